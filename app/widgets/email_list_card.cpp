@@ -129,3 +129,12 @@ void addEmailButtons(QVBoxLayout* col, const LuxColors& colors, const EmailButto
                         QStringLiteral("content_copy"), b.onCopy, b.copyColour),
                  0, Qt::AlignLeft);
 }
+
+QWidget* emailListCard(const LuxColors& colors, QWidget* content, const QString& name) {
+  LuxGlassOptions o;
+  o.padding = QMargins(16, 14, 16, 14);
+  o.radius = 18;
+  auto* card = new LuxGlass(colors, content, o);
+  card->setObjectName(name);
+  return card;
+}

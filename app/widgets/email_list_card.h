@@ -51,7 +51,23 @@ struct EmailButtons {
   QColor copyColour;
   QString namePrefix;        // buttons are named prefix + list + "_" + format (or "copy")
   const char* busyProperty;  // a property telling whether the button's job runs
-  std::function<void(const QString& format)> onDownload;
-  std::function<void()> onCopy;
+  std::function<void(const QString& format)> onDownload = {};
+  std::function<void()> onCopy = {};
+
+  // The jobs are the page's own _download(list, format) and _copy(list), run while it lives.
+  template <typename Page>
+  EmailButtons& runOn(Page* page) {
+    const QPointer<Page> self(page);
+    const QString of = list;
+    onDownload = [self, of](const QString& format) {
+      if (self) self->_download(of, format);
+    };
+    onCopy = [self, of]() {
+      if (self) self->_copy(of);
+    };
+    return *this;
+  }
 };
 void addEmailButtons(QVBoxLayout* col, const LuxColors& colors, const EmailButtons& buttons);
+// The glass card of one list round its content (16 px at the sides, 14 above and under, radius 18).
+QWidget* emailListCard(const LuxColors& colors, QWidget* content, const QString& name);

@@ -3,10 +3,10 @@
 // benchmark (tools/bench/idle_pages.sh) can count the repaints and CPU of the real window at rest.
 // Usage: bench_page_idle PAGE [dark|light] [data dir]     (bench_page_idle list: the page names)
 // Once the page is open it prints "ready pid=… window=…". With VELLUMO_BENCH_PAINTS set it prints
-// every 5 s which widgets painted and how much of them; VELLUMO_BENCH_HIDE=Class,Class hides every
-// widget of those classes once the page has settled (to see what each part costs), and
-// VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still pose), and
-// VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
+// every 5 s how often the window repainted and which widgets painted and how much of them;
+// VELLUMO_BENCH_HIDE=Class,Class hides every widget of those classes once the page has settled (to see what
+// each part costs), and VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still
+// pose), and VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
 // pictures each kept picture made and reused.
 #include <QApplication>
 #include <QDate>
@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -69,6 +70,9 @@ namespace {
 class PaintTally : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
+    // A window's update request is one repaint of the window: one frame, whatever it covers.
+    if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+      ++frames_;
     if (e->type() == QEvent::Paint) {
       QString key = QString::fromUtf8(o->metaObject()->className()) + u' ' + o->objectName();
       // An unnamed widget is told apart by its nearest named (or classed) ancestor.
@@ -86,7 +90,8 @@ class PaintTally : public QObject {
     return false;
   }
   void print() {
-    std::fprintf(stderr, "---- paints in 5 s\n");
+    std::fprintf(stderr, "---- paints in 5 s (%d window frames)\n", frames_);
+    frames_ = 0;
     for (auto it = tally_.cbegin(); it != tally_.cend(); ++it)
       std::fprintf(stderr, "%6d %9lld  %s\n", it.value().first, it.value().second, qPrintable(it.key()));
     tally_.clear();
@@ -94,6 +99,7 @@ class PaintTally : public QObject {
 
  private:
   QHash<QString, std::pair<int, qint64>> tally_;
+  int frames_ = 0;
 };
 
 // Runs a task to its end on a local event loop.

@@ -220,6 +220,11 @@ AnimDriver::AnimDriver(QWidget* owner, qint64 durationMs, Mode mode)
 
 AnimDriver::~AnimDriver() { ticker().release(this); }
 
+void AnimDriver::setOwnRate(qint64 ms) {
+  frameMs_ = ms;
+  setProperty("animOwnRate", ms > 0);
+}
+
 void AnimDriver::start(double from) {
   startOffset_ = std::clamp(from, 0.0, 1.0);
   elapsed_ = 0;

@@ -51,6 +51,11 @@ class AnimDriver : public QObject {
   static constexpr qint64 kLoopFrameMs = 33;
   void setFrameMs(qint64 ms) { frameMs_ = ms; }
   qint64 frameMs() const { return frameMs_ > 0 ? frameMs_ : (mode_ == Mode::Once ? kFrameMs : kLoopFrameMs); }
+  // A loop whose picture moves in steps of ms (0: served with the other loops) moves only on the app
+  // clock's ticks of that step (the "animOwnRate" mark), the same ticks as every other loop of that
+  // step: the slow loops of a page then repaint together, one window update for all of them.
+  static constexpr qint64 kSlowLoopFrameMs = 66;
+  void setOwnRate(qint64 ms);
 
   // Off: ticks repaint nothing by themselves; the tick handler repaints what changed (a part of a
   // widget, or only after a move of a whole pixel).

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,17 @@ BusyArcStyle plainBusyArc(const QColor& colour, double stroke, double diameter) 
 
 BusyArc::BusyArc(const QColor& colour, double stroke, double diameter, QWidget* parent)
     : BusyArc(plainBusyArc(colour, stroke, diameter), parent) {}
+
+QWidget* busyBox(BusyArc* arc, const QString& name, std::optional<QMargins> margins, bool middle) {
+  auto* box = new QWidget;
+  box->setObjectName(name);
+  auto* l = new QVBoxLayout(box);
+  if (margins) l->setContentsMargins(*margins);
+  if (middle) l->addStretch(1);
+  l->addWidget(arc, 0, Qt::AlignCenter);
+  if (middle) l->addStretch(1);
+  return box;
+}
 
 BusyArc* shortBusyArc(const QColor& colour, int size, double stroke, QWidget* parent) {
   auto* arc = new BusyArc({.colour = colour,

@@ -1,7 +1,10 @@
 #pragma once
 // The one indeterminate progress arc: an arc turning round the centre of the widget.
 #include <QColor>
+#include <QMargins>
+#include <QString>
 #include <QWidget>
+#include <optional>
 
 class AnimDriver;
 
@@ -19,6 +22,12 @@ class BusyArc;
 // The short arc of buttons and small slots: a 100° stroke with round ends, a turn a second, in a
 // square of `size`.
 BusyArc* shortBusyArc(const QColor& colour, int size, double stroke, QWidget* parent = nullptr);
+
+// A box named `name` holding `arc` centred, for a list or page that is loading: its layout keeps
+// `margins` round the arc (the layout's own when none are given); with `middle`, stretches above and
+// below keep the arc in the middle of a taller box.
+QWidget* busyBox(BusyArc* arc, const QString& name, std::optional<QMargins> margins = std::nullopt,
+                 bool middle = false);
 
 class BusyArc : public QWidget {
   Q_OBJECT

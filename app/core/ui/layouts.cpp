@@ -1,7 +1,38 @@
 #include "layouts.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QWidget>
+
+QWidget* widgetColumn(const QList<QWidget*>& items, int spacing) {
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(spacing);
+  for (QWidget* w : items)
+    if (w) col->addWidget(w);
+  return box;
+}
+
+QWidget* centredBox(QWidget* item, QMargins margins) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(margins);
+  row->addStretch(1);
+  row->addWidget(item);
+  row->addStretch(1);
+  return box;
+}
+
+QWidget* layoutBox(QBoxLayout** out, bool vertical, int spacing, QMargins margins) {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
+  lay->setContentsMargins(margins);
+  lay->setSpacing(spacing);
+  *out = lay;
+  return w;
+}
 
 void retireWidget(QWidget* w) {
   if (!w) return;

@@ -61,7 +61,7 @@ struct RowShare {
   int child = 1;  // the child's share
 };
 // The sides take a little of the room even below the greatest width (1 each to the child's 100), as
-// the review pages' bodies and dock are laid out.
+// the review pages' bodies and dock and the admin lists' headers are laid out.
 inline constexpr RowShare kSidesShareRoom{1, 100};
 
 // The layout form of the column, for a page body its own layouts size: the child takes the row's

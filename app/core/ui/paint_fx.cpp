@@ -612,7 +612,7 @@ void BoxShadowEffect::setInset(const QMarginsF& inset) {
   update();
 }
 
-void BoxShadowEffect::updateInside() {
+void BoxShadowEffect::updateInside(const QRect& area) {
   auto* w = qobject_cast<QWidget*>(parent());
   if (!w || w->graphicsEffect() != this) {
     update();
@@ -620,7 +620,10 @@ void BoxShadowEffect::updateInside() {
   }
   // Qt asks for the effect's rectangle of the dirty area while it marks it, and only then.
   inside_ = true;
-  w->update();
+  if (area.isNull())
+    w->update();
+  else
+    w->update(area & w->rect());
   inside_ = false;
 }
 

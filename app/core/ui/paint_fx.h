@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <vector>
@@ -126,8 +127,9 @@ class BoxShadowEffect : public KeptPictureEffect {
   void setInset(const QMarginsF& inset);
   // Repaints the widget without the room of its shadows: for a step of what the widget shows while
   // its shadows stay as they are. Qt grows every repaint of a widget with an effect by the effect's
-  // reach, which repaints the page and the neighbours under the shadows on each step.
-  void updateInside();
+  // reach, which repaints the page and the neighbours under the shadows on each step. With an area
+  // (in the widget's coordinates) only that part of it: a step that moves only a small picture in it.
+  void updateInside(const QRect& area = QRect());
   const BoxShadows& shadows() const { return shadows_; }
   double radius() const { return radius_; }
   const QMarginsF& inset() const { return inset_; }

@@ -19,6 +19,7 @@
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "screens/admin/admin_list_parts.h"
 #include "screens/admin/wm_editor_screen.h"
 #include "services/cover_watermark_api.h"
 #include "widgets/console/console_feedback.h"
@@ -53,14 +54,6 @@ class WmTintBox : public QWidget {
 QColor wmTint(QColor c, double alpha) {
   c.setAlphaF(alpha);
   return c;
-}
-
-QWidget* wmPadded(QWidget* w, int vertical = 0) {
-  auto* box = new QWidget;
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(16, vertical / 2, 16, vertical / 2 + 10);
-  l->addWidget(w);
-  return box;
 }
 
 const char* const kWmFilters[][2] = {
@@ -156,31 +149,13 @@ void AdminCoverWatermarkScreen::restyle() {
   col->setSpacing(0);
 
   auto* head = new QWidget;
-  head->setObjectName(QStringLiteral("wmHeader"));
-  head->setMaximumWidth(kMaxWidth);
-  auto* hl = new QVBoxLayout(head);
-  hl->setContentsMargins(16, 12, 16, 10);
-  hl->setSpacing(10);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(12);
-  StudioCircleButton* back = studioBackButton(colors_, this);
-  showBackOnlyWhenItCanPop(back, this);
-  top->addWidget(back, 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  texts->addWidget(new StudioFoil(QStringLiteral("কভারে ভেলুমান নাম"), 18, colors_));
-  count_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
-  count_->setObjectName(QStringLiteral("wmCount"));
-  texts->addWidget(count_);
-  top->addLayout(texts, 1);
-  hl->addLayout(top);
-  search_ = new StudioInputField(studioInput(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
-                                             {.prefix = QStringLiteral("search")}));
-  search_->setObjectName(QStringLiteral("wmSearch"));
-  {
-    const QSignalBlocker quiet(search_->edit());
-    search_->edit()->setText(typed);
-  }
+  QVBoxLayout* hl = adminListHead(head, QStringLiteral("wmHeader"), kMaxWidth, 10);
+  const AdminListTop top =
+      adminListTop(this, colors_, QStringLiteral("কভারে ভেলুমান নাম"), 18, QStringLiteral("wmCount"));
+  count_ = top.line;
+  hl->addLayout(top.row);
+  search_ = adminListSearch(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
+                            QStringLiteral("wmSearch"), typed);
   connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
   hl->addWidget(search_);
   auto* strip = new QScrollArea;
@@ -214,33 +189,20 @@ void AdminCoverWatermarkScreen::restyle() {
   strip->setWidget(chipRow);
   strip->setWidgetResizable(true);
   hl->addWidget(strip);
-  auto* headRow = new QHBoxLayout;
-  headRow->setContentsMargins(0, 0, 0, 0);
-  headRow->addStretch(1);
-  headRow->addWidget(head, 100);
-  headRow->addStretch(1);
-  col->addLayout(headRow);
+  adminListHeadRow(col, head, kMaxWidth);
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setStyleSheet(
       QStringLiteral("background: %1;").arg(wmTint(colors_.accent(), 0.35).name(QColor::HexArgb)));
   col->addWidget(line);
 
-  list_ = new ScrollList;
-  list_->setObjectName(QStringLiteral("wmList"));
-  list_->setMaximumWidth(kMaxWidth);
-  list_->setIndicatorColour(colors_.accent());
-  list_->setIndicatorBackground(colors_.surface());
+  list_ = adminListBody(col, colors_, QStringLiteral("wmList"), kMaxWidth);
   list_->setOnRefresh([this]() -> QCoro::Task<> {
     const PageGuard guard(this);
     co_await _loadMeta();
     if (!guard) co_return;
     co_await _load(true);
   });
-  auto* listRow = new QHBoxLayout;
-  listRow->setContentsMargins(0, 0, 0, 0);
-  listRow->addWidget(list_, 1);
-  col->addLayout(listRow, 1);
 
   lay->addWidget(new LuxAmbient(colors_, page));
   updateHeader();
@@ -260,16 +222,12 @@ void AdminCoverWatermarkScreen::rebuild() {
   status_ = nullptr;
   more_ = nullptr;
   if (loading_) {
-    auto* spinBox = new QWidget;
-    spinBox->setObjectName(QStringLiteral("wmLoading"));
-    auto* sl = new QVBoxLayout(spinBox);
-    sl->addStretch(1);
-    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
-    sl->addStretch(1);
+    auto* spinBox =
+        busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("wmLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
     return;
   }
-  list_->addWidget(wmPadded(_defaultsCard(), 12));
+  list_->addWidget(adminListPadded(_defaultsCard(), 12));
   QString status;
   bool centred = true;
   if (error_) {
@@ -283,25 +241,15 @@ void AdminCoverWatermarkScreen::rebuild() {
   status_ = studio::textLabel(status, 12.5, 600, colors_.textMuted(), 1.5);
   status_->setObjectName(QStringLiteral("wmStatus"));
   if (centred) status_->setAlignment(Qt::AlignCenter);
-  list_->addWidget(wmPadded(status_));
+  list_->addWidget(adminListPadded(status_));
   for (const Json& b : books_) {
     QWidget* row = _row(b);
     rows_ << row;
-    list_->addWidget(wmPadded(row));
+    list_->addWidget(adminListPadded(row));
   }
   if (hasMore_) {
-    auto* more = new ConsoleTextButton(
-        QStringLiteral("আরও দেখুন"), luxTextFont(14, 700),
-        [](bool dark) { return LuxColors(dark).accentText(); }, [this]() { _load(false); });
-    more->setObjectName(QStringLiteral("wmMore"));
-    more_ = more;
-    auto* holder = new QWidget;
-    auto* ml = new QHBoxLayout(holder);
-    ml->setContentsMargins(0, 4, 0, 16);
-    ml->addStretch(1);
-    ml->addWidget(more);
-    ml->addStretch(1);
-    list_->addWidget(holder);
+    more_ = adminListMore(QStringLiteral("wmMore"), [this]() { _load(false); });
+    list_->addWidget(centredBox(more_, {0, 4, 0, 16}));
   }
 }
 

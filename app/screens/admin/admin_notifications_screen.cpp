@@ -52,16 +52,6 @@ const QString kCronBad = QStringLiteral(
 
 QString dashN(qint64 n) { return toBn(QString::number(n)); }
 
-QWidget* dashBox(QBoxLayout** out, bool vertical, int spacing, QMargins margins = {}) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
-  lay->setContentsMargins(margins);
-  lay->setSpacing(spacing);
-  *out = lay;
-  return w;
-}
-
 QWidget* dashLink(const QString& text, std::function<void()> onTap) {
   auto* link = new ConsoleTextButton(
       text, luxFont(12.5, 800), [](bool dark) { return Lux(dark).goldText(); }, std::move(onTap));
@@ -249,7 +239,7 @@ QWidget* _NotifyDashTab::content() {
   items << chain;
 
   QBoxLayout* chipRow = nullptr;
-  QWidget* chips = dashBox(&chipRow, false, 0, QMargins(0, 4, 0, 8));
+  QWidget* chips = layoutBox(&chipRow, false, 0, QMargins(0, 4, 0, 8));
   for (int d : kDays) {
     auto* chip = new crm_lux::LuxChip(dayLabel(d), d == days_, [self, d]() {
       if (self) self->chooseDays(d);
@@ -284,7 +274,7 @@ QWidget* _NotifyDashTab::content() {
   for (int i = 0; i < tiles.size(); ++i) tiles[i]->setObjectName(QStringLiteral("dashTile%1").arg(i));
   {
     QBoxLayout* hl = nullptr;
-    QWidget* holder = dashBox(&hl, true, 0, QMargins(0, 0, 0, 14));
+    QWidget* holder = layoutBox(&hl, true, 0, QMargins(0, 0, 0, 14));
     hl->addWidget(crm_lux::luxGrid(holder, tiles));
     items << holder;
   }
@@ -315,14 +305,14 @@ QWidget* _NotifyDashTab::content() {
     const Json j = crm_lux::lxM(raw);
     const QString kind = asText(json::at(j, "kind"));
     QBoxLayout* row = nullptr;
-    QWidget* rowBox = dashBox(&row, false, 12);
+    QWidget* rowBox = layoutBox(&row, false, 12);
     row->addWidget(new DashDisc(asText(json::at(j, "emoji")), commColor(kind)), 0, Qt::AlignTop);
     QBoxLayout* col = nullptr;
-    QWidget* colBox = dashBox(&col, true, 4);
+    QWidget* colBox = layoutBox(&col, true, 4);
     col->addWidget(new CommText(
         asText(json::at(j, "label")), luxFont(13.5, 800), [](const Lux& l) { return l.ink(); }, 0, 1));
     QBoxLayout* minis = nullptr;
-    QWidget* miniRow = dashBox(&minis, false, 0);
+    QWidget* miniRow = layoutBox(&minis, false, 0);
     miniRow->setObjectName(QStringLiteral("journeyChips"));
     const bool pushOn = isTrue(json::at(j, "push_on"));
     const bool mailOn = isTrue(json::at(j, "email_on"));
@@ -352,7 +342,7 @@ QWidget* _NotifyDashTab::content() {
       top = std::max(top, lxN(json::at(k, "sent")) + lxN(json::at(k, "broadcasts")));
     }
     QBoxLayout* bars = nullptr;
-    QWidget* barBox = dashBox(&bars, true, 10);
+    QWidget* barBox = layoutBox(&bars, true, 10);
     int i = 0;
     for (const Json& raw : byKind) {
       const Json k = crm_lux::lxM(raw);
@@ -372,9 +362,9 @@ QWidget* _NotifyDashTab::content() {
     const bool ok = cronHealthy(cron);
     const QColor colour = ok ? lux.green() : lux.red();
     QBoxLayout* col = nullptr;
-    QWidget* box = dashBox(&col, true, 8);
+    QWidget* box = layoutBox(&col, true, 8);
     QBoxLayout* head = nullptr;
-    QWidget* headRow = dashBox(&head, false, 10);
+    QWidget* headRow = layoutBox(&head, false, 10);
     head->addWidget(new crm_lux::LuxPulse(colour, 10), 0, Qt::AlignVCenter);
     auto* status = new CommText(cronLine(cron), luxFont(13.5, 800), colour);
     status->setObjectName(QStringLiteral("cronLine"));
@@ -385,7 +375,7 @@ QWidget* _NotifyDashTab::content() {
     const Json& log = asList(json::at(cron, "log"));
     if (!log.empty()) {
       QBoxLayout* lines = nullptr;
-      QWidget* logBox = dashBox(&lines, true, 2);
+      QWidget* logBox = layoutBox(&lines, true, 2);
       logBox->setObjectName(QStringLiteral("cronLog"));
       for (qsizetype i = 0; i < qsizetype(log.size()) && i < 6; ++i) {
         auto* line =
@@ -416,10 +406,10 @@ QWidget* _NotifyDashTab::content() {
                            : status == u"failed" ? QStringLiteral("error")
                                                  : QStringLiteral("schedule_send");
       QBoxLayout* row = nullptr;
-      QWidget* rowBox = dashBox(&row, false, 12);
+      QWidget* rowBox = layoutBox(&row, false, 12);
       row->addWidget(new CommIcon(icon, 22, [colour](const Lux&) { return colour; }), 0, Qt::AlignVCenter);
       QBoxLayout* col = nullptr;
-      QWidget* colBox = dashBox(&col, true, 2);
+      QWidget* colBox = layoutBox(&col, true, 2);
       col->addWidget(new CommText(
           asText(json::at(c, "title")), luxFont(13.5, 800), [](const Lux& l) { return l.ink(); }, 0, 1));
       col->addWidget(new CommText(asText(json::at(c, "audience_label")) + QStringLiteral(" · ") +

@@ -15,6 +15,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "screens/admin/admin_list_parts.h"
 #include "screens/admin/pd_author_editor_screen.h"
 #include "services/pd_author_api.h"
 #include "widgets/console/console_feedback.h"
@@ -119,51 +120,21 @@ void AdminPdAuthorsScreen::restyle() {
   col->setSpacing(0);
 
   auto* head = new QWidget;
-  head->setObjectName(QStringLiteral("pdListHeader"));
-  head->setMaximumWidth(kMaxWidth);
-  auto* hl = new QVBoxLayout(head);
-  hl->setContentsMargins(16, 12, 16, 8);
-  hl->setSpacing(10);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(12);
-  back_ = studioBackButton(colors_, this);
-  showBackOnlyWhenItCanPop(back_, this);
-  top->addWidget(back_, 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  title_ = new StudioFoil(QStringLiteral("পাবলিক ডোমেইন লেখক"), 21, colors_);
-  texts->addWidget(title_);
-  subtitle_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
-  subtitle_->setObjectName(QStringLiteral("pdListSubtitle"));
-  texts->addWidget(subtitle_);
-  top->addLayout(texts, 1);
-  hl->addLayout(top);
-  search_ = new StudioInputField(studioInput(colors_, kPdListHint, {.prefix = QStringLiteral("search")}));
-  search_->setObjectName(QStringLiteral("pdListSearch"));
-  {
-    const QSignalBlocker quiet(search_->edit());
-    search_->edit()->setText(typed);
-  }
+  QVBoxLayout* hl = adminListHead(head, QStringLiteral("pdListHeader"), kMaxWidth, 8);
+  const AdminListTop top =
+      adminListTop(this, colors_, QStringLiteral("পাবলিক ডোমেইন লেখক"), 21, QStringLiteral("pdListSubtitle"));
+  back_ = top.back;
+  title_ = top.title;
+  subtitle_ = top.line;
+  hl->addLayout(top.row);
+  search_ = adminListSearch(colors_, kPdListHint, QStringLiteral("pdListSearch"), typed);
   connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
   hl->addWidget(search_);
   // As wide as the list under it, centred.
-  auto* headRow = new QHBoxLayout;
-  headRow->setContentsMargins(0, 0, 0, 0);
-  headRow->addStretch(1);
-  headRow->addWidget(head, 100);
-  headRow->addStretch(1);
-  col->addLayout(headRow);
+  adminListHeadRow(col, head, kMaxWidth);
 
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("pdList"));
-  list->setMaximumWidth(kMaxWidth);
-  list->setIndicatorColour(colors_.accent());
-  list->setIndicatorBackground(colors_.surface());
+  ScrollList* list = adminListBody(col, colors_, QStringLiteral("pdList"), kMaxWidth);
   list->setOnRefresh([this]() { return _load(true); });
-  auto* listRow = new QHBoxLayout;
-  listRow->setContentsMargins(0, 0, 0, 0);
-  listRow->addWidget(list, 1);
-  col->addLayout(listRow, 1);
   list_ = list;
 
   lay->addWidget(new LuxAmbient(colors_, page));
@@ -183,12 +154,8 @@ void AdminPdAuthorsScreen::rebuild() {
   rowWidgets_.clear();
   more_ = nullptr;
   if (loading_) {
-    auto* spinBox = new QWidget;
-    spinBox->setObjectName(QStringLiteral("pdListLoading"));
-    auto* sl = new QVBoxLayout(spinBox);
-    sl->addStretch(1);
-    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
-    sl->addStretch(1);
+    auto* spinBox =
+        busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("pdListLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
     return;
   }
@@ -200,49 +167,31 @@ void AdminPdAuthorsScreen::rebuild() {
       QStringLiteral("💡 এই লেখকদের কোনো ইমেইল-পাসওয়ার্ড লাগে না, কেউ লগইনও করতে পারে না — শুধু আপনারা অ্যাপ "
                      "থেকে সামলান। পাঠকের কাছে এঁরা অন্য সব লেখকের মতোই দেখাবেন।"),
       12.5, 500, colors_.textSoft(), 1.55));
-  list_->addWidget(padded(info));
+  list_->addWidget(adminListPadded(info));
   if (error_) {
     auto* err = pdListText(*error_, 13.5, 600, colors_.pink(), "pdListError");
     err->setAlignment(Qt::AlignCenter);
-    list_->addWidget(padded(err, 16));
+    list_->addWidget(adminListPadded(err, 16));
   } else if (rows_.isEmpty()) {
     const QString text = query_.isEmpty() ? QStringLiteral("এখনো কোনো লেখক যুক্ত হয়নি — \"নতুন লেখক\" চাপুন")
                                           : QStringLiteral("এই নামে কোনো লেখক নেই");
     auto* empty = pdListText(text, 13.5, 500, colors_.textMuted(), "pdListEmpty");
     empty->setAlignment(Qt::AlignCenter);
-    list_->addWidget(padded(empty, 28));
+    list_->addWidget(adminListPadded(empty, 28));
   }
   for (const Json& record : rows_) {
     QWidget* row = _row(record);
     rowWidgets_ << row;
-    list_->addWidget(padded(row));
+    list_->addWidget(adminListPadded(row));
   }
   if (hasMore_) {
-    auto* more = new ConsoleTextButton(
-        QStringLiteral("আরও দেখুন"), luxTextFont(14, 700),
-        [](bool dark) { return LuxColors(dark).accentText(); }, [this]() { _load(false); });
-    more->setObjectName(QStringLiteral("pdMore"));
-    more_ = more;
-    auto* holder = new QWidget;
-    auto* ml = new QHBoxLayout(holder);
-    ml->setContentsMargins(0, 4, 0, 4);
-    ml->addStretch(1);
-    ml->addWidget(more);
-    ml->addStretch(1);
-    list_->addWidget(holder);
+    more_ = adminListMore(QStringLiteral("pdMore"), [this]() { _load(false); });
+    list_->addWidget(centredBox(more_, {0, 4, 0, 4}));
   }
   // Room under the last row for the floating button.
   auto* foot = new QWidget;
   foot->setFixedHeight(84);
   list_->addWidget(foot);
-}
-
-QWidget* AdminPdAuthorsScreen::padded(QWidget* w, int vertical) {
-  auto* box = new QWidget;
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(16, vertical / 2, 16, vertical / 2 + 10);
-  l->addWidget(w);
-  return box;
 }
 
 QWidget* AdminPdAuthorsScreen::_row(const Json& record) {

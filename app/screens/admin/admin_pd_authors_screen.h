@@ -56,8 +56,6 @@ class AdminPdAuthorsScreen : public Page {
   void rebuild();
   void updateHeader();
   QWidget* _row(const Json& record);
-  // The widget in the list's side margins, with some room above and below.
-  static QWidget* padded(QWidget* w, int vertical = 0);
 
   LuxColors colors_;
   QList<Json> rows_;

@@ -227,10 +227,7 @@ void EmailExportScreen::rebuild() {
 QWidget* EmailExportScreen::body() {
   QPointer<EmailExportScreen> self(this);
   if (s_.loading) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("exportLoading"));
-    auto* l = new QVBoxLayout(box);
-    l->addWidget(new BusyArc(colors_.accent(), 3, 30), 0, Qt::AlignCenter);
+    auto* box = busyBox(new BusyArc(colors_.accent(), 3, 30), QStringLiteral("exportLoading"));
     return box;
   }
   if (s_.error) {
@@ -317,29 +314,15 @@ QWidget* EmailExportScreen::_groupCard(const Group& group) {
     col->addWidget(chips);
   }
 
-  const QString g = group.key;
   addEmailButtons(col, colors_,
-                  EmailButtons{.list = g,
+                  EmailButtons{.list = group.key,
                                .busy = s_.busy,
                                .enabled = s_.busy.isEmpty() && count != 0,
                                .height = 40,
                                .arcPx = 18,
                                .copyColour = colors_.accentText(),
                                .namePrefix = QStringLiteral("export_"),
-                               .busyProperty = "exportBusy",
-                               .onDownload =
-                                   [self, g](const QString& format) {
-                                     if (self) self->_download(g, format);
-                                   },
-                               .onCopy =
-                                   [self, g]() {
-                                     if (self) self->_copy(g);
-                                   }});
-
-  LuxGlassOptions o;
-  o.padding = QMargins(16, 14, 16, 14);
-  o.radius = 18;
-  auto* card = new LuxGlass(colors_, content, o);
-  card->setObjectName(QStringLiteral("exportCard_") + group.key);
-  return card;
+                               .busyProperty = "exportBusy"}
+                      .runOn(this));
+  return emailListCard(colors_, content, QStringLiteral("exportCard_") + group.key);
 }

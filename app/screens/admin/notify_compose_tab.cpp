@@ -32,16 +32,6 @@ const QString kBatchNote = QStringLiteral(
     "যায়।");
 const QString kStoryLabel = QStringLiteral("গল্পের আইডি (ঐচ্ছিক) — দিলে নোটিফিকেশনে চাপলে সেই গল্প খুলবে");
 
-QWidget* composeBox(QBoxLayout** out, bool vertical, int spacing, QMargins margins = {}) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
-  lay->setContentsMargins(margins);
-  lay->setSpacing(spacing);
-  *out = lay;
-  return w;
-}
-
 QString composeAudienceIcon(const QString& aud) {
   if (aud.startsWith(QLatin1String("seg:"))) return QStringLiteral("insights");
   if (aud.startsWith(QLatin1String("user:"))) return QStringLiteral("person");
@@ -145,13 +135,13 @@ void _NotifyComposeTab::build() {
   // Who gets it.
   {
     QBoxLayout* row = nullptr;
-    QWidget* rowBox = composeBox(&row, false, 12);
+    QWidget* rowBox = layoutBox(&row, false, 12);
     QBoxLayout* iconLay = nullptr;
-    audIcon_ = composeBox(&iconLay, false, 0);
+    audIcon_ = layoutBox(&iconLay, false, 0);
     audIcon_->setFixedSize(30, 30);
     row->addWidget(audIcon_, 0, Qt::AlignVCenter);
     QBoxLayout* col = nullptr;
-    QWidget* colBox = composeBox(&col, true, 2);
+    QWidget* colBox = layoutBox(&col, true, 2);
     col->addWidget(
         new CommText(QStringLiteral("কাকে পাঠাবেন"), luxFont(11.5), [](const Lux& l) { return l.muted(); }));
     audLabelText_ = new CommText(QString(), luxFont(15, 800), [](const Lux& l) { return l.ink(); });
@@ -180,11 +170,11 @@ void _NotifyComposeTab::build() {
   // The text.
   {
     QBoxLayout* col = nullptr;
-    QWidget* box = composeBox(&col, true, 10);
+    QWidget* box = layoutBox(&col, true, 10);
     col->addWidget(new crm_lux::LuxTitle(
         QStringLiteral("লিখুন"), QStringLiteral("ছোট, পরিষ্কার, একটা কাজের কথা — যেমন কী নতুন, কেন খুলবেন")));
     QBoxLayout* chipLay = nullptr;
-    QWidget* chipBox = composeBox(&chipLay, false, 0);
+    QWidget* chipBox = layoutBox(&chipLay, false, 0);
     // The chips wrap in two rows on a narrow window.
     auto* chipGrid = new QWidget;
     chipGrid->setAttribute(Qt::WA_TranslucentBackground);
@@ -223,7 +213,7 @@ void _NotifyComposeTab::build() {
     bodyField->setObjectName(QStringLiteral("composeBody"));
     col->addWidget(bodyField);
     QBoxLayout* wordsLay = nullptr;
-    words_ = composeBox(&wordsLay, true, 0);
+    words_ = layoutBox(&wordsLay, true, 0);
     col->addWidget(words_);
     auto* storyField = new CommField(story_, kStoryLabel, 1);
     storyField->setObjectName(QStringLiteral("composeStory"));
@@ -234,10 +224,10 @@ void _NotifyComposeTab::build() {
   // The phone.
   {
     QBoxLayout* col = nullptr;
-    QWidget* box = composeBox(&col, true, 10);
+    QWidget* box = layoutBox(&col, true, 10);
     col->addWidget(new crm_lux::LuxTitle(QStringLiteral("ফোনে যেমন দেখাবে")));
     QBoxLayout* phoneLay = nullptr;
-    preview_ = composeBox(&phoneLay, true, 0);
+    preview_ = layoutBox(&phoneLay, true, 0);
     col->addWidget(preview_);
     items << new crm_lux::LuxPanel(box);
   }
@@ -247,7 +237,7 @@ void _NotifyComposeTab::build() {
   send_ = send;
   {
     QBoxLayout* row = nullptr;
-    QWidget* rowBox = composeBox(&row, false, 0, QMargins(0, 4, 0, 12));
+    QWidget* rowBox = layoutBox(&row, false, 0, QMargins(0, 4, 0, 12));
     row->addWidget(send);
     row->addStretch(1);
     items << rowBox;

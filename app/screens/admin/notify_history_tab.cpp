@@ -25,16 +25,6 @@ using crm_lux::lxN;
 
 namespace {
 
-QWidget* historyBox(QBoxLayout** out, bool vertical, int spacing, QMargins margins = {}) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
-  lay->setContentsMargins(margins);
-  lay->setSpacing(spacing);
-  *out = lay;
-  return w;
-}
-
 QCoro::Task<> historyReload(QPointer<_NotifyHistoryTab> self) {
   if (self) co_await self->reload();
 }
@@ -144,9 +134,9 @@ QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
   const qint64 failed = lxN(json::at(c, "failed"));
   const qint64 story = lxN(json::at(c, "story_id"));
   QBoxLayout* col = nullptr;
-  QWidget* box = historyBox(&col, true, 6);
+  QWidget* box = layoutBox(&col, true, 6);
   QBoxLayout* head = nullptr;
-  QWidget* headRow = historyBox(&head, false, 8);
+  QWidget* headRow = layoutBox(&head, false, 8);
   head->addWidget(
       new CommText(asText(json::at(c, "title")), luxFont(14, 800), [](const Lux& l) { return l.ink(); }), 1);
   auto* badge = new crm_lux::LuxBadge(look.text, look.color);
@@ -170,7 +160,7 @@ QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
     }
   }
   QBoxLayout* minis = nullptr;
-  QWidget* miniRow = historyBox(&minis, false, 0);
+  QWidget* miniRow = layoutBox(&minis, false, 0);
   miniRow->setObjectName(QStringLiteral("campChips"));
   if (everyone)
     minis->addWidget(commMini(QStringLiteral("যাবে"),
@@ -219,7 +209,7 @@ QWidget* _NotifyHistoryTab::content() {
       for (const Json& raw : old_) {
         const Json o = raw.is_object() ? raw : Json::object();
         QBoxLayout* col = nullptr;
-        QWidget* box = historyBox(&col, true, 4);
+        QWidget* box = layoutBox(&col, true, 4);
         col->addWidget(new CommText(asText(json::at(o, "title")), luxFont(13, 800),
                                     [](const Lux& l) { return l.ink(); }));
         col->addWidget(new CommText(

@@ -80,16 +80,6 @@ class KindDeleteButton : public crm_lux::LuxTapWidget {
   }
 };
 
-QWidget* editorBox(QBoxLayout** out, bool vertical, int spacing) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(spacing);
-  *out = lay;
-  return w;
-}
-
 QString editorRuleLine(const NotifyKind& k) {
   if (k.isGeneral()) return QStringLiteral("সব স্বয়ংক্রিয় নোটিফিকেশনের নিয়ম");
   if (k.broadcast()) return QStringLiteral("সবাইকে একসাথে যায়");
@@ -165,12 +155,12 @@ NotifyKindEditorScreen::NotifyKindEditorScreen(NotifyKind kindRecord, QList<Mail
   const QList<ParamSpec> specs = notifyKindParams(record_);
   if (!specs.isEmpty()) {
     QBoxLayout* col = nullptr;
-    QWidget* box = editorBox(&col, true, 4);
+    QWidget* box = layoutBox(&col, true, 4);
     box->setObjectName(QStringLiteral("paramsPanel"));
     col->addWidget(new crm_lux::LuxTitle(QStringLiteral("নিয়ম"),
                                          QStringLiteral("সংরক্ষণের পর পরের ১৫ মিনিটের মধ্যে কাজ শুরু হয়")));
     QBoxLayout* rows = nullptr;
-    QWidget* rowBox = editorBox(&rows, true, 0);
+    QWidget* rowBox = layoutBox(&rows, true, 0);
     for (const ParamSpec& spec : specs) {
       const QString name = spec.name();
       rows->addWidget(new CommParamRow(spec, json::at(params_, name.toStdString().c_str()),
@@ -182,18 +172,18 @@ NotifyKindEditorScreen::NotifyKindEditorScreen(NotifyKind kindRecord, QList<Mail
   if (!isGeneral()) {
     for (int i = 0; i < slots_.size(); ++i) items << slotPanel(i);
     QBoxLayout* col = nullptr;
-    QWidget* varsBox = editorBox(&col, true, 6);
+    QWidget* varsBox = layoutBox(&col, true, 6);
     varsBox->setObjectName(QStringLiteral("varsPanel"));
     col->addWidget(new crm_lux::LuxTitle(QStringLiteral("ব্যক্তিগত শব্দ"), kVarsDesc));
     col->addWidget(commVarChips(vars_, [this](const QString& key) { insertVar(key); }));
     items << varsBox;
 
     QBoxLayout* pcol = nullptr;
-    QWidget* previewPanel = editorBox(&pcol, true, 8);
+    QWidget* previewPanel = layoutBox(&pcol, true, 8);
     previewPanel->setObjectName(QStringLiteral("previewPanel"));
     pcol->addWidget(new crm_lux::LuxTitle(QStringLiteral("প্রিভিউ ও পরীক্ষা"), kPreviewDesc));
     QBoxLayout* buttons = nullptr;
-    QWidget* buttonRow = editorBox(&buttons, false, 10);
+    QWidget* buttonRow = layoutBox(&buttons, false, 10);
     previewButton_ = new crm_lux::LuxButton(QStringLiteral("প্রিভিউ দেখুন"), QStringLiteral("visibility"));
     previewButton_->setObjectName(QStringLiteral("previewButton"));
     auto* test = new crm_lux::LuxButton(QStringLiteral("আমার ফোনে পরীক্ষা"), QStringLiteral("send_to_mobile"),
@@ -204,7 +194,7 @@ NotifyKindEditorScreen::NotifyKindEditorScreen(NotifyKind kindRecord, QList<Mail
     buttons->addStretch(1);
     pcol->addWidget(buttonRow);
     QBoxLayout* phones = nullptr;
-    previewBox_ = editorBox(&phones, true, 0);
+    previewBox_ = layoutBox(&phones, true, 0);
     previewBox_->setObjectName(QStringLiteral("previewPhones"));
     pcol->addWidget(previewBox_);
     items << previewPanel;
@@ -240,9 +230,9 @@ void NotifyKindEditorScreen::watch(CommTextController* c) {
 QWidget* NotifyKindEditorScreen::rulesPanel() {
   const QColor colour = commColor(record_.kind());
   QBoxLayout* col = nullptr;
-  QWidget* inner = editorBox(&col, true, 8);
+  QWidget* inner = layoutBox(&col, true, 8);
   QBoxLayout* row = nullptr;
-  QWidget* ruleRow = editorBox(&row, false, 8);
+  QWidget* ruleRow = layoutBox(&row, false, 8);
   auto* rule = new CommText(editorRuleLine(record_), luxFont(14, 800), [](const Lux& l) { return l.ink(); });
   rule->setObjectName(QStringLiteral("ruleLine"));
   row->addWidget(rule, 1);
@@ -311,7 +301,7 @@ void NotifyKindEditorScreen::rebuildSlot(int index) {
     inner->setContentsMargins(12, 10, 12, 18);
     inner->setSpacing(8);
     QBoxLayout* top = nullptr;
-    QWidget* topRow = editorBox(&top, false, 6);
+    QWidget* topRow = layoutBox(&top, false, 6);
     top->addWidget(
         new crm_lux::LuxBadge(QStringLiteral("লেখা ") + toBn(QString::number(v + 1)), Lux::now().gold()));
     top->addStretch(1);

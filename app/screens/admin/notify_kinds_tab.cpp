@@ -66,16 +66,6 @@ class KindsEmojiDisc : public PaintedWidget {
   bool on_ = true;
 };
 
-QWidget* kindsRow(QBoxLayout** out, bool vertical, int spacing) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(spacing);
-  *out = lay;
-  return w;
-}
-
 }  // namespace
 
 // ---- card -------------------------------------------------------------------------------------------
@@ -96,9 +86,9 @@ NotifyKindCard::NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::func
   row->addWidget(disc_, 0, Qt::AlignTop);
 
   QBoxLayout* col = nullptr;
-  QWidget* middle = kindsRow(&col, true, 4);
+  QWidget* middle = layoutBox(&col, true, 4);
   QBoxLayout* head = nullptr;
-  badgeRow_ = kindsRow(&head, false, 6);
+  badgeRow_ = layoutBox(&head, false, 6);
   label_ = new CommText(kind.label(), luxFont(14.5, 800),
                         [this](const Lux& l) { return on_ ? l.ink() : l.muted(); });
   label_->setObjectName(QStringLiteral("kindLabel"));
@@ -114,7 +104,7 @@ NotifyKindCard::NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::func
   col->addWidget(line_);
   if (!isGeneral) {
     QBoxLayout* chips = nullptr;
-    chipRow_ = kindsRow(&chips, false, 0);
+    chipRow_ = layoutBox(&chips, false, 0);
     chips->addWidget(commMini(QStringLiteral("৭ দিনে"), crm_lux::lxFmt(double(kind.sent7())), colour));
     if (kind.opened7() > 0)
       chips->addWidget(
@@ -285,10 +275,10 @@ QWidget* _NotifyKindsTab::content() {
   ring_ = new crm_lux::LuxRing(total > 0 ? on * 100.0 / total : 0, 62, QColor(), ringText_, 6);
   ring_->setObjectName(QStringLiteral("kindsRing"));
   QBoxLayout* headRow = nullptr;
-  QWidget* head = kindsRow(&headRow, false, 16);
+  QWidget* head = layoutBox(&headRow, false, 16);
   headRow->addWidget(ring_, 0, Qt::AlignVCenter);
   QBoxLayout* headCol = nullptr;
-  QWidget* texts = kindsRow(&headCol, true, 6);
+  QWidget* texts = layoutBox(&headCol, true, 6);
   auto* title = new crm_lux::LuxGoldText(kTitle, 18);
   headCol->addWidget(title);
   headCol->addWidget(new CommText(

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -104,21 +105,8 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
   const Json convPrev = lxM(json::at(kpiPrev, "conversion"));
   const Json& prevRate = json::at(convPrev, "rate");
   const bool hasRate = !rate.is_null();
-  auto* figure = crmText(hasRate ? toBn(lxN(rate)) + QStringLiteral("%") : QStringLiteral("—"),
-                         crm_lux::luxFont(20, 900), [](const Lux& l) { return l.ink(); });
-  figure->setObjectName(QStringLiteral("crmCartRateText"));
-  figure->setAlignment(Qt::AlignHCenter);
-  auto* caption =
-      crmText(QStringLiteral("কেনা হয়েছে"), crm_lux::luxFont(9, 600), [](const Lux& l) { return l.muted(); });
-  caption->setAlignment(Qt::AlignHCenter);
-  auto* centre = new QWidget;
-  auto* cl = new QVBoxLayout(centre);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->setSpacing(0);
-  cl->addStretch(1);
-  cl->addWidget(figure);
-  cl->addWidget(caption);
-  cl->addStretch(1);
+  QWidget* centre = crmRingFigure(hasRate ? toBn(lxN(rate)) + QStringLiteral("%") : QStringLiteral("—"),
+                                  QStringLiteral("crmCartRateText"), QStringLiteral("কেনা হয়েছে"));
   auto* ring = new crm_lux::LuxRing(hasRate ? lxD(rate) : 0.0, 96, lux.green(), centre, 7);
   ring->setObjectName(QStringLiteral("crmCartRing"));
 
@@ -142,7 +130,7 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
     line << after;
   }
   if (!line.isEmpty()) right << crmWrapRow(line, 10, 6);
-  auto* rightBox = crmColumn(right, 6);
+  auto* rightBox = widgetColumn(right, 6);
   auto* body = new QWidget;
   auto* bl = new QHBoxLayout(body);
   bl->setContentsMargins(0, 0, 0, 0);
@@ -200,16 +188,7 @@ QWidget* cartKpis(const Lux& lux, const Json& reply, const Json& kpi, const Json
                            unit(QString()), lux.amber(), QStringLiteral("pending_actions"), std::nullopt,
                            notes.value(7), {}, false, 7),
   };
-  for (int i = 0; i < tiles.size(); ++i) {
-    tiles[i]->setObjectName(QStringLiteral("crmCartKpi"));
-    tiles[i]->setProperty("crmIndex", i);
-    if (notes.contains(i)) tiles[i]->setProperty("crmNote", notes.value(i));
-  }
-  auto* holder = new QWidget;
-  auto* hl = new QVBoxLayout(holder);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->addWidget(crm_lux::luxGrid(holder, tiles));
-  return holder;
+  return crmKpiGrid(tiles, QStringLiteral("crmCartKpi"), 0, notes);
 }
 
 struct CartList {
@@ -258,7 +237,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
   }
   {
     auto* card = cartRateCard(lux, kpi, kpiPrev);
-    auto* box = crmColumn({card}, 0);
+    auto* box = widgetColumn({card}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 14);
     items << box;
   }
@@ -268,7 +247,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         crmSmall(QStringLiteral("\"নিজে সরানো\" গোনায় কেনার পর বা আগেই কেনা বলে আপনা-আপনি সরে যাওয়া "
                                 "বাদ। টাকার অঙ্ক এখানে দেখানো হয় না।"));
     foot->setObjectName(QStringLiteral("crmCartFootnote"));
-    auto* box = crmColumn({foot}, 0);
+    auto* box = widgetColumn({foot}, 0);
     box->layout()->setContentsMargins(2, 8, 2, 14);
     items << box;
   }
@@ -395,7 +374,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
           new CrmMoreButton(crmMoreText(qint64(list.size()) - shown, QStringLiteral(" জন")), [self]() {
             if (self) self->update([](_CrmCartTabState& s) { s._shown += _CrmCartTabState::kMoreStep; });
           });
-      body << crmCentred(more, 2);
+      body << centredBox(more, {0, 2, 0, 0});
     }
     auto* campaign = new crm_lux::LuxButton(
         QStringLiteral("এই তালিকায় ক্যাম্পেইন / এক্সপোর্ট"), QStringLiteral("campaign"),
@@ -404,7 +383,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         },
         true);
     campaign->setObjectName(QStringLiteral("crmCartCampaign"));
-    body << crmCentred(campaign, 6);
+    body << centredBox(campaign, {0, 6, 0, 0});
     auto* panel =
         crmSection(QStringLiteral("কার্টে রেখে কেনেননি — ") +
                        lxFmt(double(lxN(json::at(abandoned, "users")))) + QStringLiteral(" জন"),
@@ -436,7 +415,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       text->setObjectName(QStringLiteral("crmCartEventText"));
       auto* when = crmText(crm_lux::lxWhen(json::at(e, "at")), crm_lux::luxFont(10),
                            [](const Lux& l) { return l.muted(); });
-      rl->addWidget(crmColumn({text, when}, 2), 1);
+      rl->addWidget(widgetColumn({text, when}, 2), 1);
       if (uid >= 1)
         row->setOnTap([self, uid, from, to]() {
           if (self) _openReader(self, uid, from, to);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_thin_panels.h"
@@ -73,24 +74,6 @@ QString growthTypeName(const QString& key) {
   return {};
 }
 
-// A rounded colour square of the legend.
-class GrowthSwatch : public PaintedWidget {
- public:
-  GrowthSwatch(const QColor& color, int size) : color_(color) { setFixedSize(size, size); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), 3.5, 3.5);
-  }
-
- private:
-  QColor color_;
-};
-
 struct GrowthSeries {
   QStringList labels;
   QList<double> views, readers, seconds, newUsers, purchases;
@@ -141,16 +124,7 @@ QWidget* growthKpis(const Lux& lux, const Json& reply, const GrowthSeries& serie
       new crm_lux::LuxStat(QStringLiteral("মোট ভিউ"), views, fmt, lux.blue(), QStringLiteral("visibility"),
                            std::nullopt, std::nullopt, series.views, false, 7),
   };
-  for (int i = 0; i < tiles.size(); ++i) {
-    tiles[i]->setObjectName(QStringLiteral("crmGrowthKpi"));
-    tiles[i]->setProperty("crmIndex", i);
-    if (notes.contains(i)) tiles[i]->setProperty("crmNote", notes.value(i));
-  }
-  auto* holder = new QWidget;
-  auto* hl = new QVBoxLayout(holder);
-  hl->setContentsMargins(0, 0, 0, 6);
-  hl->addWidget(crm_lux::luxGrid(holder, tiles));
-  return holder;
+  return crmKpiGrid(tiles, QStringLiteral("crmGrowthKpi"), 6, notes);
 }
 
 QWidget* growthTypes(const Lux& lux, const Json& reply) {
@@ -192,11 +166,11 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(10);
-    rl->addWidget(new GrowthSwatch(c, 12), 0, Qt::AlignVCenter);
+    rl->addWidget(new CrmSwatch(c, 12, 3.5), 0, Qt::AlignVCenter);
     rl->addWidget(
-        crmColumn({crmText(t.name, crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); }),
-                   crmSmall(t.desc, 2)},
-                  1),
+        widgetColumn({crmText(t.name, crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); }),
+                      crmSmall(t.desc, 2)},
+                     1),
         1);
     auto* countText = crmText(text, crm_lux::luxFont(13, 800), [c](const Lux&) { return c; });
     countText->setObjectName(QStringLiteral("crmGrowthLegendCount"));
@@ -205,7 +179,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
     rl->addWidget(countText, 0, Qt::AlignVCenter);
     rows << row;
   }
-  auto* legend = crmColumn(rows, 10);
+  auto* legend = widgetColumn(rows, 10);
   legend->setMaximumWidth(420);
   legend->setMinimumWidth(240);
   legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -259,7 +233,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
                         QStringLiteral(" — ") + bnLongDate(json::at(reply, "prev_to")) +
                         QStringLiteral(") তুলনায়। বাতিল কেনা বাদ। পাঠক CRM-এ টাকার অঙ্ক দেখানো হয় না।"));
   note->setObjectName(QStringLiteral("crmGrowthNote"));
-  auto* noteBox = crmColumn({note}, 0);
+  auto* noteBox = widgetColumn({note}, 0);
   noteBox->layout()->setContentsMargins(2, 0, 2, 14);
   items << noteBox;
   items << growthTypes(lux, reply);
@@ -378,7 +352,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
       auto* more = new CrmMoreButton(crmMoreText(rows.size() - shown, QStringLiteral(" জন")), [self]() {
         if (self) self->update([](_CrmGrowthPlusState& s) { s._shown += _CrmGrowthPlusState::kMoreStep; });
       });
-      items2 << crmCentred(more, 4);
+      items2 << centredBox(more, {0, 4, 0, 0});
     }
     auto* panel = crmSection(QStringLiteral("এই সময়ে যাঁরা পড়েছেন"), {}, items2);
     panel->setObjectName(QStringLiteral("crmGrowthReaders"));

@@ -11,6 +11,7 @@
 
 #include "core/ui/icon.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/tap_widget.h"
 #include "widgets/push_console/comm_kit.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/gold/backdrops.h"
@@ -90,20 +91,12 @@ class GuideArrow : public PaintedWidget {
 };
 
 // The header row of a section: a tap anywhere on it toggles the section.
-class GuideHeaderRow : public QWidget {
+class GuideHeaderRow : public TapWidget {
  public:
-  explicit GuideHeaderRow(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit GuideHeaderRow(std::function<void()> onTap) : TapWidget(std::move(onTap)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // One question and its answer on a tinted card with a thin gold border.

@@ -109,15 +109,13 @@ CrmLiveTab::CrmLiveTab(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmLiveTab"));
   QPointer<CrmLiveTab> self(this);
-  loader_ = new _V2Loader(
-      QStringLiteral("live"), from_, to_, Json::object(),
-      [self](const Lux& lux, const Json& reply, _V2Loader::Reload reload) -> QWidget* {
-        return self ? self->content(lux, reply, std::move(reload)) : nullptr;
-      },
-      false, kLiveTabEveryMs);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader_);
+  loader_ =
+      fillWith(this, new _V2Loader(
+                         QStringLiteral("live"), from_, to_, Json::object(),
+                         [self](const Lux& lux, const Json& reply, _V2Loader::Reload reload) -> QWidget* {
+                           return self ? self->content(lux, reply, std::move(reload)) : nullptr;
+                         },
+                         false, kLiveTabEveryMs));
 }
 
 void CrmLiveTab::setPeriod(QString from, QString to) {
@@ -324,16 +322,9 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
 CrmLiveStrip::CrmLiveStrip(std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("crmLiveStrip"));
-  QPointer<CrmLiveStrip> self(this);
-  loader_ = new _V2Loader(
-      QStringLiteral("live"), QString(), QString(), Json::object(),
-      [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-        return self ? self->content(lux, reply) : nullptr;
-      },
-      true, kLiveStripEveryMs);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader_);
+  loader_ =
+      fillWith(this, new _V2Loader(QStringLiteral("live"), QString(), QString(), Json::object(),
+                                   panelBuilder(this, &CrmLiveStrip::content), true, kLiveStripEveryMs));
 }
 
 QWidget* CrmLiveStrip::content(const Lux& lux, const Json& reply) {

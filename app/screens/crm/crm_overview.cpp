@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -37,15 +38,6 @@ namespace crm {
 
 namespace {
 
-QWidget* overviewColumn(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items) col->addWidget(w);
-  return box;
-}
-
 CommText* overviewSmall(const QString& text, const Lux& lux, int maxLines = 0) {
   const auto small = lux.small();
   return new CommText(
@@ -56,7 +48,7 @@ CommText* overviewSmall(const QString& text, const Lux& lux, int maxLines = 0) {
 crm_lux::LuxPanel* overviewSection(const QString& title, const QString& desc, QWidget* content,
                                    const QColor& color = QColor()) {
   return new crm_lux::LuxPanel(
-      overviewColumn({new crm_lux::LuxTitle(title, desc, nullptr, color), content}, 10),
+      widgetColumn({new crm_lux::LuxTitle(title, desc, nullptr, color), content}, 10),
       crm_lux::LuxPanel::usualPadding(), color);
 }
 
@@ -291,16 +283,8 @@ void CrmHealthRow::follow() {
 CrmOverviewPlus::CrmOverviewPlus(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmOverviewPlus"));
-  QPointer<CrmOverviewPlus> self(this);
-  loader_ = new _V2Loader(
-      QStringLiteral("overview"), from_, to_, Json::object(),
-      [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-        return self ? self->build(lux, reply) : nullptr;
-      },
-      true);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader_);
+  loader_ = fillWith(this, new _V2Loader(QStringLiteral("overview"), from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmOverviewPlus::build), true));
 }
 
 void CrmOverviewPlus::setPeriod(QString from, QString to) {
@@ -423,7 +407,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
     note->setObjectName(QStringLiteral("crmWeakestNote"));
     items << note;
   }
-  auto* panel = new crm_lux::LuxPanel(overviewColumn(items, 10), crm_lux::LuxPanel::usualPadding(), QColor(),
+  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 10), crm_lux::LuxPanel::usualPadding(), QColor(),
                                       {}, 20, true);
   auto* shimmer = new crm_lux::LuxShimmer(panel, 20);
   shimmer->setObjectName(QStringLiteral("crmHealthCard"));
@@ -468,7 +452,7 @@ QWidget* CrmOverviewPlus::insightsCard(const Lux& lux, const Json& insights) {
     row->addLayout(text, 1);
     items << block;
   }
-  auto* panel = new crm_lux::LuxPanel(overviewColumn(items, 10));
+  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 10));
   panel->setObjectName(QStringLiteral("crmInsightsCard"));
   return panel;
 }
@@ -605,7 +589,7 @@ QWidget* CrmOverviewPlus::atRisk(const Lux& lux, const Json& list) {
     row->setObjectName(QStringLiteral("crmAtRiskRow"));
     items << row;
   }
-  auto* panel = new crm_lux::LuxPanel(overviewColumn(items, 6), crm_lux::LuxPanel::usualPadding(), orange);
+  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 6), crm_lux::LuxPanel::usualPadding(), orange);
   panel->setObjectName(QStringLiteral("crmAtRiskPanel"));
   return panel;
 }
@@ -639,8 +623,7 @@ QWidget* CrmOverviewPlus::cameBack(const Lux& lux, const Json& list) {
     row->setProperty("crmTrailing", trailing);
     items << row;
   }
-  auto* panel =
-      new crm_lux::LuxPanel(overviewColumn(items, 6), crm_lux::LuxPanel::usualPadding(), lux.teal());
+  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 6), crm_lux::LuxPanel::usualPadding(), lux.teal());
   panel->setObjectName(QStringLiteral("crmCameBackPanel"));
   return panel;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/overlay.h"
@@ -14,33 +15,14 @@
 #include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/gold_widgets.h"
+#include "widgets/gold/grid.h"
 #include "widgets/lux/lux_page_parts.h"
 
 namespace crm {
 
 using crm_lux::Lux;
 
-QWidget* crmColumn(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items)
-    if (w) col->addWidget(w);
-  return box;
-}
-
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
-
-QWidget* crmCentred(QWidget* item, int top) {
-  auto* box = new QWidget;
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, top, 0, 0);
-  row->addStretch(1);
-  row->addWidget(item);
-  row->addStretch(1);
-  return box;
-}
 
 CommText* crmSmall(const QString& text, int maxLines) {
   const auto small = Lux::now().small();
@@ -53,11 +35,54 @@ CommText* crmText(const QString& text, const QFont& font, std::function<QColor(c
   return new CommText(text, font, std::move(color), lineHeight, maxLines);
 }
 
+QWidget* crmRingFigure(const QString& figure, const QString& figureName, const QString& caption) {
+  auto* number = crmText(figure, crm_lux::luxFont(20, 900), [](const Lux& l) { return l.ink(); });
+  number->setObjectName(figureName);
+  number->setAlignment(Qt::AlignHCenter);
+  auto* under = crmText(caption, crm_lux::luxFont(9, 600), [](const Lux& l) { return l.muted(); });
+  under->setAlignment(Qt::AlignHCenter);
+  auto* centre = new QWidget;
+  auto* cl = new QVBoxLayout(centre);
+  cl->setContentsMargins(0, 0, 0, 0);
+  cl->setSpacing(0);
+  cl->addStretch(1);
+  cl->addWidget(number);
+  cl->addWidget(under);
+  cl->addStretch(1);
+  return centre;
+}
+
+QWidget* crmKpiGrid(const QList<QWidget*>& tiles, const QString& name, int below,
+                    const QHash<int, QString>& notes) {
+  for (int i = 0; i < tiles.size(); ++i) {
+    tiles[i]->setObjectName(name);
+    tiles[i]->setProperty("crmIndex", i);
+    if (notes.contains(i)) tiles[i]->setProperty("crmNote", notes.value(i));
+  }
+  auto* holder = new QWidget;
+  auto* hl = new QVBoxLayout(holder);
+  hl->setContentsMargins(0, 0, 0, below);
+  hl->addWidget(crm_lux::luxGrid(holder, tiles));
+  return holder;
+}
+
+CrmSwatch::CrmSwatch(const QColor& color, int size, double radius) : color_(color), radius_(radius) {
+  setFixedSize(size, size);
+}
+
+void CrmSwatch::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color_);
+  p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+}
+
 crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const QList<QWidget*>& content,
                               const QColor& color, int spacing) {
   QList<QWidget*> items{new crm_lux::LuxTitle(title, desc, nullptr, color)};
   items << content;
-  return new crm_lux::LuxPanel(crmColumn(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
+  return new crm_lux::LuxPanel(widgetColumn(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
 }
 
 QString crmMoreText(qint64 n, const QString& unit) {

@@ -2,9 +2,12 @@
 // Small layout pieces the CRM tabs and pages share: columns, wrapping rows, small texts, titled
 // panels and the centred gold "show more" text button.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
+
+#include "core/ui/painted_widget.h"
 
 #include "widgets/gold/gold_tap.h"
 #include "widgets/gold/gold_text.h"
@@ -18,12 +21,8 @@ class LuxPanel;
 
 namespace crm {
 
-// The items one under another, without margins.
-QWidget* crmColumn(const QList<QWidget*>& items, int spacing);
 // The items left to right, wrapping onto new lines.
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap = 8, int vGap = 8);
-// The item centred across the width.
-QWidget* crmCentred(QWidget* item, int top = 0);
 // Text in the small style of the look (follows the look).
 CommText* crmSmall(const QString& text, int maxLines = 0);
 // Text in a fixed font and a colour of the look.
@@ -32,6 +31,27 @@ CommText* crmText(const QString& text, const QFont& font, std::function<QColor(c
 // A panel opened by a section title (inner spacing 16, radius 20, 14 below), edged in the colour.
 crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const QList<QWidget*>& content,
                               const QColor& color = QColor(), int spacing = 10);
+
+// The figure of a ring (20 px, ink) over its caption (9 px, muted), both centred, in the middle of
+// a box to stand inside the ring.
+QWidget* crmRingFigure(const QString& figure, const QString& figureName, const QString& caption);
+// The figure tiles of a report in the kit's grid, each named `name` and numbered in "crmIndex" (a
+// note, where one is given, in "crmNote"), with `below` pixels under the grid.
+QWidget* crmKpiGrid(const QList<QWidget*>& tiles, const QString& name, int below,
+                    const QHash<int, QString>& notes = {});
+
+// A rounded colour square of a legend.
+class CrmSwatch : public PaintedWidget {
+ public:
+  CrmSwatch(const QColor& color, int size, double radius);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor color_;
+  double radius_;
+};
 
 // A centred line of gold text that acts when tapped ("আরও দেখুন (৪৫ জন)").
 class CrmMoreButton : public crm_lux::LuxTapWidget {

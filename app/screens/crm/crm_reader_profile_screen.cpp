@@ -238,7 +238,7 @@ crm_lux::LuxTapWidget* rpRow(const QString& icon, const QColor& iconColor, const
   rl->setSpacing(10);
   if (!icon.isEmpty())
     rl->addWidget(new CommIcon(icon, 20, [iconColor](const Lux&) { return iconColor; }), 0, Qt::AlignVCenter);
-  auto* col = crmColumn(texts, 2);
+  auto* col = widgetColumn(texts, 2);
   col->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   rl->addWidget(col, 1);
   if (trailing) rl->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -452,7 +452,7 @@ QWidget* CrmReaderProfileScreen::nextActionCard(const Lux& lux, const Json& insi
   auto* text = crmText(
       asText(next), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.45);
   text->setObjectName(QStringLiteral("crmNextAction"));
-  rl->addWidget(crm::crmColumn({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
+  rl->addWidget(widgetColumn({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
   auto* panel = new crm_lux::LuxPanel(row, crm_lux::LuxPanel::usualPadding(), lux.amber());
   panel->setObjectName(QStringLiteral("crmNextActionPanel"));
   return panel;
@@ -483,15 +483,7 @@ QWidget* CrmReaderProfileScreen::figuresCard(const Lux& lux, const Json& reply, 
           QStringLiteral("local_fire_department"), std::nullopt,
           QStringLiteral("সর্বোচ্চ ") + toBn(n(insights, "best_streak")) + QStringLiteral(" দিন"), {}, false,
           3)};
-  for (int i = 0; i < tiles.size(); ++i) {
-    tiles[i]->setObjectName(QStringLiteral("crmReaderKpi"));
-    tiles[i]->setProperty("crmIndex", i);
-  }
-  auto* holder = new QWidget;
-  auto* hl = new QVBoxLayout(holder);
-  hl->setContentsMargins(0, 0, 0, 14);
-  hl->addWidget(crm_lux::luxGrid(holder, tiles));
-  return holder;
+  return crm::crmKpiGrid(tiles, QStringLiteral("crmReaderKpi"), 14);
 }
 
 QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights) {
@@ -644,7 +636,7 @@ QWidget* CrmReaderProfileScreen::cartCard(const Lux& lux, const Json& reply) {
     auto* card = new crm::RpCartCard(color);
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(12, 10, 12, 10);
-    cl->addWidget(crm::crmColumn(lines, 2));
+    cl->addWidget(widgetColumn(lines, 2));
     cards << card;
   }
   auto* panel = crm::crmSection(QStringLiteral("কার্টের ইতিহাস"), {}, cards, lux.violet(), 8);
@@ -696,7 +688,7 @@ QWidget* CrmReaderProfileScreen::historyCard(const Lux& lux, const Json& reply) 
           self->loader_->rebuild();
         });
     toggle->setObjectName(QStringLiteral("crmHistoryToggle"));
-    rows << crm::crmCentred(toggle);
+    rows << centredBox(toggle);
   }
   auto* panel = crm::crmSection(QStringLiteral("পড়ার ইতিহাস"),
                                 toBn(qint64(history.size())) + QStringLiteral("টি গল্প"), rows);
@@ -718,7 +710,7 @@ QWidget* CrmReaderProfileScreen::timelineCard(const Lux& lux, const Json& reply)
       self->loader_->rebuild();
     });
     more->setObjectName(QStringLiteral("crmTimelineMore"));
-    rows << crm::crmCentred(more);
+    rows << centredBox(more);
   }
   auto* panel = crm::crmSection(QStringLiteral("কার্যক্রমের টাইমলাইন"),
                                 QStringLiteral("পড়ার ঘটনা দিনে একবার (সেদিন মোট কতক্ষণ)"), rows, QColor(), 0);
@@ -747,7 +739,7 @@ QWidget* CrmReaderProfileScreen::_tlRow(const Lux& lux, const Json& e, bool firs
       asText(json::at(e, "text")), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.35);
   auto* when = crmText(crm_lux::lxWhen(json::at(e, "at"), isTrue(json::at(e, "date_only"))),
                        crm_lux::luxFont(10), [](const Lux& l) { return l.muted(); });
-  auto* col = crm::crmColumn({text, when}, 2);
+  auto* col = widgetColumn({text, when}, 2);
   col->layout()->setContentsMargins(0, 8, 0, 10);
   rl->addWidget(col, 1);
   return row;
@@ -796,7 +788,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   tl->setContentsMargins(0, 0, 0, 0);
   tl->setSpacing(16);
   tl->addWidget(ring, 0, Qt::AlignTop);
-  auto* rightBox = crm::crmColumn(right, 4);
+  auto* rightBox = widgetColumn(right, 4);
   rightBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tl->addWidget(rightBox, 1);
 
@@ -863,7 +855,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
     hint->setObjectName(QStringLiteral("crmTagHint"));
     parts << hint;
   }
-  auto* panel = new crm_lux::LuxPanel(crm::crmColumn(parts, 10), {18, 18, 18, 18}, segC, {}, 22, true);
+  auto* panel = new crm_lux::LuxPanel(widgetColumn(parts, 10), {18, 18, 18, 18}, segC, {}, 22, true);
   auto* shimmer = new crm_lux::LuxShimmer(panel, 22);
   shimmer->setObjectName(QStringLiteral("crmIdentity"));
   return shimmer;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
 #include "screens/crm/crm_parts.h"
@@ -35,15 +36,6 @@ CommText* smallMuted(const QString& text, const Lux& lux, int maxLines = 0) {
   const auto small = lux.small();
   return new CommText(
       text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
-}
-
-QWidget* columnOf(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items) col->addWidget(w);
-  return box;
 }
 
 QWidget* rowOf(const QList<QWidget*>& items, int spacing) {
@@ -108,16 +100,8 @@ QWidget* _returnBuckets(const Lux& lux, const Json& buckets, const std::optional
 CrmReturnsPanel::CrmReturnsPanel(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmReturnsPanel"));
-  QPointer<CrmReturnsPanel> self(this);
-  loader_ = new _V2Loader(
-      QStringLiteral("returns"), from_, to_, Json::object(),
-      [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-        return self ? self->build(lux, reply) : nullptr;
-      },
-      true);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader_);
+  loader_ = fillWith(this, new _V2Loader(QStringLiteral("returns"), from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmReturnsPanel::build), true));
 }
 
 void CrmReturnsPanel::setPeriod(QString from, QString to) {
@@ -281,8 +265,8 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
             "দিন\"টাই একটা ফিরে আসা। প্রতিটা ফেরায় দেখানো হয়: কবে শেষ পড়ে গিয়েছিলেন, কবে ফিরলেন, মাঝখানে কত "
             "দিন, আর মাঝে ভেলুমান থেকে নোটিফিকেশন/ইমেইল গিয়েছিল কিনা।"),
         lux);
-    auto* panel = new crm_lux::LuxPanel(columnOf({title, text}, 6), crm_lux::LuxPanel::usualPadding(), teal,
-                                        {}, 20, true);
+    auto* panel = new crm_lux::LuxPanel(widgetColumn({title, text}, 6), crm_lux::LuxPanel::usualPadding(),
+                                        teal, {}, 20, true);
     items << new crm_lux::LuxShimmer(panel, 20);
   }
 
@@ -347,14 +331,14 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
   }
 
   // Buckets.
-  items << new crm_lux::LuxPanel(
-      columnOf({new crm_lux::LuxTitle(QStringLiteral("কত দিন পর ফিরেছেন"),
-                                      QStringLiteral("বারে চাপ দিলে শুধু ওই বিরতির পাঠক · আবার চাপলে সবাই")),
-                _returnBuckets(lux, json::at(reply, "buckets"), s_._bucket,
-                               [self](const QString& key) {
-                                 if (self) self->tapBucket(key);
-                               })},
-               8));
+  items << new crm_lux::LuxPanel(widgetColumn(
+      {new crm_lux::LuxTitle(QStringLiteral("কত দিন পর ফিরেছেন"),
+                             QStringLiteral("বারে চাপ দিলে শুধু ওই বিরতির পাঠক · আবার চাপলে সবাই")),
+       _returnBuckets(lux, json::at(reply, "buckets"), s_._bucket,
+                      [self](const QString& key) {
+                        if (self) self->tapBucket(key);
+                      })},
+      8));
 
   // Everyone or only after a message.
   {
@@ -387,9 +371,9 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
         if (self) self->showMore();
       });
       more->setObjectName(QStringLiteral("crmReturnsMoreButton"));
-      rows << crmCentred(more, 4);
+      rows << centredBox(more, {0, 4, 0, 0});
     }
-    items << new crm_lux::LuxPanel(columnOf(rows, 6));
+    items << new crm_lux::LuxPanel(widgetColumn(rows, 6));
   }
   return _list(lux, std::move(reload), items);
 }

@@ -186,7 +186,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
         new crm_lux::LuxCount(double(lxN(json::at(reply, "count"))),
                               [](double v) { return lxFmt(v) + QStringLiteral(" জন"); }, {16, 800, 1.2, c});
     count->setObjectName(QStringLiteral("crmSegmentCount"));
-    hl->addWidget(crm::crmColumn({new crm_lux::LuxGoldText(name, 18), count}, 4), 1);
+    hl->addWidget(widgetColumn({new crm_lux::LuxGoldText(name, 18), count}, 4), 1);
     QList<QWidget*> parts{head, crm::crmSmall(asText(json::at(meta, "desc")))};
     const QString action = asText(json::at(meta, "action"));
     if (!json::at(meta, "action").is_null() && !action.isEmpty())
@@ -248,7 +248,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
     if (!s_._tag.isEmpty())
       parts << crm::crmSmall(QStringLiteral("ট্যাগ বাছা আছে — নোটিফিকেশন/ইমেইল যাবে এই ট্যাগের সবাইকে।"));
     if (!crm::_isAdmin()) parts << crm::crmSmall(QStringLiteral("ইমেইল কপি ও এক্সপোর্ট শুধু Admin করতে পারেন।"));
-    auto* panel = new crm_lux::LuxPanel(crm::crmColumn(parts, 10), {18, 18, 18, 18}, c, {}, 22, true);
+    auto* panel = new crm_lux::LuxPanel(widgetColumn(parts, 10), {18, 18, 18, 18}, c, {}, 22, true);
     panel->setObjectName(QStringLiteral("crmSegmentHeader"));
     items << panel;
   }
@@ -282,7 +282,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
   });
   search->setObjectName(QStringLiteral("crmListSearch"));
   search->field()->setText(s_._query);
-  auto* sbox = crm::crmColumn({search}, 0);
+  auto* sbox = widgetColumn({search}, 0);
   sbox->layout()->setContentsMargins(0, 4, 0, 10);
   items << sbox;
 
@@ -342,7 +342,7 @@ void CrmSegmentListScreen::fillRows() {
       if (self) self->showMore();
     });
     more->setObjectName(QStringLiteral("crmListMore"));
-    lay->addWidget(crm::crmCentred(more));
+    lay->addWidget(centredBox(more));
   }
 }
 

@@ -128,15 +128,12 @@ CrmSegmentsPlus::CrmSegmentsPlus(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmSegmentsPlus"));
   QPointer<CrmSegmentsPlus> self(this);
-  loader_ = new _V2Loader(
-      QStringLiteral("segments"), from_, to_, Json::object(),
-      [self](const Lux&, const Json& reply, _V2Loader::Reload) -> QWidget* {
-        return self ? self->build(reply) : nullptr;
-      },
-      true);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader_);
+  loader_ = fillWith(this, new _V2Loader(
+                               QStringLiteral("segments"), from_, to_, Json::object(),
+                               [self](const Lux&, const Json& reply, _V2Loader::Reload) -> QWidget* {
+                                 return self ? self->build(reply) : nullptr;
+                               },
+                               true));
 }
 
 void CrmSegmentsPlus::setPeriod(QString from, QString to) {

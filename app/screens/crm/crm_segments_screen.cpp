@@ -21,6 +21,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/save_bytes.h"
+#include "core/ui/tap_widget.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
 #include "services/crm_segments_api.h"
@@ -46,10 +47,10 @@ QFont sgItalic(double size) {
 }
 
 // A choice chip: gold label on gold at 25 % when selected; a tap always runs.
-class SgChip : public QWidget {
+class SgChip : public TapWidget {
  public:
   SgChip(const LuxColors& c, const QString& label, bool selected, std::function<void()> onTap)
-      : label_(label), selected_(selected), onTap_(std::move(onTap)) {
+      : TapWidget(std::move(onTap)), label_(label), selected_(selected) {
     const QColor gold = QColor::fromRgba(kSgGold);
     fill_ = selected ? withAlphaPct(gold, 25) : c.surface2();
     outline_ = selected ? gold : c.border();
@@ -74,22 +75,18 @@ class SgChip : public QWidget {
     p.setPen(text_);
     p.drawText(rect(), Qt::AlignCenter, label_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QString label_;
   bool selected_;
-  std::function<void()> onTap_;
   QColor fill_, outline_, text_;
 };
 
 // A row of the cohort table: tinted when selected; a tap picks its month.
-class SgCohortRow : public QWidget {
+class SgCohortRow : public TapWidget {
  public:
-  SgCohortRow(bool selected, std::function<void()> onTap) : selected_(selected), onTap_(std::move(onTap)) {
-    if (onTap_) setCursor(Qt::PointingHandCursor);
+  SgCohortRow(bool selected, std::function<void()> onTap) : TapWidget(std::move(onTap)), selected_(selected) {
+    if (hasTap()) setCursor(Qt::PointingHandCursor);
   }
   bool isSelected() const { return selected_; }
 
@@ -102,29 +99,17 @@ class SgCohortRow : public QWidget {
     p.setBrush(QColor::fromRgba(0x1FD4AF37));
     p.drawRoundedRect(QRectF(rect()), 6, 6);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   bool selected_;
-  std::function<void()> onTap_;
 };
 
 // The header of the collapsed help: a tap opens or closes it.
-class SgExpandHead : public QWidget {
+class SgExpandHead : public TapWidget {
  public:
-  explicit SgExpandHead(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit SgExpandHead(std::function<void()> onTap) : TapWidget(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // The cohort numbers as the page reads them: a number truncated, numeric text parsed, else 0.
@@ -621,7 +606,6 @@ QWidget* CrmSegmentsScreen::body() {
 }
 
 QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
-  QPointer<CrmSegmentsScreen> self(this);
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
@@ -641,31 +625,17 @@ QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
   col->addWidget(desc);
   col->addWidget(colourLabel(seg.idea, sgItalic(12), colors_.textMuted(), true));
 
-  const QString key = seg.key;
   addEmailButtons(col, colors_,
-                  EmailButtons{.list = key,
+                  EmailButtons{.list = seg.key,
                                .busy = s_._busy,
                                .enabled = s_._busy.isEmpty() && n != 0,
                                .height = 38,
                                .arcPx = 16,
                                .copyColour = colors_.accent(),
                                .namePrefix = QStringLiteral("sg_"),
-                               .busyProperty = "sgBusy",
-                               .onDownload =
-                                   [self, key](const QString& format) {
-                                     if (self) self->_download(key, format);
-                                   },
-                               .onCopy =
-                                   [self, key]() {
-                                     if (self) self->_copy(key);
-                                   }});
-
-  LuxGlassOptions o;
-  o.padding = QMargins(16, 14, 16, 14);
-  o.radius = 18;
-  auto* card = new LuxGlass(colors_, content, o);
-  card->setObjectName(QStringLiteral("sgCard_") + seg.key);
-  return card;
+                               .busyProperty = "sgBusy"}
+                      .runOn(this));
+  return emailListCard(colors_, content, QStringLiteral("sgCard_") + seg.key);
 }
 
 QWidget* CrmSegmentsScreen::_cohortCard() {

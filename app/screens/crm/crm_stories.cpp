@@ -40,11 +40,7 @@ double storyEase(double t) { return 1 - std::pow(1 - std::clamp(t, 0.0, 1.0), 3)
 // A page-form loader filling the panel.
 _V2Loader* storyTabLoader(QWidget* tab, const QString& action, const QString& from, const QString& to,
                           Json params, _V2Loader::Builder builder) {
-  auto* loader = new _V2Loader(action, from, to, std::move(params), std::move(builder), false);
-  auto* lay = new QVBoxLayout(tab);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader);
-  return loader;
+  return fillWith(tab, new _V2Loader(action, from, to, std::move(params), std::move(builder), false));
 }
 
 // The rank disc of a card.
@@ -272,14 +268,14 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
   });
   search->setObjectName(QStringLiteral("crmStoriesSearch"));
   search->field()->setText(state_._query);
-  auto* searchBox = crmColumn({search}, 0);
+  auto* searchBox = widgetColumn({search}, 0);
   searchBox->layout()->setContentsMargins(0, 4, 0, 8);
   items << searchBox;
 
   auto* total =
       crmSmall(lxFmt(double(lxN(json::at(reply, "total")))) + QStringLiteral("টি গল্পে এই সময়ে কার্যক্রম আছে"));
   total->setObjectName(QStringLiteral("crmStoriesTotal"));
-  auto* totalBox = crmColumn({total}, 0);
+  auto* totalBox = widgetColumn({total}, 0);
   totalBox->layout()->setContentsMargins(2, 0, 2, 10);
   items << totalBox;
 
@@ -317,7 +313,7 @@ void CrmStoriesPlus::fillCards() {
   if (visible.size() > shown) {
     QPointer<CrmStoriesPlus> self(this);
     lay->addWidget(
-        crmCentred(new CrmMoreButton(crmMoreText(visible.size() - shown, QStringLiteral("টি")), [self]() {
+        centredBox(new CrmMoreButton(crmMoreText(visible.size() - shown, QStringLiteral("টি")), [self]() {
           if (self) self->showMore();
         })));
   }
@@ -341,7 +337,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
                               (paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি")),
                           1);
   byline->setObjectName(QStringLiteral("crmStoryCardByline"));
-  auto* texts = crmColumn({titleText, byline}, 2);
+  auto* texts = widgetColumn({titleText, byline}, 2);
   texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   hl->addWidget(texts, 1, Qt::AlignVCenter);
   crm_lux::LuxBadge* badge = nullptr;
@@ -401,7 +397,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
   QPointer<CrmStoriesPlus> self(this);
   const QString from = from_, to = to_;
   auto* panel = new crm_lux::LuxPanel(
-      crmColumn(parts, 10), crm_lux::LuxPanel::usualPadding(), position < 3 ? medal(position) : lux.gold(),
+      widgetColumn(parts, 10), crm_lux::LuxPanel::usualPadding(), position < 3 ? medal(position) : lux.gold(),
       [self, id, from, to, title]() {
         if (self) _openStory(self, id, from, to, title);
       },
@@ -595,7 +591,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       measures << chip;
     }
     auto* row = crmWrapRow(measures, 0, 0);
-    auto* box = crmColumn({row}, 0);
+    auto* box = widgetColumn({row}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 8);
     items << box;
   }
@@ -610,7 +606,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       if (place <= visible.size()) rl->addWidget(catPlace(visible[place - 1], place), 0, Qt::AlignBottom);
     rl->addStretch(1);
     auto* panel =
-        new crm_lux::LuxPanel(crmColumn({new crm_lux::LuxTitle(QStringLiteral("সেরা তিন")), row}, 10),
+        new crm_lux::LuxPanel(widgetColumn({new crm_lux::LuxTitle(QStringLiteral("সেরা তিন")), row}, 10),
                               crm_lux::LuxPanel::usualPadding(), QColor(), {}, 20, true);
     auto* shimmer = new crm_lux::LuxShimmer(panel, 20);
     shimmer->setObjectName(QStringLiteral("crmCategoriesPodium"));
@@ -647,7 +643,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
                                ? QStringLiteral("যেগুলোতে পড়া নেই সেগুলো লুকান")
                                : QStringLiteral("যেগুলোতে পড়া নেই সেগুলোও দেখান (") +
                                      toBn(qint64(all.size() - visible.size())) + QStringLiteral("টি)");
-    rows << crmCentred(new CrmMoreButton(toggle, [self]() {
+    rows << centredBox(new CrmMoreButton(toggle, [self]() {
       if (self) self->toggleEmpty();
     }));
     auto* panel =

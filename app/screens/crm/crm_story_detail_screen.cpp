@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
@@ -43,35 +44,17 @@ QString crmOneDecimal(double value) {
 
 namespace {
 
-// An 11-pixel colour square, corner radius 3.
-class StorySwatch : public PaintedWidget {
- public:
-  explicit StorySwatch(const QColor& color) : color_(color) { setFixedSize(11, 11); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), 3, 3);
-  }
-
- private:
-  QColor color_;
-};
-
 QWidget* _legend(const QColor& color, const QString& label, const QString& desc, qint64 count) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("crmStoryLegend"));
   auto* rl = new QHBoxLayout(row);
   rl->setContentsMargins(0, 0, 0, 0);
   rl->setSpacing(8);
-  rl->addWidget(new StorySwatch(color), 0, Qt::AlignTop);
+  rl->addWidget(new CrmSwatch(color, 11, 3), 0, Qt::AlignTop);
   auto* head = crmText(label + QStringLiteral(" · ") + lxFmt(double(count)) + QStringLiteral(" জন"),
                        crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); });
   head->setObjectName(QStringLiteral("crmStoryLegendText"));
-  rl->addWidget(crmColumn({head, crmSmall(desc, 2)}, 2), 1);
+  rl->addWidget(widgetColumn({head, crmSmall(desc, 2)}, 2), 1);
   return row;
 }
 
@@ -86,7 +69,6 @@ crm_lux::LuxPanel* storySection(const QString& title, const QString& desc, const
 
 }  // namespace crm
 
-using crm::crmColumn;
 using crm::crmSmall;
 using crm::crmText;
 using crm_lux::Lux;
@@ -130,21 +112,9 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   {
     const Json& rate = json::at(totals, "completion_rate");
     // The whole part of the rate the ring fills to, whether it came as a number or as text.
-    auto* figure = crmText(toBn(qint64(std::trunc(std::clamp(lxD(rate), -1e15, 1e15)))) + QStringLiteral("%"),
-                           crm_lux::luxFont(20, 900), [](const Lux& l) { return l.ink(); });
-    figure->setObjectName(QStringLiteral("crmStoryRingText"));
-    figure->setAlignment(Qt::AlignHCenter);
-    auto* caption =
-        crmText(QStringLiteral("শেষ করেন"), crm_lux::luxFont(9, 600), [](const Lux& l) { return l.muted(); });
-    caption->setAlignment(Qt::AlignHCenter);
-    auto* centre = new QWidget;
-    auto* cl = new QVBoxLayout(centre);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(0);
-    cl->addStretch(1);
-    cl->addWidget(figure);
-    cl->addWidget(caption);
-    cl->addStretch(1);
+    QWidget* centre =
+        crm::crmRingFigure(toBn(qint64(std::trunc(std::clamp(lxD(rate), -1e15, 1e15)))) + QStringLiteral("%"),
+                           QStringLiteral("crmStoryRingText"), QStringLiteral("শেষ করেন"));
     auto* ring = new crm_lux::LuxRing(lxD(rate), 96, lux.green(), centre, 7);
     ring->setObjectName(QStringLiteral("crmStoryRing"));
     const Json& shownTitle = json::at(story, "story_title");
@@ -162,7 +132,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(16);
     rl->addWidget(ring, 0, Qt::AlignVCenter);
-    rl->addWidget(crmColumn({title, line, dates}, 4), 1, Qt::AlignVCenter);
+    rl->addWidget(widgetColumn({title, line, dates}, 4), 1, Qt::AlignVCenter);
     auto* panel = new crm_lux::LuxPanel(row, {18, 18, 18, 18}, QColor(), {}, 26, true);
     auto* shimmer = new crm_lux::LuxShimmer(panel, 26);
     shimmer->setObjectName(QStringLiteral("crmStoryHeader"));
@@ -190,15 +160,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
             [started](double v) { return started + QStringLiteral(" → ") + lxFmt(v); }, lux.violet(),
             QStringLiteral("flag"), std::nullopt, QStringLiteral("প্রকৃত শুরু থেকে পুরো শেষ"), {}, false, 3),
     };
-    for (int i = 0; i < tiles.size(); ++i) {
-      tiles[i]->setObjectName(QStringLiteral("crmStoryKpi"));
-      tiles[i]->setProperty("crmIndex", i);
-    }
-    auto* holder = new QWidget;
-    auto* hl = new QVBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 14);
-    hl->addWidget(crm_lux::luxGrid(holder, tiles));
-    items << holder;
+    items << crm::crmKpiGrid(tiles, QStringLiteral("crmStoryKpi"), 14);
   }
 
   // New against returning readers.
@@ -216,7 +178,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     cl->addStretch(1);
     auto* donut =
         new crm_lux::LuxDonut({double(fresh), double(back)}, {lux.amber(), lux.teal()}, 110, centre);
-    auto* legends = crmColumn(
+    auto* legends = widgetColumn(
         {crm::_legend(lux.amber(), QStringLiteral("নতুন"), QStringLiteral("এই সময়ে প্রথমবার এই গল্প"), fresh),
          crm::_legend(lux.teal(), QStringLiteral("ফিরে আসা"), QStringLiteral("আগেও পড়েছিলেন, আবার পড়েছেন"),
                       back)},

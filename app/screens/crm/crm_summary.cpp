@@ -245,15 +245,6 @@ using namespace crm;
 
 namespace {
 
-QWidget* column(const QList<QWidget*>& items, int spacing = 0) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items) col->addWidget(w);
-  return box;
-}
-
 CommText* smallText(const QString& text, const Lux& lux) {
   const auto small = lux.small();
   return new CommText(
@@ -349,18 +340,18 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
   holderLay->addWidget(trendChart(lux));
   chartHolder_ = chartHolder;
   const bool monthly = asText(json::at(report, "granularity")) == QLatin1String("month");
-  auto* trendPanel = new crm_lux::LuxPanel(
-      column({new crm_lux::LuxTitle(monthly ? QStringLiteral("মাসে মাসে") : QStringLiteral("দিনে দিনে")),
-              chips, chartHolder},
-             6));
+  auto* trendPanel = new crm_lux::LuxPanel(widgetColumn(
+      {new crm_lux::LuxTitle(monthly ? QStringLiteral("মাসে মাসে") : QStringLiteral("দিনে দিনে")), chips,
+       chartHolder},
+      6));
   trendPanel->setObjectName(QStringLiteral("crmTrendPanel"));
   col->addWidget(trendPanel);
 
   // Reading by weekday.
-  col->addWidget(
-      new crm_lux::LuxPanel(column({new crm_lux::LuxTitle(QStringLiteral("সপ্তাহের কোন বারে বেশি পড়া হয়")),
-                                    _weekday(lux, json::at(report, "weekday"))},
-                                   4)));
+  col->addWidget(new crm_lux::LuxPanel(
+      widgetColumn({new crm_lux::LuxTitle(QStringLiteral("সপ্তাহের কোন বারে বেশি পড়া হয়")),
+                    _weekday(lux, json::at(report, "weekday"))},
+                   4)));
 
   // The share of registered users who ever read.
   {
@@ -383,7 +374,7 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
                                               "তাঁদের প্রথম গল্পে নিয়ে আসুন।"),
                            lux);
     text->setObjectName(QStringLiteral("crmLinkText"));
-    h->addWidget(column({heading, text}, 4), 1, Qt::AlignVCenter);
+    h->addWidget(widgetColumn({heading, text}, 4), 1, Qt::AlignVCenter);
     col->addWidget(new crm_lux::LuxPanel(row));
   }
 
@@ -413,7 +404,7 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
       bar->setObjectName(QStringLiteral("crmDropOff"));
       items << bar;
     }
-    auto* panel = new crm_lux::LuxPanel(column(items, 8), crm_lux::LuxPanel::usualPadding(), lux.red());
+    auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 8), crm_lux::LuxPanel::usualPadding(), lux.red());
     panel->setObjectName(QStringLiteral("crmDropOffPanel"));
     col->addWidget(panel);
   }
@@ -435,7 +426,8 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
       h->addWidget(text, 1);
       items << row;
     }
-    auto* panel = new crm_lux::LuxPanel(column(items, 8), crm_lux::LuxPanel::usualPadding(), lux.green());
+    auto* panel =
+        new crm_lux::LuxPanel(widgetColumn(items, 8), crm_lux::LuxPanel::usualPadding(), lux.green());
     panel->setObjectName(QStringLiteral("crmAdvicePanel"));
     col->addWidget(panel);
   }

@@ -1,7 +1,6 @@
 #include "crm_thin_panels.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include "core/ui/scroll_list.h"
 
@@ -12,16 +11,13 @@ namespace {
 template <typename Tab>
 _V2Loader* tabLoader(Tab* tab, const QString& action) {
   QPointer<Tab> self(tab);
-  auto* loader = new _V2Loader(
-      action, tab->from(), tab->to(), Json::object(),
-      [self](const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload) -> QWidget* {
-        return self ? self->content(lux, reply, std::move(reload)) : nullptr;
-      },
-      false);
-  auto* lay = new QVBoxLayout(tab);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(loader);
-  return loader;
+  return fillWith(
+      tab, new _V2Loader(
+               action, tab->from(), tab->to(), Json::object(),
+               [self](const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload) -> QWidget* {
+                 return self ? self->content(lux, reply, std::move(reload)) : nullptr;
+               },
+               false));
 }
 }  // namespace
 

@@ -92,6 +92,13 @@ _V2Loader::_V2Loader(QString action, QString from, QString to, Json params, Buil
   redraw();
 }
 
+_V2Loader* fillWith(QWidget* host, _V2Loader* loader) {
+  auto* lay = new QVBoxLayout(host);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(loader);
+  return loader;
+}
+
 _V2Loader::~_V2Loader() {
   // Gone with the view: no tick may start a load of a loader that is going away.
   if (state_._timer) state_._timer->stop();

@@ -4,6 +4,7 @@
 // the console's page transition and the reader drill-down.
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -99,6 +100,18 @@ class _V2Loader : public PaintedWidget {
   QWidget* view_ = nullptr;
   QWidget* busy_ = nullptr;
 };
+
+// Lays loader over the whole of host (no margins) and returns it.
+_V2Loader* fillWith(QWidget* host, _V2Loader* loader);
+
+// A builder drawing with the panel's own `build(lux, reply)` while the panel lives.
+template <typename Panel>
+_V2Loader::Builder panelBuilder(Panel* panel, QWidget* (Panel::*build)(const crm_lux::Lux&, const Json&)) {
+  const QPointer<Panel> self(panel);
+  return [self, build](const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
+    return self ? (self.data()->*build)(lux, reply) : nullptr;
+  };
+}
 
 // ---- lifecycle groups ----
 

@@ -594,8 +594,10 @@ double HeroCarousel::floatValue() const {
   if (!float_) {
     auto* self = const_cast<HeroCarousel*>(this);
     float_ = new AnimDriver(self, kFloatMs, AnimDriver::Mode::Reverse);
-    // The covers watch the ticks and repaint only when their pose moves.
+    // The covers watch the ticks and repaint only when their pose moves, on the slow loops' shared
+    // ticks (a pose lasts longer than one of their steps).
     float_->setRepaintOnTick(false);
+    float_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
     float_->start();
   }
   return float_->peek();

@@ -164,6 +164,20 @@ QPainterPath flameOutline(const QRectF& b, double sway, double heightK, double w
 
 }  // namespace
 
+namespace {
+QPointF flameGlowCentre(const QRectF& box) {
+  return {box.left() + 0.5 * box.width(), box.top() + 0.66 * box.height()};
+}
+double flameGlowRadius(const QRectF& box) { return 0.48 * box.width(); }
+}  // namespace
+
+QRectF FlamePainter::reach(const QRectF& box) {
+  const double r = flameGlowRadius(box);
+  const QRectF glow(flameGlowCentre(box) - QPointF(r, r), QSizeF(2 * r, 2 * r));
+  // The outline sways and wobbles a little past the box; antialiasing adds a pixel.
+  return box.united(glow).adjusted(-2, -2, 2, 2);
+}
+
 void FlamePainter::paint(QPainter& p, const QRectF& box) const {
   if (box.isEmpty()) return;
   const double w = box.width();
@@ -171,7 +185,8 @@ void FlamePainter::paint(QPainter& p, const QRectF& box) const {
   auto at = [&](double x, double y) { return QPointF(box.left() + x * w, box.top() + y * h); };
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  paintGlow(p, at(0.5, 0.66), 0.48 * w, withOpacity(argb(0xFFFF7A2B), 0.25 + 0.15 * std::sin(2 * kTau * t)));
+  paintGlow(p, flameGlowCentre(box), flameGlowRadius(box),
+            withOpacity(argb(0xFFFF7A2B), 0.25 + 0.15 * std::sin(2 * kTau * t)));
 
   const double sway = 0.06 * w * std::sin(2 * kTau * t);
   const double heightK = 0.92 + 0.08 * std::sin(3 * kTau * t);

@@ -33,6 +33,8 @@ struct DayGlyphPainter {
 struct FlamePainter {
   double t = 0;
   void paint(QPainter& p, const QRectF& box) const;
+  // Where any frame in box has pixels: the box and the glow below the flame's foot.
+  static QRectF reach(const QRectF& box);
   bool shouldRepaint(const FlamePainter& old) const { return old.t != t; }
 };
 

@@ -94,9 +94,16 @@ LuxLoopWidget::LuxLoopWidget(const LuxColors& palette, qint64 periodMs, QWidget*
 LuxLoop* LuxLoopWidget::loop() {
   if (!loop_) {
     loop_ = new LuxLoop(this, period_, [this]() { follow(); });
+    loop_->driver()->setOwnRate(stepMs_);
     follow();
   }
   return loop_;
+}
+
+void LuxLoopWidget::setLoopStepMs(qint64 ms) {
+  if (ms == stepMs_) return;
+  stepMs_ = ms;
+  if (loop_) loop_->driver()->setOwnRate(ms);
 }
 
 void LuxLoopWidget::showEvent(QShowEvent* e) {
@@ -222,6 +229,8 @@ void LuxBellButton::follow() {
   const int n = NotificationService::unreadCount.value();
   const double t = this->t();
   BellPainter next{palette_.isDark, n >= 1 ? bellSwing(t, 0.38) : 0.0, n > 0};
+  // The swing takes every tick; the glow alone moves well within the slow steps.
+  setLoopStepMs(n >= 1 && t < 0.25 ? 0 : AnimDriver::kSlowLoopFrameMs);
   const double g = n >= 1 ? 0.18 + 0.18 * luxPulse(t) : 0.0;
   setBadgeCount(n);
   const bool framesDiffer = shownGlow(g) != shownGlow(glow()) || next.dark != bell_.dark;
@@ -243,6 +252,9 @@ int LuxBellButton::stillLook() const {
 
 LuxBagButton::LuxBagButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent)
     : HeaderBtn(palette, kPeriodMs, QStringLiteral("কার্ট"), std::move(onTap), parent) {
+  // The bob moves a sixth of a pixel and the star under a hundredth of its size from one slow step
+  // to the next.
+  setLoopStepMs(AnimDriver::kSlowLoopFrameMs);
   bag_.dark = palette.isDark;
   watch(CartService::items, [this](const QList<CartItem>&) { follow(); });
   follow();
@@ -304,6 +316,7 @@ void DayGlyphView::paintEvent(QPaintEvent*) {
 
 LuxGreeting::LuxGreeting(const LuxColors& palette, const QString& text, QWidget* parent)
     : LuxLoopWidget(palette, kPeriodMs, parent), text_(text), part_(dayPartNow()) {
+  setLoopStepMs(AnimDriver::kSlowLoopFrameMs);  // the glyph's steps are as long
   glyph_ = new DayGlyphView(this);
   const QSize hint = sizeHint();
   setMinimumSize(hint);
@@ -410,6 +423,8 @@ QGradientStops LuxPremiumName::stops() const {
 void LuxPremiumName::follow() {
   const double t = this->t();
   const double band = t < 0.35 ? curves::apply(curves::easeInOut(), t / 0.35) * 1.8 - 0.4 : -1.0;
+  // The band sweeps on every tick; the rest of the period the line holds still.
+  setLoopStepMs(band > -0.5 ? 0 : AnimDriver::kSlowLoopFrameMs);
   if (band == band_ && palette_.isDark == dark_) return;
   band_ = band;
   dark_ = palette_.isDark;
@@ -497,10 +512,23 @@ LuxStreakChip::LuxStreakChip(const LuxColors& palette, int days, QWidget* parent
     : LuxLoopWidget(palette, kPeriodMs, parent), days_(days) {
   setToolTip(QStringLiteral("টানা ") + luxBn(days) + QStringLiteral(" দিন পড়ছেন"));
   shadow_ = new BoxShadowEffect({}, 16, this);
-  shadow_->setKeepsPictures(false);  // the flame moves on every tick
+  shadow_->setKeepsPictures(false);  // the flame moves on every step
   setGraphicsEffect(shadow_);
   setFixedSize(sizeHint());
+  setLoopStepMs(AnimDriver::kSlowLoopFrameMs);
   follow();
+}
+
+int LuxStreakChip::levelOf(int step) {
+  return int(std::lround(luxPulse(double(step) / kSteps) * kGlowLevels));
+}
+
+namespace {
+QRectF chipFlameBox(const QRectF& chip) { return QRectF(12, (chip.height() - 24) / 2, 20, 24); }
+}  // namespace
+
+QRect LuxStreakChip::flameArea() const {
+  return FlamePainter::reach(chipFlameBox(QRectF(rect()))).toAlignedRect() & rect();
 }
 
 QFont LuxStreakChip::digitFont() const { return appFont(15, 900); }
@@ -514,15 +542,19 @@ void LuxStreakChip::follow() {
   // A whole period (motion off holds the end) is the first step again.
   const int step = std::clamp(int(std::floor(t() * kSteps)) % kSteps, 0, kSteps - 1);
   if (step == step_ && stepDark_ == palette_.isDark) return;
+  const bool whole = step_ < 0 || stepDark_ != palette_.isDark;
   step_ = step;
   stepDark_ = palette_.isDark;
-  const double p = std::lround(luxPulse(double(step) / kSteps) * kGlowLevels) / double(kGlowLevels);
+  const double p = levelOf(step) / double(kGlowLevels);
   const BoxShadows glow{{withOpacity(argb(0xFFFF6A2B), 0.1 + 0.2 * p), {}, 14, -2}};
-  // A new glow repaints the chip with its room; a step under the same glow repaints the chip only.
+  // A new level repaints the chip (its outline) with the glow's room; a step under the same level
+  // repaints the flame alone: the rest of the chip is the same in both frames.
   if (glow != shadow_->shadows())
     shadow_->setShadows(glow);
-  else
+  else if (whole)
     shadow_->updateInside();
+  else
+    shadow_->updateInside(flameArea());
 }
 
 void LuxStreakChip::paintEvent(QPaintEvent*) {
@@ -532,7 +564,7 @@ void LuxStreakChip::paintEvent(QPaintEvent*) {
   const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const double t = double(step) / kSteps;
-    const double pulse = luxPulse(t);
+    const double pulse = levelOf(step) / double(kGlowLevels);
     const bool dark = palette_.isDark;
     const QRectF r(rect());
     QLinearGradient bg(r.topLeft(), r.bottomRight());
@@ -541,7 +573,7 @@ void LuxStreakChip::paintEvent(QPaintEvent*) {
     p.setBrush(bg);
     p.setPen(QPen(withOpacity(argb(0xFFFF8A3D), 0.35 + 0.25 * pulse), 1));
     p.drawPath(roundedBox(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
-    FlamePainter{t}.paint(p, QRectF(12, (r.height() - 24) / 2, 20, 24));
+    FlamePainter{t}.paint(p, chipFlameBox(r));
     const QRectF textBox(36, 0, r.width() - 36 - 12, r.height());
     QLinearGradient g(QPointF(0, 8), QPointF(0, r.height() - 8));
     g.setColorAt(0, argb(0xFFFFB347));
@@ -575,6 +607,7 @@ LuxLiveAvatar::LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double 
   glow_->setInset(QMarginsF(inset, inset, inset, inset));
   glow_->setKeepsPictures(false);  // the frames of the turn are kept instead
   setGraphicsEffect(glow_);
+  setLoopStepMs(AnimDriver::kSlowLoopFrameMs);
   follow();
 }
 
@@ -642,7 +675,7 @@ void LuxLiveAvatar::paintFrame(QPainter& p, int step) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double theta = kHeaderTau * step / kTurnSteps;
-    const double q = std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kGlowLevels) / double(kGlowLevels);
+    const double q = std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kDotLevels) / double(kDotLevels);
     const QPointF c = QRectF(rect()).center();
 
     QList<QColor> ring = palette_.gradColors();

@@ -56,6 +56,8 @@ class LuxLoopWidget : public PaintedWidget {
  protected:
   // What the control draws depends on t and its inputs; called on every tick and input change.
   virtual void follow() = 0;
+  // The loop moves on the slow loops' shared ticks (AnimDriver::setOwnRate), or on every tick (0).
+  void setLoopStepMs(qint64 ms);
   void showEvent(QShowEvent*) override;
   // The mode comes with the palette from the owner.
   void themeChanged() override {}
@@ -64,6 +66,7 @@ class LuxLoopWidget : public PaintedWidget {
  private:
   LuxLoop* loop_ = nullptr;
   qint64 period_;
+  qint64 stepMs_ = 0;
 };
 
 // The 44 × 44 framed button of the bell and the bag: gradient frame, plate, drop shadow, an
@@ -252,11 +255,17 @@ class LuxStreakChip : public LuxLoopWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kPeriodMs = 2600;
-  // A period is cut into as many frames as the loop's ticks (30 a second), each drawn once and
-  // then copied on every later period; the warm glow takes kGlowLevels levels, so its shadow is
-  // made once per level and not again on each tick.
-  static constexpr int kSteps = 78;
-  static constexpr int kGlowLevels = 16;
+  // A period is cut into frames 66 ms apart (15 a second, on the slow loops' shared ticks), each
+  // drawn once and then copied on every later period. From one to the next the flame's tip moves
+  // under a pixel and a spark a third of one: a flicker reads the same at this rate.
+  static constexpr int kSteps = 39;
+  // The outline and the warm glow follow the pulse in this many levels. A level moves the glow's
+  // brightest shown pixel (just outside the chip) by about 2.5 of 255 and the 1-pixel outline by
+  // about 6, the least a slow breath shows; a step between levels moves the flame alone.
+  static constexpr int kGlowLevels = 8;
+  static int levelOf(int step);
+  // The part of the chip a step repaints while the level holds: where the flame draws.
+  QRect flameArea() const;
   LuxStreakChip(const LuxColors& palette, int days, QWidget* parent = nullptr);
   int days() const { return days_; }
   QString daysText() const { return luxBn(days_); }
@@ -284,18 +293,22 @@ class LuxLiveAvatar : public LuxLoopWidget {
  public:
   static constexpr qint64 kPeriodMs = 7000;
   // The breathing glow and the presence dot take this many levels: their blurred shadows are
-  // made once per level and then reused, not blurred again on every frame.
-  static constexpr int kGlowLevels = 16;
+  // made once per level and then reused, not blurred again on every frame. A level of the glow
+  // moves its brightest pixel outside the control by about 3 of 255, the least a slow breath shows;
+  // a step between levels repaints the control alone, not the glow's room around it.
+  static constexpr int kGlowLevels = 8;
+  static constexpr int kDotLevels = 16;
   // A picture widget is rendered again after kPictureMs, then less and less often (doubling, up to
   // kPictureMs << kPictureBackoff) while it stays the same: a render lays out the whole window. A
   // NetImage says when its face changes and is rendered again at once.
   static constexpr qint64 kPictureMs = 500;
   static constexpr int kPictureBackoff = 4;
   // Everything the control draws follows the ring's turn: a turn is cut into this many frames,
-  // each drawn once and then copied on every later turn (3° a step, 17 a second: the ring's colours
-  // run smoothly round it, a quarter turn from one to the next, so a step shifts them by a thirtieth
-  // of that, below what the eye sees; the picture drifts a twentieth of a pixel).
-  static constexpr int kTurnSteps = 120;
+  // each drawn once and then copied on every later turn (under 3.5° a step, 15 a second on the slow
+  // loops' shared ticks: the ring's colours run smoothly round it, a quarter turn from one to the
+  // next, so a step shifts them by a 26th of that, below what the eye sees; the picture drifts a
+  // 20th of a pixel).
+  static constexpr int kTurnSteps = 105;
   int turnStep() const { return step_; }
   LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size, std::function<void()> onTap,
                 QWidget* parent = nullptr);

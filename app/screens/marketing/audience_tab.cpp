@@ -28,16 +28,6 @@ QCoro::Task<> audienceReload(QPointer<_AudienceTab> self) {
 qint64 audN(const Json& m, const char* key) { return crm_lux::lxN(json::at(m, key)); }
 QString audFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
-QWidget* audColumn(const QList<QWidget*>& items, int spacing = 0) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items)
-    if (w) col->addWidget(w);
-  return box;
-}
-
 struct AudienceServed {
   const char* spec;
   const char* flow;
@@ -150,7 +140,7 @@ QWidget* _AudienceTab::content() {
                 sunsetLine(d))};
   const char* const names[] = {"kpiReach", "kpiOptouts", "kpiSunset"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(names[i]));
-  auto* grid = audColumn({puGrid(kpis, 12, 3)});
+  auto* grid = widgetColumn({puGrid(kpis, 12, 3)});
   grid->layout()->setContentsMargins(0, 0, 0, 12);
   items << grid;
 
@@ -179,7 +169,7 @@ QWidget* _AudienceTab::content() {
     bar->setProperty("spec", spec);
     groupItems << bar;
   }
-  auto* groupCard = new PuCard(audColumn(groupItems, 2));
+  auto* groupCard = new PuCard(widgetColumn(groupItems, 2));
   groupCard->setObjectName(QStringLiteral("groupCard"));
   items << groupCard;
 
@@ -201,10 +191,10 @@ QWidget* _AudienceTab::content() {
       chip->setProperty("spec", spec);
       chips << chip;
     }
-    auto* tagCard =
-        new PuCard(audColumn({new PuCardHead(QStringLiteral("ট্যাগ"), QStringLiteral("পাঠক CRM-এ দেওয়া ট্যাগ")),
-                              flowRow(chips, 0, 0, Qt::AlignLeft | Qt::AlignVCenter)},
-                             10));
+    auto* tagCard = new PuCard(
+        widgetColumn({new PuCardHead(QStringLiteral("ট্যাগ"), QStringLiteral("পাঠক CRM-এ দেওয়া ট্যাগ")),
+                      flowRow(chips, 0, 0, Qt::AlignLeft | Qt::AlignVCenter)},
+                     10));
     tagCard->setObjectName(QStringLiteral("tagCard"));
     items << tagCard;
   }
@@ -221,7 +211,7 @@ QWidget* _AudienceTab::content() {
       QStringLiteral("যাঁরা ইমেইল বন্ধ করেছেন"), [](const Pu& pu) { return pu.h(14.5, {.w = 700}); }, 1);
   auto* line = new PuLabel(QStringLiteral("কারা, কবে, কীভাবে — এঁদের কাছে আর কোনো ইমেইল যায় না"),
                            [](const Pu& pu) { return pu.small(); });
-  rl->addWidget(audColumn({title, line}, 2), 1);
+  rl->addWidget(widgetColumn({title, line}, 2), 1);
   rl->addWidget(new PuGlyph(QStringLiteral("chevron_right"), 20, [](const Pu& pu) { return pu.mutedText(); }),
                 0, Qt::AlignVCenter);
   auto* optCard = new PuCard(row, {16, 14, 16, 14}, {0, 0, 0, 12}, [self]() {
@@ -229,5 +219,5 @@ QWidget* _AudienceTab::content() {
   });
   optCard->setObjectName(QStringLiteral("optoutCard"));
   items << optCard;
-  return audColumn(items);
+  return widgetColumn(items);
 }

@@ -44,16 +44,6 @@ QList<double> dashSeries(const QList<Json>& trend, const char* key) {
   return out;
 }
 
-QWidget* dashColumn(const QList<QWidget*>& items, int spacing = 0) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items)
-    if (w) col->addWidget(w);
-  return box;
-}
-
 QWidget* dashChartCard(const Json& data) {
   QList<Json> trend;
   for (const Json& p : asList(json::at(data, "trend"))) trend << puM(p);
@@ -75,7 +65,7 @@ QWidget* dashChartCard(const Json& data) {
     empty->setObjectName(QStringLiteral("dashChartEmpty"));
     items << empty;
   }
-  auto* card = new PuCard(dashColumn(items, 8), {16, 16, 16, 16}, {0, 0, 0, 0});
+  auto* card = new PuCard(widgetColumn(items, 8), {16, 16, 16, 16}, {0, 0, 0, 0});
   card->setObjectName(QStringLiteral("dashChartCard"));
   return card;
 }
@@ -104,7 +94,7 @@ QWidget* dashFunnelCard(const MailTotals& t, int days) {
       [](const Pu& pu) { return pu.small(); });
   note->setObjectName(QStringLiteral("funnelNote"));
   items << note;
-  auto* card = new PuCard(dashColumn(items, 4), {16, 16, 16, 16}, {0, 0, 0, 0});
+  auto* card = new PuCard(widgetColumn(items, 4), {16, 16, 16, 16}, {0, 0, 0, 0});
   card->setObjectName(QStringLiteral("dashFunnelCard"));
   return card;
 }
@@ -129,7 +119,7 @@ QWidget* dashAdviceCard(QWidget* host, const Json& flow, bool attention) {
                 QStringLiteral("। এই ধারার লেখা অন্য অটোমেশনেও কাজে লাগাতে পারেন।"),
       [](const Pu& pu) { return pu.body(pu.softText(), 13); });
   text->setObjectName(QStringLiteral("adviceText"));
-  auto* body = dashColumn({badge, line, text}, 6);
+  auto* body = widgetColumn({badge, line, text}, 6);
   static_cast<QVBoxLayout*>(body->layout())->setAlignment(badge, Qt::AlignLeft);
   QPointer<QWidget> h(host);
   auto* card = new PuCard(body, {16, 14, 16, 14}, {0, 0, 0, 0}, [h, kind]() {
@@ -278,7 +268,7 @@ QWidget* _DashTab::content() {
   const char* const kpiNames[] = {"kpiSent", "kpiOpen", "kpiClick", "kpiReturned"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(kpiNames[i]));
   auto* grid = puGrid(kpis);
-  auto* gridBox = dashColumn({grid});
+  auto* gridBox = widgetColumn({grid});
   gridBox->layout()->setContentsMargins(0, 0, 0, 12);
   items << gridBox;
 
@@ -287,7 +277,7 @@ QWidget* _DashTab::content() {
       {dashChartCard(d), dashFunnelCard(t, heldDays_)}, [](int w) { return w + 32 >= kSplitFrom ? 2 : 1; },
       {3, 2}, 12);
   split->setObjectName(QStringLiteral("dashSplit"));
-  auto* splitBox = dashColumn({split});
+  auto* splitBox = widgetColumn({split});
   splitBox->layout()->setContentsMargins(0, 0, 0, 12);
   items << splitBox;
 
@@ -313,7 +303,7 @@ QWidget* _DashTab::content() {
     empty->setObjectName(QStringLiteral("dashBestEmpty"));
     rows << empty;
   }
-  auto* bestCard = new PuCard(dashColumn(rows), {16, 4, 16, 4});
+  auto* bestCard = new PuCard(widgetColumn(rows), {16, 4, 16, 4});
   bestCard->setObjectName(QStringLiteral("dashBestCard"));
   items << bestCard;
 
@@ -325,5 +315,5 @@ QWidget* _DashTab::content() {
     g->setObjectName(QStringLiteral("dashAdvice"));
     items << g;
   }
-  return dashColumn(items);
+  return widgetColumn(items);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,6 +37,21 @@ namespace {}  // namespace
 
 QString refCssColour(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
+  page->setAutoFillBackground(true);
+  QPalette pal = page->palette();
+  pal.setColor(QPalette::Window, c.bg());
+  page->setPalette(pal);
+  if (page->layout()) {
+    clearLayout(page->layout());
+    delete page->layout();
+  }
+  auto* root = new QVBoxLayout(page);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  return root;
 }
 
 QWidget* refTitleBar(const LuxColors& c, QWidget* page, const QString& title,

@@ -111,6 +111,9 @@ ProgrammeField* _dec(const QString& label, QAbstractButton* value);
 QString refCssColour(const QColor& c);
 
 class LuxColors;
+// Lays the page out anew in the look: its background, the old layout gone, an empty column without
+// margins or gaps in its place.
+QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c);
 // The referral pages' top bar: back arrow, the title ("pageTitle") and the refresh button
 // ("refreshButton").
 QWidget* refTitleBar(const LuxColors& c, QWidget* page, const QString& title,

@@ -143,10 +143,7 @@ void AdminQuotesScreen::refreshBody() {
   headerSlot_ = nullptr;
   if (loading_) {
     dropTabs();
-    auto* spin = new QWidget;
-    spin->setObjectName(QStringLiteral("pageSpinner"));
-    auto* sl = new QVBoxLayout(spin);
-    sl->addWidget(new BusyArc(c.accent(), 3, 34), 0, Qt::AlignCenter);
+    auto* spin = busyBox(new BusyArc(c.accent(), 3, 34), QStringLiteral("pageSpinner"));
     body_->addWidget(spin, 1);
     return;
   }

@@ -62,20 +62,10 @@ AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, do
 
 void AdminReferralDetailScreen::buildUi() {
   const LuxColors c = LuxColors::current();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
   // A new look makes the list anew; it opens where the admin left the old one.
   const int place = list_ ? list_->verticalScrollBar()->value() : 0;
-  if (layout()) {
-    clearLayout(layout());
-    delete layout();
-  }
   if (addButton_) retireWidget(addButton_);
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  QVBoxLayout* root = refPageColumn(this, c);
   root->addWidget(refTitleBar(c, this, name_, [this]() { _load(); }));
 
   auto* row = new QHBoxLayout;
@@ -208,11 +198,8 @@ void AdminReferralDetailScreen::refresh() {
   const LuxColors c = LuxColors::current();
   clearLayout(body_);
   if (loading_ && !applied_) {
-    auto* spin = new QWidget;
-    spin->setObjectName(QStringLiteral("detailSpinner"));
-    auto* sl = new QVBoxLayout(spin);
-    sl->setContentsMargins(0, 60, 0, 60);
-    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    auto* spin =
+        busyBox(new BusyArc(c.accent(), 2.5, 26), QStringLiteral("detailSpinner"), QMargins(0, 60, 0, 60));
     body_->addWidget(spin);
     return;
   }

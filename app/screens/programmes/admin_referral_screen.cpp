@@ -85,21 +85,11 @@ AdminReferralScreen::AdminReferralScreen() {
 
 void AdminReferralScreen::buildUi() {
   const LuxColors c = LuxColors::current();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
   const QString typed = search_ ? search_->text() : QString();
   // A new look makes the list anew; it opens where the admin left the old one.
   const int place = list_ ? list_->verticalScrollBar()->value() : 0;
-  if (layout()) {
-    clearLayout(layout());
-    delete layout();
-  }
   if (addButton_) retireWidget(addButton_);
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  QVBoxLayout* root = refPageColumn(this, c);
   root->addWidget(refTitleBar(c, this, kTitle, [this]() { _load(); }));
 
   auto* column = new QWidget;
@@ -260,11 +250,8 @@ void AdminReferralScreen::refreshResults() {
   const LuxColors c = LuxColors::current();
   clearLayout(results_);
   if (loading_) {
-    auto* spin = new QWidget;
-    spin->setObjectName(QStringLiteral("listSpinner"));
-    auto* sl = new QVBoxLayout(spin);
-    sl->setContentsMargins(0, 24, 0, 24);
-    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    auto* spin =
+        busyBox(new BusyArc(c.accent(), 2.5, 26), QStringLiteral("listSpinner"), QMargins(0, 24, 0, 24));
     results_->addWidget(spin);
     return;
   }

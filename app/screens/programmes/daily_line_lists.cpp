@@ -145,11 +145,8 @@ void QuoteListBase::refreshRows() {
   const LuxColors c = LuxColors::current();
   clearLayout(body_);
   if (loading_) {
-    auto* spin = new QWidget;
-    spin->setObjectName(QStringLiteral("listSpinner"));
-    auto* sl = new QVBoxLayout(spin);
-    sl->setContentsMargins(0, 24, 0, 24);
-    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    auto* spin =
+        busyBox(new BusyArc(c.accent(), 2.5, 26), QStringLiteral("listSpinner"), QMargins(0, 24, 0, 24));
     body_->addWidget(spin);
     body_->addStretch(1);
     return;

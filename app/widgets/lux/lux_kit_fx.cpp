@@ -382,6 +382,11 @@ LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& lab
   // The drift is slow: most ticks would paint the same pixels again. Repainted only when the
   // gradient moved far enough for a pixel to change by a colour level.
   drift_->setRepaintOnTick(false);
+  // Scrolled out of sight its repaints reach nothing, yet each would make the window go through a
+  // repaint of its own: the drift waits until the button is in sight again.
+  drift_->setSleepsOutOfSight(true);
+  // Its steps of a colour level come at most 15 times a second: on the slow loops' shared ticks.
+  drift_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
   drift_->onTick([this]() {
     if (driftShown_ != shownDrift()) update();
   });
@@ -615,6 +620,8 @@ LuxLiveDot::LuxLiveDot(const QColor& colour, double size, QWidget* parent)
   AnimDriver* d = driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
   // A tick shows the next step only (the face's, or the dot's own repaint without a kept card).
   d->setRepaintOnTick(false);
+  // Its steps are the slow loops' steps: it moves on their shared ticks, in the same window update.
+  d->setOwnRate(AnimDriver::kSlowLoopFrameMs);
   d->onTick([this]() {
     if (step() != shownStep_) face_->frame();
   });

@@ -90,18 +90,29 @@ TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
     int width;
     QMargins margins;
     QRect child;
+    RowShare share = {};
   };
   const Case cases[] = {
       {"narrow: the whole row", 500, {}, {0, 0, 500, 200}},
       {"wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}},
       {"narrow, inside the margins", 500, {16, 8, 16, 12}, {16, 8, 468, 180}},
       {"wide, inside the margins", 1200, {16, 8, 16, 12}, {200, 8, 800, 180}},
+      {"weighted sides, narrow: a sliver on both sides",
+       510,
+       {},
+       {5, 0, 500, 200},
+       kSidesShareRoom},
+      {"weighted sides, wide: centred at the greatest width",
+       1200,
+       {},
+       {200, 0, 800, 200},
+       kSidesShareRoom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget holder;
     auto* child = new QWidget;
-    centredRow(child, 800, c.margins, {}, &holder);
+    centredRow(child, 800, c.margins, {}, &holder, c.share);
     holder.resize(c.width, 200);
     holder.show();
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <QVBoxLayout>
 #include <cmath>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "screens/home/home_lux_header.h"
 #include "services/cart_service.h"
 #include "services/notification_service.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -259,7 +262,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   oneTick();
 
   // A bell and a bag at rest: the loops run, nothing is painted again. The day glyph repaints when
-  // its step changes (30 steps a second, about one a tick), never twice in one step.
+  // its step changes (15 steps a second, about every other tick), never twice in one step.
   const int bellPaints = bell->paintCount();
   const int bagRest = bag->paintCount();
   const int greetingPaints = greeting->paintCount();
@@ -283,14 +286,20 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   EXPECT_EQ(bag->paintCount(), bagRest);
   EXPECT_EQ(greeting->paintCount(), greetingPaints);  // the text stays as it was
 
-  // With something in the cart the bag bobs: every tick moves it.
+  // With something in the cart the bag bobs: every tick of its loop (the slow loops' shared ticks,
+  // every other one of the ticker's) moves it.
   CartService::items.set({cartItem(3)});
   testsupport::settle(3);
-  for (int i = 0; i < 3; ++i) {
+  int bagMoves = 0;
+  for (int i = 0; i < 6; ++i) {
     const int before = bag->paintCount();
+    const double t = bag->t();
     oneTick();
-    EXPECT_GT(bag->paintCount(), before) << "tick " << i;
+    const bool moved = bag->t() != t;
+    bagMoves += moved ? 1 : 0;
+    EXPECT_EQ(bag->paintCount() > before, moved) << "tick " << i;
   }
+  EXPECT_GE(bagMoves, 3);
   CartService::items.set({});
   testsupport::settle(3);
 
@@ -413,6 +422,156 @@ TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
         off += near(shown.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
     EXPECT_EQ(off, 0);
   }
+}
+
+// A step of the streak chip within one level of its pulse moves the flame alone: it repaints the
+// flame's area of the chip and nothing around, and that area holds everything the two frames differ
+// in. A new level repaints the outline and the glow's room, and moves what the glow shows just
+// outside the chip by a visible amount, yet gently.
+TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
+  class Ground : public QWidget {
+   public:
+    QRegion painted;
+    int paints = 0;
+
+   protected:
+    void paintEvent(QPaintEvent* e) override {
+      painted += e->region();
+      ++paints;
+      QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1A1530));
+    }
+  };
+  // What the chip itself was asked to paint.
+  struct Asked : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  };
+  Ground page;
+  page.resize(240, 200);
+  auto* chip = new LuxStreakChip(LuxColors(true), 12, &page);
+  chip->move(80, 80);
+  Asked asked;
+  chip->installEventFilter(&asked);
+  page.show();
+  testsupport::settle(3);
+  const QRect flame = chip->flameArea();
+  ASSERT_FALSE(flame.isEmpty());
+  EXPECT_LT(flame.width() * flame.height(), chip->width() * chip->height() / 3);
+  auto grabPage = [&page]() {
+    return page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const int n = LuxStreakChip::kSteps;
+  chip->loop()->setValue(0.5 / n);
+  testsupport::settle(3);
+  QImage before = testsupport::rendered(chip);
+  QImage shownBefore = grabPage();
+  int flameOnly = 0, levels = 0;
+  for (int i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    const bool sameLevel = LuxStreakChip::levelOf(i % n) == LuxStreakChip::levelOf(i - 1);
+    page.painted = QRegion();
+    page.paints = 0;
+    asked.region = QRegion();
+    chip->loop()->setValue((i % n + 0.5) / n);
+    testsupport::settle(3);
+    ASSERT_EQ(chip->step(), i % n);
+    const QRect repainted = asked.region.boundingRect();  // before a render asks for the whole chip
+    const QImage after = testsupport::rendered(chip);
+    const QImage shown = grabPage();
+    if (sameLevel) {
+      ++flameOnly;
+      EXPECT_TRUE(flame.contains(repainted));
+      EXPECT_TRUE(flame.translated(chip->pos()).contains(page.painted.boundingRect()));
+      for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+          if (flame.contains(x, y)) continue;
+          ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        }
+    } else {
+      ++levels;
+      EXPECT_FALSE(chip->geometry().contains(page.painted.boundingRect()));
+      // Just outside the chip the glow moves by what shows, and no more than a gentle step.
+      int most = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          if (chip->geometry().adjusted(-1, -1, 1, 1).contains(x, y)) continue;
+          const QRgb a = shown.pixel(x, y), b = shownBefore.pixel(x, y);
+          most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                           std::abs(qBlue(a) - qBlue(b))});
+        }
+      EXPECT_GE(most, 2);
+      EXPECT_LE(most, 6);
+    }
+    before = after;
+    shownBefore = shown;
+  }
+  EXPECT_GE(flameOnly, n / 3);
+  EXPECT_GE(levels, LuxStreakChip::kGlowLevels);
+  EXPECT_LE(levels, 2 * LuxStreakChip::kGlowLevels + 1);
+  // What the window shows after all those partial repaints is what a fresh render shows.
+  const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = grabPage();
+  ASSERT_EQ(shown.size(), fresh.size());
+  int off = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      off += near(shown.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
+}
+
+// The header's slow loops (ring, day glyph, flame, bag, a glowing bell between its swings, the live
+// dot, the name between its sweeps) move on the same ticks, so the window repaints for all of them
+// at once, at most every other tick of the ticker: each repaint of a window costs far more than
+// what it paints here. (The name, still between sweeps, repaints only as the ground of a glow.)
+TEST_F(HomeHeader, TheSlowLoopsOfTheHeaderMoveOnTheSameTicks) {
+  NotificationService::unreadCount.set(2);
+  CartService::items.set({cartItem(4)});
+  struct Counted : QObject {
+    QHash<QObject*, int> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints[o];
+      return false;
+    }
+  } counted;
+  QWidget page;
+  page.resize(520, 120);
+  auto* row = new QHBoxLayout(&page);
+  const LuxColors dark(true);
+  auto* avatar = new LuxLiveAvatar(dark, testsupport::swatch(Qt::darkCyan, 10, 10), 46, {});
+  auto* greeting = new LuxGreeting(dark, QStringLiteral("শুভ সকাল"));
+  auto* name = new LuxPremiumName(dark, QStringLiteral("অনন্যা"));
+  auto* chip = new LuxStreakChip(dark, 7);
+  auto* bell = new LuxBellButton(dark, {});
+  auto* bag = new LuxBagButton(dark, {});
+  auto* dot = new LuxLiveDot(dark.green(), 8);
+  QList<QWidget*> moving = {avatar, greeting->glyph(), chip, bell, bag, dot};
+  for (QWidget* w : {static_cast<QWidget*>(avatar), static_cast<QWidget*>(greeting),
+                     static_cast<QWidget*>(name), static_cast<QWidget*>(chip), static_cast<QWidget*>(bell),
+                     static_cast<QWidget*>(bag), static_cast<QWidget*>(dot)})
+    row->addWidget(w);
+  page.show();
+  testsupport::settle(3);
+  // Past the bell's swings and the name's sweep.
+  bell->loop()->setValue(0.3);
+  name->loop()->setValue(0.4);
+  testsupport::settle(3);
+  for (QObject* o : page.findChildren<QWidget*>()) o->installEventFilter(&counted);
+  const int ticks = 40;  // 1.3 s: within both the bell's and the name's still stretch
+  int repaintingTicks = 0;
+  QHash<QWidget*, int> moved;
+  for (int i = 0; i < ticks; ++i) {
+    counted.paints.clear();
+    oneTick();
+    bool any = false;
+    for (QWidget* w : page.findChildren<QWidget*>()) any = any || counted.paints.value(w) > 0;
+    repaintingTicks += any ? 1 : 0;
+    for (QWidget* w : moving) moved[w] += counted.paints.value(w) > 0 ? 1 : 0;
+  }
+  EXPECT_LE(repaintingTicks, ticks / 2 + 1);
+  for (QWidget* w : moving) EXPECT_GE(moved[w], ticks / 4) << w->metaObject()->className();
 }
 
 // The bell's glow follows the pulse exactly, but its shadow and its repaints move in levels.

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -727,6 +729,60 @@ TEST_F(LuxGradientButtonTest, EnabledPressesShrinksGlowsAndTaps) {
   EXPECT_NEAR(b->drift(), d0 + 0.5, 0.01);
 }
 
+// Scrolled out of sight a button's drift asks for nothing: each repaint it asked for would make the
+// window go through a repaint of its own, though nothing of the button shows. Back in sight it
+// drifts on from where it stood.
+TEST_F(LuxGradientButtonTest, OutOfSightItsDriftAsksTheWindowForNoRepaint) {
+  QScrollArea area;
+  area.resize(360, 200);
+  auto* content = new QWidget;
+  content->setFixedSize(340, 2000);
+  auto* b = new LuxGradientButton(LuxColors(false), QStringLiteral("পড়ুন"), {.height = 50}, content);
+  b->setGeometry(10, 10, 300, 50);
+  area.setWidget(content);
+  area.show();
+  testsupport::settle(3);
+  // Events of one type that reach an object.
+  struct Counter : QObject {
+    QEvent::Type type;
+    int n = 0;
+    explicit Counter(QEvent::Type t) : type(t) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == type) ++n;
+      return false;
+    }
+  } requests(QEvent::UpdateRequest), painted(QEvent::Paint);
+  area.installEventFilter(&requests);  // the window's repaints
+  b->installEventFilter(&painted);
+  int& paints = painted.n;
+  const auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      Clock::advance(AnimDriver::kLoopFrameMs);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+  };
+  frames(60);  // 2 s in sight: it drifts and repaints
+  EXPECT_GT(paints, 3);
+
+  area.verticalScrollBar()->setValue(1000);
+  testsupport::settle(3);
+  frames(1);  // the tick that finds it out of sight
+  const double at = b->drift();
+  requests.n = 0;
+  paints = 0;
+  frames(60);
+  EXPECT_EQ(requests.n, 0);
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(b->drift(), at);
+
+  area.verticalScrollBar()->setValue(0);
+  testsupport::settle(3);
+  frames(60);
+  EXPECT_GT(paints, 3);
+  EXPECT_GT(b->drift(), at);
+  EXPECT_LT(b->drift(), at + 0.5);  // on from where it stood, not from where time went
+}
+
 TEST_F(LuxGradientButtonTest, DisabledOrBusyIgnoresTaps) {
   const LuxColors light(false);
   QWidget host;
@@ -890,13 +946,16 @@ TEST_F(LuxEffectsTest, LiveDotPulsesAndFlameSways) {
   host.show();
   EXPECT_EQ(dot->haloDiameter(), 8.0);
   EXPECT_EQ(dot->haloColour().alpha(), 128);  // 50 %
-  // Loops are served every 33 ms: the times below fall on ticks.
+  // Loops are served every 33 ms: the times below fall on ticks. The dot moves on the slow loops'
+  // shared ticks, so its time is at most one of their frames behind.
+  const double behind = double(AnimDriver::kSlowLoopFrameMs) / 1800;
   Clock::advance(891);
-  EXPECT_NEAR(dot->t(), 891.0 / 1800, 1e-9);
-  EXPECT_NEAR(dot->haloDiameter(), 8 * (1 + 2 * 891.0 / 1800), 1e-9);
+  EXPECT_LE(dot->t(), 891.0 / 1800 + 1e-9);
+  EXPECT_GE(dot->t(), 891.0 / 1800 - behind - 1e-9);
+  EXPECT_NEAR(dot->haloDiameter(), 8 * (1 + 2 * dot->t()), 1e-9);
   Clock::advance(891);
-  EXPECT_NEAR(dot->haloDiameter(), 24, 0.2);  // three times the dot, nearly gone
-  EXPECT_LE(dot->haloColour().alpha(), 1);
+  EXPECT_NEAR(dot->haloDiameter(), 24, 16 * behind + 0.2);  // three times the dot, nearly gone
+  EXPECT_LE(dot->haloColour().alpha(), int(std::ceil(128 * behind)) + 1);
 
   EXPECT_NEAR(flame->t(), 2 - 1782.0 / 1400, 1e-9);  // there and on the way back
   EXPECT_NEAR(flame->angleNow(), 6 * flame->t() - 3, 1e-9);

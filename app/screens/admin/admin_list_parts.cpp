@@ -1,0 +1,86 @@
+#include "screens/admin/admin_list_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/ui/max_width_column.h"
+#include "core/ui/navigator.h"
+#include "core/ui/scroll_list.h"
+#include "widgets/console/console_feedback.h"
+#include "widgets/lux/lux_ui.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_text.h"
+#include "widgets/studio/studio_ui.h"
+
+QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int bottom) {
+  head->setObjectName(name);
+  head->setMaximumWidth(maxWidth);
+  auto* hl = new QVBoxLayout(head);
+  hl->setContentsMargins(16, 12, 16, bottom);
+  hl->setSpacing(10);
+  return hl;
+}
+
+AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,
+                          const QString& lineName) {
+  AdminListTop top{};
+  top.row = new QHBoxLayout;
+  top.row->setSpacing(12);
+  top.back = studioBackButton(colors, page);
+  showBackOnlyWhenItCanPop(top.back, page);
+  top.row->addWidget(top.back, 0, Qt::AlignVCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  top.title = new StudioFoil(title, titlePx, colors);
+  texts->addWidget(top.title);
+  top.line = studio::textLabel(QString(), 12, 600, colors.textMuted(), 0, false);
+  top.line->setObjectName(lineName);
+  texts->addWidget(top.line);
+  top.row->addLayout(texts, 1);
+  return top;
+}
+
+StudioInputField* adminListSearch(const LuxColors& colors, const QString& hint, const QString& name,
+                                  const QString& typed) {
+  auto* search = new StudioInputField(studioInput(colors, hint, {.prefix = QStringLiteral("search")}));
+  search->setObjectName(name);
+  const QSignalBlocker quiet(search->edit());
+  search->edit()->setText(typed);
+  return search;
+}
+
+void adminListHeadRow(QVBoxLayout* col, QWidget* head, int maxWidth) {
+  col->addLayout(centredRow(head, maxWidth, {}, {}, nullptr, kSidesShareRoom));
+}
+
+ScrollList* adminListBody(QVBoxLayout* col, const LuxColors& colors, const QString& listName, int maxWidth) {
+  auto* list = new ScrollList;
+  list->setObjectName(listName);
+  list->setMaximumWidth(maxWidth);
+  list->setIndicatorColour(colors.accent());
+  list->setIndicatorBackground(colors.surface());
+  auto* listRow = new QHBoxLayout;
+  listRow->setContentsMargins(0, 0, 0, 0);
+  listRow->addWidget(list, 1);
+  col->addLayout(listRow, 1);
+  return list;
+}
+
+QWidget* adminListPadded(QWidget* w, int vertical) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(16, vertical / 2, 16, vertical / 2 + 10);
+  l->addWidget(w);
+  return box;
+}
+
+ConsoleTextButton* adminListMore(const QString& name, std::function<void()> onTap) {
+  auto* more = new ConsoleTextButton(
+      QStringLiteral("আরও দেখুন"), luxTextFont(14, 700),
+      [](bool dark) { return LuxColors(dark).accentText(); }, std::move(onTap));
+  more->setObjectName(name);
+  return more;
+}
