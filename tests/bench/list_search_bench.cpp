@@ -2,7 +2,8 @@
 // their search, a filter chip and a reload, at 20, 200 and 2 000 rows served by the fake service on
 // loopback: the payment verification centre, the users page, the CRM readers tab, the mail log and
 // the feed. A step is timed from its input to the end of the frame it causes: the page's work with
-// the posted layout and deletions ("work"), then with a full repaint of the window ("frame"). A
+// the posted layout, deletions and the paints they bring ("work", what a person waits for), then
+// with a full repaint of the window on top ("frame"); a key's cell also counts its paints. A
 // reload waits for the service: its cell is the whole reload and the longest the page held the event
 // loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
 // fake service answers from bytes made beforehand.
@@ -49,6 +50,23 @@ namespace {
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Counts the paints of the window (its update requests) while it lives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  void stop() { window_->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == window_ && e->type() == QEvent::UpdateRequest) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 // Runs a task to its end on a local event loop.
 void finish(QCoro::Task<> task) {
   auto done = std::make_shared<bool>(false);
@@ -64,13 +82,17 @@ void finish(QCoro::Task<> task) {
 
 // Whatever the last input left for this frame: posted events (layouts, deletions), then a paint of
 // the whole window. Answers when the posted events were done, in ms from `t`'s start.
-double frame(QWidget* window, const QElapsedTimer& t) {
+double frame(QWidget* window, const QElapsedTimer& t, PaintCount* counted = nullptr) {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   const double work = double(t.nsecsElapsed()) / 1e6;
-  window->repaint();
+  if (counted) counted->stop();
+  // A repaint of the window alone paints nothing where opaque children cover it: each widget asks.
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->isVisible()) w->update();
+  QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
   return work;
 }
 
@@ -262,9 +284,10 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   for (const Qt::Key key :
        {Qt::Key_K, Qt::Key_W, Qt::Key_T, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
     t.restart();
+    PaintCount pc(&root);
     QTest::keyClick(field, key);
-    const double work = frame(&root, t);
-    cells.push_back(cell(work, ms(t)));
+    const double work = frame(&root, t, &pc);
+    cells.push_back(cell(work, ms(t)) + QString::asprintf("·%d", pc.paints));
   }
   if (c.chip) {
     t.restart();

@@ -1,13 +1,19 @@
 #include "scroll_list.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "../clock.h"
 #include "anim_driver.h"
@@ -30,6 +36,61 @@ double GridGeometry::height(int count, double /*width*/) const {
   return margins.top() + body + margins.bottom();
 }
 
+// A window about to paint first lays out what this turn left waiting: the layout requests still
+// posted (a chain of nested layouts posts one per level, and those come after the paint), the lists
+// whose relayout they queued, and the repaints of the widgets these showed (a widget shown asks for
+// its first paint in a posted event). One paint then shows the settled page, not each step of it.
+class ScrollListSettle : public QObject {
+ public:
+  static ScrollListSettle* instance() {
+    static QPointer<ScrollListSettle> one;
+    if (!one && QCoreApplication::instance()) one = new ScrollListSettle(QCoreApplication::instance());
+    return one;
+  }
+  void watch(QWidget* window) {
+    if (window && !watched_.contains(window)) {
+      watched_ << window;
+      window->installEventFilter(this);
+      connect(window, &QObject::destroyed, this, [this, window]() { watched_.remove(window); });
+    }
+  }
+  void queue(ScrollList* list) { waiting_ << list; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (settling_ && e->type() == QEvent::LayoutRequest) ++delivered_;
+    if (e->type() == QEvent::UpdateRequest && !settling_) settle();
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+  void settle() {
+    settling_ = true;
+    // Each round delivers the requests posted so far (counted here as they pass); a layout it
+    // activates asks its parent in a request that only the next round delivers.
+    QCoreApplication::instance()->installEventFilter(this);
+    for (int round = 0; round < kMaxRounds; ++round) {
+      delivered_ = 0;
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      const QList<QPointer<ScrollList>> lists = std::exchange(waiting_, {});
+      for (const QPointer<ScrollList>& l : lists)
+        if (l) l->relayoutIfQueued();
+      if (delivered_ == 0 && lists.isEmpty()) break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::instance()->removeEventFilter(this);
+    settling_ = false;
+  }
+
+  // Deeper than any page nests its layouts inside a list's section.
+  static constexpr int kMaxRounds = 16;
+  int delivered_ = 0;
+  QSet<QObject*> watched_;
+  QList<QPointer<ScrollList>> waiting_;
+  bool settling_ = false;
+};
+
 ScrollList::ScrollList(QWidget* parent)
     : QAbstractScrollArea(parent),
       content_(new QWidget(viewport())),
@@ -42,6 +103,9 @@ ScrollList::ScrollList(QWidget* parent)
   setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   content_->setObjectName(QStringLiteral("scrollListContent"));
+  // It paints nothing itself: a new height repaints only what it uncovers, not the whole viewport
+  // (its children repaint where they move, show or hide).
+  content_->setAttribute(Qt::WA_StaticContents);
   // A widget that stands beside its section's widget (a rising or fading entry's content) tells
   // only the content of a new size: that is heard here too.
   content_->installEventFilter(this);
@@ -325,6 +389,13 @@ void ScrollList::resizeEvent(QResizeEvent* e) {
 
 void ScrollList::showEvent(QShowEvent* e) {
   QAbstractScrollArea::showEvent(e);
+  if (ScrollListSettle* settle = ScrollListSettle::instance()) settle->watch(window());
+  relayout();
+}
+
+void ScrollList::relayoutIfQueued() {
+  if (!relayoutQueued_) return;
+  relayoutQueued_ = false;
   relayout();
 }
 
@@ -346,13 +417,9 @@ bool ScrollList::eventFilter(QObject* watched, QEvent* e) {
     // One relayout for the requests of a turn.
     if (ours && !relayoutQueued_) {
       relayoutQueued_ = true;
+      if (ScrollListSettle* settle = ScrollListSettle::instance()) settle->queue(this);
       QMetaObject::invokeMethod(
-          this,
-          [this]() {
-            relayoutQueued_ = false;
-            relayout();
-          },
-          Qt::QueuedConnection);
+          this, [this]() { relayoutIfQueued(); }, Qt::QueuedConnection);
     }
   }
   return QAbstractScrollArea::eventFilter(watched, e);

@@ -158,6 +158,9 @@ class ScrollList : public QAbstractScrollArea {
   // Adds a section at the end and lays the list out again; answers its index.
   int append(Section s);
   void relayout();
+  // The relayout a layout request queued, now (a window about to paint asks for it).
+  void relayoutIfQueued();
+  friend class ScrollListSettle;
   void populate();
   void placeItem(Section& s, int index);
   int widgetHeight(const Section& s, int width) const;

@@ -337,6 +337,75 @@ TEST_F(ScrollListTest, AClearAndRefillInOneTurnKeepsThePlaceClampedToTheNewConte
   }
 }
 
+// A change that grows a section through nested layouts (each level asks the next in a later posted
+// event, after the paint a text change already asked for) is laid out before the window paints: one
+// paint shows the section grown and the one under it moved, and leaves the section above alone.
+TEST_F(ScrollListTest, ASectionGrownThroughNestedLayoutsIsLaidOutBeforeTheOnePaint) {
+  struct Case {
+    const char* name;
+    int grow;  // pixels the innermost box grows by (0: only a text changes)
+  };
+  for (const Case& c : {Case{"grows", 120}, Case{"shrinks", -30}, Case{"only a text", 0}}) {
+    SCOPED_TRACE(c.name);
+    // Content taller than the viewport: each change of its height resizes the content.
+    auto* l = new ScrollList;
+    l->resize(400, 200);
+    auto* top = new QLabel(QStringLiteral("top"));
+    top->setFixedHeight(20);
+    l->addWidget(top);
+    // Three widgets deep, each with a layout of its own.
+    auto* section = new QWidget;
+    auto* middle = new QWidget;
+    auto* inner = new QWidget;
+    auto* box = new QWidget;
+    box->setFixedHeight(80);
+    auto* text = new QLabel(QStringLiteral("before"));
+    (new QVBoxLayout(inner))->addWidget(text);
+    inner->layout()->addWidget(box);
+    (new QVBoxLayout(middle))->addWidget(inner);
+    (new QVBoxLayout(section))->addWidget(middle);
+    l->addWidget(section);
+    auto* below = new QLabel(QStringLiteral("below"));
+    below->setFixedHeight(80);
+    l->addWidget(below);
+    l->show();
+    testsupport::settle();
+    const int belowAt = below->y();
+
+    // The window's paints, and where the section under stood each time the changed text painted.
+    struct Paints : QObject {
+      QWidget* window = nullptr;
+      QWidget* text = nullptr;
+      QWidget* below = nullptr;
+      int requests = 0;
+      std::vector<int> belowAt;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == window && e->type() == QEvent::UpdateRequest) ++requests;
+        if (o == text && e->type() == QEvent::Paint) belowAt.push_back(below->y());
+        return false;
+      }
+    } paints;
+    paints.window = l->window();
+    paints.text = text;
+    paints.below = below;
+    l->window()->installEventFilter(&paints);
+    text->installEventFilter(&paints);
+    testsupport::PaintCounter topPaints;
+    top->installEventFilter(&topPaints);
+
+    text->setText(QStringLiteral("after"));
+    if (c.grow != 0) box->setFixedHeight(80 + c.grow);
+    testsupport::settle();
+
+    EXPECT_EQ(paints.requests, 1);
+    EXPECT_EQ(paints.belowAt, std::vector<int>{belowAt + c.grow});
+    EXPECT_EQ(topPaints.paints, 0);
+    EXPECT_EQ(below->y(), belowAt + c.grow);
+    l->window()->removeEventFilter(&paints);
+    delete l;
+  }
+}
+
 TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
   int started = 0;
   bool finished = false;
