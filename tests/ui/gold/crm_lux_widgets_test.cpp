@@ -596,10 +596,7 @@ TEST_F(CrmLuxWidgets, TheAuraStepsAroundOpaquePanelsAndTheWindowShowsWhatAFullRe
     // panel, a rim or a shadow stood still.
     const QImage fresh = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(fresh.size(), b.size());
-    int off = 0;
-    for (int y = 0; y < b.height(); ++y)
-      for (int x = 0; x < b.width(); ++x)
-        off += near(b.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+    int off = testsupport::pixelsApart(b, fresh, 2);
     EXPECT_EQ(off, 0);
   }
 }

@@ -416,10 +416,7 @@ TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
         page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), fresh.size());
-    int off = 0;
-    for (int y = 0; y < fresh.height(); ++y)
-      for (int x = 0; x < fresh.width(); ++x)
-        off += near(shown.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+    int off = testsupport::pixelsApart(shown, fresh, 2);
     EXPECT_EQ(off, 0);
   }
 }
@@ -515,10 +512,7 @@ TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
   const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage shown = grabPage();
   ASSERT_EQ(shown.size(), fresh.size());
-  int off = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      off += near(shown.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  int off = testsupport::pixelsApart(shown, fresh, 2);
   EXPECT_EQ(off, 0);
 }
 

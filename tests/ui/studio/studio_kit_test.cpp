@@ -545,18 +545,12 @@ TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
       page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(window.size(), fresh.size());
-  int off = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  int off = testsupport::pixelsApart(window, fresh, 2);
   EXPECT_EQ(off, 0);
   // And it is what the ring painting itself in the card shows at the same step.
   const_cast<LiftedFace*>(ring->face())->land();
   const QImage plain = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  off = 0;
-  for (int y = 0; y < plain.height(); ++y)
-    for (int x = 0; x < plain.width(); ++x)
-      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(plain.pixel(x, y)), 2) ? 0 : 1;
+  off = testsupport::pixelsApart(window, plain, 2);
   EXPECT_EQ(off, 0);
 }
 
