@@ -27,7 +27,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_author_parts.h"
 #include "widgets/studio/studio_lux.h"
-#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 

@@ -12,6 +12,7 @@
 #include "widgets/console/console_feedback.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
@@ -26,21 +27,9 @@ QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int
 
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,
                           const QString& lineName) {
-  AdminListTop top{};
-  top.row = new QHBoxLayout;
-  top.row->setSpacing(12);
-  top.back = studioBackButton(colors, page);
-  showBackOnlyWhenItCanPop(top.back, page);
-  top.row->addWidget(top.back, 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  top.title = new StudioFoil(title, titlePx, colors);
-  texts->addWidget(top.title);
-  top.line = studio::textLabel(QString(), 12, 600, colors.textMuted(), 0, false);
-  top.line->setObjectName(lineName);
-  texts->addWidget(top.line);
-  top.row->addLayout(texts, 1);
-  return top;
+  const StudioPageHeader h = studioPageHeader(colors, page, title, titlePx);
+  h.subtitle->setObjectName(lineName);
+  return {h.row, h.back, h.title, h.subtitle};
 }
 
 StudioInputField* adminListSearch(const LuxColors& colors, const QString& hint, const QString& name,

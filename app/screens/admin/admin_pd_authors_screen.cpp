@@ -25,7 +25,6 @@
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_lux.h"
-#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 

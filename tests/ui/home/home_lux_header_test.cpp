@@ -353,23 +353,24 @@ TEST_F(HomeHeader, StreakChipPaintsFromKeptStepsAndGlowLevels) {
   EXPECT_LE(tints.size(), LuxStreakChip::kGlowLevels + 1);
 }
 
+// A page of one flat colour that remembers what each repaint asked of it.
+class HeaderGround : public QWidget {
+ public:
+  QRegion painted;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    painted += e->region();
+    ++paints;
+    QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1A1530));
+  }
+};
+
 // A step of the avatar, the streak chip or the bell under a glow that stays as it was repaints the
 // control alone: the page around it, under the shadow's room, is left as painted. A new glow level
 // repaints the room. What the window shows stays what a fresh render of the page shows.
 TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
-  // The page: a flat colour, remembering what each repaint asked of it.
-  class Ground : public QWidget {
-   public:
-    QRegion painted;
-    int paints = 0;
-
-   protected:
-    void paintEvent(QPaintEvent* e) override {
-      painted += e->region();
-      ++paints;
-      QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1A1530));
-    }
-  };
   NotificationService::unreadCount.set(2);
   struct Case {
     const char* name;
@@ -384,7 +385,7 @@ TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ground page;
+    HeaderGround page;
     page.resize(240, 200);
     LuxLoopWidget* control = c.make(&page);
     control->move(90, 70);
@@ -426,18 +427,6 @@ TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
 // in. A new level repaints the outline and the glow's room, and moves what the glow shows just
 // outside the chip by a visible amount, yet gently.
 TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
-  class Ground : public QWidget {
-   public:
-    QRegion painted;
-    int paints = 0;
-
-   protected:
-    void paintEvent(QPaintEvent* e) override {
-      painted += e->region();
-      ++paints;
-      QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1A1530));
-    }
-  };
   // What the chip itself was asked to paint.
   struct Asked : QObject {
     QRegion region;
@@ -446,7 +435,7 @@ TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
       return false;
     }
   };
-  Ground page;
+  HeaderGround page;
   page.resize(240, 200);
   auto* chip = new LuxStreakChip(LuxColors(true), 12, &page);
   chip->move(80, 80);
