@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -20,13 +21,14 @@ QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 }  // namespace
 
-StartupPreload::StartupPreload(std::string library)
-    : library_(std::move(library)), thread_([this]() {
+StartupPreload::StartupPreload(std::string library, std::vector<std::string> atOnce)
+    : library_(std::move(library)), atOnce_(std::move(atOnce)), thread_([this]() {
+        // Qt's flags for a library it loads, so its own load later finds this one. Never closed.
+        for (const std::string& early : atOnce_) dlopen(early.c_str(), RTLD_LAZY | RTLD_LOCAL);
         {
           std::unique_lock lock(mutex_);
           wake_.wait(lock, [this]() { return go_; });
         }
-        // Qt's flags for a library it loads, so the engine's load later finds this one. Never closed.
         loaded_ = dlopen(library_.c_str(), RTLD_LAZY | RTLD_LOCAL) != nullptr;
       }) {}
 
@@ -69,10 +71,20 @@ std::unique_ptr<StartupPreload> StartupPreload::forThisProgram() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || program.empty()) return nullptr;
+  std::vector<std::string> atOnce;
+  if (qtTakesX11()) atOnce.emplace_back("libQt6XcbQpa.so.6");
   auto preload = std::make_unique<StartupPreload>(
-      (program.parent_path() / kDataFolder / HostProject::kAppLibraryFileName).string());
+      (program.parent_path() / kDataFolder / HostProject::kAppLibraryFileName).string(), std::move(atOnce));
   preload->goAfterQtsFirstLibrary();
   return preload;
+}
+
+bool StartupPreload::qtTakesX11() {
+  const auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (set(platform)) return std::strncmp(platform, "xcb", 3) == 0;
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  return set(std::getenv("DISPLAY")) && !(set(session) && std::strcmp(session, "wayland") == 0);
 }
 
 }  // namespace vellumo::host::qt

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "engine_c_port.h"
@@ -195,6 +196,52 @@ TEST(StartupPreload, LoadsNothingUntilQtHasLoadedALibraryOfItsOwn) {
   preload.join();
   EXPECT_TRUE(preload.loaded());
   EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
+
+// Qt's X11 layer is loaded ahead only where Qt will take the X11 platform.
+TEST(StartupPreload, TakesQtsChoiceOfPlatformFromItsEnvironment) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* session;
+    bool x11;
+  };
+  const Case cases[] = {
+      {nullptr, ":1", nullptr, true},
+      {nullptr, ":1", "x11", true},
+      {nullptr, ":1", "wayland", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", ":1", nullptr, true},
+      {"xcb", nullptr, nullptr, true},
+      {"xcb:nograb", ":1", "wayland", true},
+      {"offscreen", ":1", nullptr, false},
+      {"wayland", ":1", "x11", false},
+  };
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"};
+  std::optional<QByteArray> saved[3];
+  for (int i = 0; i < 3; ++i)
+    if (qEnvironmentVariableIsSet(names[i])) saved[i] = qgetenv(names[i]);
+  const auto setAll = [&](const char* const values[3]) {
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] != nullptr)
+        qputenv(names[i], values[i]);
+      else
+        qunsetenv(names[i]);
+    }
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.platform, c.display, c.session};
+    setAll(values);
+    EXPECT_EQ(StartupPreload::qtTakesX11(), c.x11)
+        << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-") << " "
+        << (c.session ? c.session : "-");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i])
+      qputenv(names[i], *saved[i]);
+    else
+      qunsetenv(names[i]);
+  }
 }
 
 // Notes each registrar the host asks for into the stub's log, between what the plug-ins hand over.
