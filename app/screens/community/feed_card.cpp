@@ -26,6 +26,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/review/rv_time.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -52,26 +53,16 @@ std::optional<QDateTime> feedParseUtc(const QString& text) {
 }
 
 // A label that opens something when clicked, in the accent colour.
-class FeedTextButton : public QLabel {
+class FeedTextButton : public TapOn<QLabel> {
  public:
-  FeedTextButton(const QString& text, const QColor& colour, std::function<void()> onTap)
-      : onTap_(std::move(onTap)) {
+  FeedTextButton(const QString& text, const QColor& colour, std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setText(text);
     setTextFormat(Qt::PlainText);
     setFont(luxTextFont(13, 700));
     setStyleSheet(colourRule(colour) + QStringLiteral("; padding: 4px 2px"));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

@@ -190,11 +190,17 @@ void FeedSegment::paintEvent(QPaintEvent*) {
   }
 }
 
-void FeedSegment::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+int FeedSegment::partAt(QPointF pos) const {
+  if (!rect().contains(pos.toPoint())) return -1;
   const double w = (width() - 8) / 3.0;
-  const int i = std::clamp(int((e->position().x() - 4) / w), 0, 2);
-  if (onTap_) onTap_(FeedScreen::tabs()[i].key);
+  return std::clamp(int((pos.x() - 4) / w), 0, 2);
+}
+
+void FeedSegment::mousePressEvent(QMouseEvent* e) { pick_.press(e, partAt(e->position())); }
+
+void FeedSegment::mouseReleaseEvent(QMouseEvent* e) {
+  const int i = pick_.release(e, partAt(e->position()));
+  if (i >= 0 && onTap_) onTap_(FeedScreen::tabs()[i].key);
 }
 
 // ---- page -----------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "core/ui/kept_column.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class ClockTimer;
 class SearchPause;
@@ -48,13 +49,18 @@ class FeedSegment : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  // The part under pos, or -1 off the switch.
+  int partAt(QPointF pos) const;
+
   LuxColors colors_;
   int selected_;
   std::function<void(const QString&)> onTap_;
   LuxShownTween* slide_;
+  PressPick pick_;
 };
 
 class FeedScreen : public Page {

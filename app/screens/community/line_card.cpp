@@ -29,6 +29,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 QColor lineColour(const Json& item, bool highlight) {
   if (!highlight) return argb(kSavedLineGold);
@@ -140,23 +141,16 @@ class LineIconButton : public LuxInk {
 };
 
 // A cover that opens the book when tapped; an address that fails leaves the place empty.
-class LineCover : public NetImage {
+class LineCover : public TapOn<NetImage> {
  public:
   LineCover(const QString& url, QSize size, std::function<void()> onTap)
-      : NetImage(url, size * 2, [](QPainter&, const QRectF&) {}), onTap_(std::move(onTap)) {
+      : TapOn<NetImage>(url, size * 2, [](QPainter&, const QRectF&) {}) {
+    setOnTap(std::move(onTap));
     setFixedSize(size);
     setRadius(6);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("lineCover"));
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 QString coverAddress(const Json& item) {

@@ -25,15 +25,17 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_text_button.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 // One colour of the highlight filter: a 34-pixel disc, a check mark and a thicker ring when chosen.
-class ColourDisc : public QWidget {
+class ColourDisc : public TapWidget {
  public:
   static constexpr int kSize = 34;
   ColourDisc(const HighlightColour& c, bool chosen, const QColor& ring, std::function<void()> onTap)
-      : colour_(c.colour), ring_(ring), chosen_(chosen), onTap_(std::move(onTap)) {
+      : colour_(c.colour), ring_(ring), chosen_(chosen) {
+    setOnTap(std::move(onTap));
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);
     setToolTip(c.name);
@@ -52,32 +54,21 @@ class ColourDisc : public QWidget {
     p.drawEllipse(r);
     if (chosen_) drawIcon(p, QRectF(rect()), QStringLiteral("check"), argb(0xFF1B1526), 18);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QColor colour_;
   QColor ring_;
   bool chosen_;
-  std::function<void()> onTap_;
 };
 
 // A row that runs an action when tapped.
-class TapRow : public QWidget {
+class TapRow : public TapWidget {
  public:
-  explicit TapRow(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit TapRow(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 QString coverOf(const Json& item) {

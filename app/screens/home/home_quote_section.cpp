@@ -21,6 +21,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/community/quote_reactions_bar.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/tap_widget.h"
 
 namespace home_quote {
 namespace {
@@ -64,21 +65,13 @@ class QuoteCard : public QWidget {
 };
 
 // The byline: a tap on it opens the line's story.
-class QuoteByline : public QWidget {
+class QuoteByline : public TapWidget {
  public:
-  explicit QuoteByline(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit QuoteByline(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("quoteByline"));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -154,10 +155,11 @@ class BandSummaryText : public QWidget {
 };
 
 // The exclusivity switch: it shows the flag it is given and only asks for a change.
-class BandSwitch : public QWidget {
+class BandSwitch : public TapWidget {
  public:
   BandSwitch(const LuxColors& colors, bool on, std::function<void(bool)> onChange)
-      : colors_(colors), on_(on), onChange_(std::move(onChange)) {
+      : colors_(colors), on_(on) {
+    if (onChange) setOnTap([onChange = std::move(onChange), on]() { onChange(!on); });
     setFixedSize(48, 28);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -165,10 +167,6 @@ class BandSwitch : public QWidget {
   bool isOn() const { return on_; }
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onChange_)
-      onChange_(!on_);
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -185,7 +183,6 @@ class BandSwitch : public QWidget {
  private:
   LuxColors colors_;
   bool on_;
-  std::function<void(bool)> onChange_;
 };
 
 // A filled accent pill with a short label.
