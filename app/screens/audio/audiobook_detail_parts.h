@@ -2,6 +2,7 @@
 // The sections of the audiobook page, one job each: the top row, the heading (cover, title, author
 // and narrator), the statistics card, the actions the listener's access allows and the chapters.
 // The page (audiobook_detail_screen) loads the book, keeps the list and runs the actions.
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -10,12 +11,11 @@
 #include <functional>
 
 #include "services/audiobook_records.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
 
-class QLabel;
 class QVBoxLayout;
-class LuxGhostButton;
-class LuxGradientButton;
 
 namespace audiobook_detail {
 
