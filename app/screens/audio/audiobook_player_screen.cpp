@@ -27,6 +27,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
@@ -400,16 +401,11 @@ QWidget* AudiobookPlayerScreen::topBar() {
   bar->setObjectName(QStringLiteral("playerTopBar"));
   auto* h = new QHBoxLayout(bar);
   h->setContentsMargins(12, 8, 12, 4);
-  LuxIconButtonOptions down;
-  down.tooltip = QStringLiteral("ছোট করুন");
-  auto* close = new LuxIconButton(
-      colors_, QStringLiteral("expand_more"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      down);
-  close->setObjectName(QStringLiteral("minimizeButton"));
-  h->addWidget(close);
+  h->addWidget(luxBackButton(colors_, this,
+                             {.icon = QStringLiteral("expand_more"),
+                              .tooltip = QStringLiteral("ছোট করুন"),
+                              .name = QStringLiteral("minimizeButton"),
+                              .onlyWhenItCanPop = false}));
   const auto& open = AudioPlayerService::I().book.value();
   if (!open) {
     h->addStretch(1);

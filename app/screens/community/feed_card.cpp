@@ -162,21 +162,7 @@ FeedAvatar::FeedAvatar(const QString& name, const QString& pictureUrl, QWidget* 
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const auto [from, to] = FeedCardText::gradient(gradient_);
-  const QString letter = letter_;
-  auto tile = [letter, from, to](QPainter& p, const QRectF& box) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(box);
-    p.setFont(luxTextFont(16, 700));
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, letter);
-    p.restore();
-  };
+  const auto tile = initialDisc(letter_, luxTextFont(16, 700), from, to);
   // Decoded 120 wide whatever the picture's size: long feeds keep little image memory.
   auto* face = new NetImage(pictureUrl, QSize(120, 0), tile, this);
   face->setRadius(kSize / 2.0);

@@ -21,6 +21,7 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/box_paint.h"
 #include "services/quote_api.h"
 #include "widgets/add_quote_sheet.h"
 #include "widgets/audio/audio_text.h"
@@ -88,18 +89,12 @@ class LineCardBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(path, fill_);
-    p.save();
-    p.setClipPath(path);
-    p.fillRect(QRectF(box.left(), box.top(), kBar, box.height()), line_);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(line_, dark_ ? 35 : 55), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    paintTintedBox(p, rect(),
+                   {.radius = kRadius,
+                    .fill = fill_,
+                    .edge = withAlphaPct(line_, dark_ ? 35 : 55),
+                    .stripe = line_,
+                    .stripeWidth = kBar});
   }
 
  private:
@@ -119,11 +114,7 @@ class LineIconButton : public LuxInk {
   QColor colour() const { return colour_; }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addEllipse(QRectF(rect()));
-    return path;
-  }
+  QPainterPath inkShape() const override { return ovalOutline(QRectF(rect())); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/box_paint.h"
 #include "home_screen.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
@@ -39,24 +40,19 @@ class QuoteCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 22, 22);
-    p.fillPath(path, fill_);
-    if (!grad_.isEmpty()) {
-      QLinearGradient wash(box.topLeft(), box.bottomRight());
-      wash.setColorAt(0, withAlphaPct(grad_.first(), 10));
-      wash.setColorAt(1, withAlphaPct(grad_.last(), 0));
-      p.fillPath(path, wash);
-      QLinearGradient mark(QPointF(width() - 70, 0), QPointF(width() - 14, 60));
-      mark.setStops(evenStops(grad_));
-      drawGradientText(p, QRectF(width() - 74, -6, 64, 80), Qt::AlignCenter, QStringLiteral("“"),
-                       luxSerif(Qt::white, 64, {.weight = 800}).font(), QBrush(mark));
-    }
-    p.setPen(QPen(border_, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    paintTintedBox(p, rect(), {.radius = 22, .fill = fill_, .edge = border_},
+                   [this](QPainter& q, const QRectF& box, const QPainterPath& path) {
+                     if (grad_.isEmpty()) return;
+                     QLinearGradient wash(box.topLeft(), box.bottomRight());
+                     wash.setColorAt(0, withAlphaPct(grad_.first(), 10));
+                     wash.setColorAt(1, withAlphaPct(grad_.last(), 0));
+                     q.fillPath(path, wash);
+                     QLinearGradient mark(QPointF(width() - 70, 0), QPointF(width() - 14, 60));
+                     mark.setStops(evenStops(grad_));
+                     drawGradientText(q, QRectF(width() - 74, -6, 64, 80), Qt::AlignCenter,
+                                      QStringLiteral("“"), luxSerif(Qt::white, 64, {.weight = 800}).font(),
+                                      QBrush(mark));
+                   });
   }
 
  private:

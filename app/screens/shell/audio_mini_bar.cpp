@@ -17,6 +17,7 @@
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/tap_widget.h"
 
@@ -134,14 +135,8 @@ void AudioMiniBar::rebuild() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(10, 6, 8, 8);
   row->setSpacing(10);
-  LuxCoverOptions co;
-  co.width = 34;
-  co.height = 48;
-  co.radius = 7;
-  co.cacheWidth = 120;
-  co.coverUrl = open->coverUrl;
-  auto* cover = new LuxCover(Json{{"story_title", json::str(open->storyTitle)}}, co);
-  cover->setFixedSize(34, 48);
+  auto* cover =
+      audioCover(open->storyTitle, open->coverUrl, {.size = {34, 48}, .radius = 7, .cacheWidth = 120});
   row->addWidget(cover);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

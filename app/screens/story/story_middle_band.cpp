@@ -301,11 +301,8 @@ QWidget* StoryQuickTiles::_cartTile() {
 
 QWidget* StoryQuickTiles::_quickGrid() {
   const StoryDetailState* st = state();
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(20, 0, 20, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 10, QMargins(20, 0, 20, 0));
   const bool cart = st->_locked() && st->_canBuyAlone();
   if (cart) {
     // Only this tile follows the cart.
@@ -374,11 +371,8 @@ StoryDetailState* StoryStaffTools::state() const { return page_->state(); }
 
 QWidget* StoryStaffTools::_staffTools() {
   const StoryDetailState* st = state();
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 10);
   if (st->_canChangeCover()) {
     LuxGhostButtonOptions o;
     o.icon = QStringLiteral("image");
