@@ -342,8 +342,7 @@ bool LuxReveal::event(QEvent* e) {
       if (!effect_) return;
       setGraphicsEffect(nullptr);
       effect_ = nullptr;
-      // Shadows inside are painted by a host further up, which now shows them.
-      if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+      showShadowsInside();
     });
     const qint64 delay = slides_ ? 0 : delayFor(index_);
     if (delay <= 0 || AnimDriver::animationsDisabled())
@@ -360,8 +359,18 @@ void LuxReveal::standStill() {
   if (a_) a_->stop();
   setGraphicsEffect(nullptr);
   effect_ = nullptr;
-  if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+  showShadowsInside();
   update();
+}
+
+// Shadows inside are painted by a host further up, which shows them once the child stands in place.
+// The repaint is asked of the host itself: a parent cuts it to its own box, and a glow reaches past
+// that box into the neighbours' room (a chip at the top of a list cell lost the top of its glow).
+void LuxReveal::showShadowsInside() {
+  QWidget* host = LuxShadowCaster::hostAbove(this);
+  if (!host) host = parentWidget();
+  if (!host) return;
+  host->update(QRect(mapTo(host, QPoint(0, 0)), size()).adjusted(-48, -48, 48, 48));
 }
 
 void LuxReveal::begin() {

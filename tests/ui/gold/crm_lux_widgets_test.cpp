@@ -224,6 +224,55 @@ TEST_F(CrmLuxWidgets, RevealRemovedBeforeItsDelayNeverStarts) {
   EXPECT_EQ(AnimDriver::activeCount(), 0);
 }
 
+// A chosen chip risen into place at the top of a list cell (no room of its own above it) glows past
+// the cell's top edge too: the backdrop that paints its glow repaints all the glow's room once the
+// rise ends. With motion reduced the backdrop never steps again, so what that repaint left out
+// would stay out. Read from the window as last flushed, not from a fresh render.
+TEST_F(CrmLuxWidgets, AChipRisenIntoPlaceGlowsAboveTheTopOfItsCell) {
+  ThemeNotifier::isDarkMode.set(true);
+  MotionSettings::disableAnimations.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* above = new QWidget;  // the cell before: a note, say, see-through in its margins
+  above->setFixedHeight(60);
+  col->addWidget(above);
+  auto* cell = new QWidget;
+  auto* cellLay = new QVBoxLayout(cell);
+  cellLay->setContentsMargins(20, 0, 20, 0);
+  auto* chip = new LuxChip(
+      u8("পাঠক"), true, [] {}, QColor(Qt::red));
+  auto* row = new QWidget;
+  auto* rowLay = new QHBoxLayout(row);
+  rowLay->setContentsMargins(0, 0, 0, 0);
+  rowLay->addWidget(chip);
+  rowLay->addStretch(1);
+  auto* reveal = new LuxReveal(row, 0);
+  cellLay->addWidget(reveal);
+  col->addWidget(cell);
+  col->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(400, 200);
+  backdrop.show();
+  for (int i = 0; i < 200 && reveal->graphicsEffect(); ++i) {
+    QCoreApplication::processEvents();
+    Clock::advance(16);
+  }
+  ASSERT_EQ(reveal->graphicsEffect(), nullptr);
+  QCoreApplication::processEvents();
+  const QImage shown = backdrop.screen()->grabWindow(backdrop.winId()).toImage();
+  const QPoint top = chip->mapTo(&backdrop, QPoint((chip->width() - LuxChip::kGap) / 2, 0));
+  ASSERT_LT(top.y(), 70);  // the chip stands at the top of its cell
+  // The same rows far right of the chip show the bare backdrop.
+  for (const int dy : {-3, -6}) {
+    const QColor glow = QColor::fromRgb(shown.pixel(top + QPoint(0, dy)));
+    const QColor bare = QColor::fromRgb(shown.pixel(backdrop.width() - 10, top.y() + dy));
+    EXPECT_GT(glow.red(), bare.red() + 12) << dy << " above the chip";
+  }
+}
+
 // ---- looping effects ----
 
 TEST_F(CrmLuxWidgets, PulseBoxAndHalo) {
