@@ -750,6 +750,68 @@ TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel)
   EXPECT_EQ(swatchInside->paints, paints);
 }
 
+// The band leans: a step repaints the rows of light where it was and where it is, not the box around
+// them, and leaves on screen just what a fresh paint shows. Its middle row is brightest where the loop
+// puts it, (2 (1.6 t - 0.3) - 0.5) widths along, while it comes in at the left as in mid-sweep.
+TEST_F(CrmLuxWidgets, AShimmerStepRepaintsOnlyTheLeaningBandAndLeavesItWhereTheLoopPutsIt) {
+  ThemeNotifier::isDarkMode.set(false);
+  auto* swatchInside = new CountingSwatch;
+  swatchInside->setFixedSize(300, 240);
+  auto* panel = new LuxPanel(swatchInside, LuxPanel::usualPadding(), QColor(), {}, 20, false, {});
+  LuxShimmer shimmer(panel, 20);
+  shimmer.resize(shimmer.sizeHint().expandedTo(QSize(340, 280)));
+  shimmer.show();
+  QWidget* band = nullptr;
+  for (QWidget* w : shimmer.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != panel) band = w;
+  ASSERT_NE(band, nullptr);
+  struct Regions : QObject {
+    std::vector<QRegion> seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
+      return false;
+    }
+  } regions;
+  runFrames(100);
+  band->installEventFilter(&regions);
+  const auto at = [&](double t) {
+    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.004; ++i) runFrames(16);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_NEAR(shimmer.t(), t, 0.004);
+    return shimmer.screen()->grabWindow(shimmer.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = at(0.97);  // the band is gone in the loop's last sixteenth
+  const int row = band->mapTo(&shimmer, QPoint(0, band->height() / 2)).y();
+  const auto brightest = [&](const QImage& lit) {
+    int best = -1, most = 0;
+    for (int x = 0; x < lit.width(); ++x) {
+      const int gain =
+          QColor::fromRgb(lit.pixel(x, row)).lightness() - QColor::fromRgb(plain.pixel(x, row)).lightness();
+      if (gain > most) most = gain, best = x;
+    }
+    return best;
+  };
+  for (const double t : {0.38, 0.5, 0.62}) {
+    const QImage lit = at(t);
+    const double x = 1.6 * shimmer.t() - 0.3;
+    const int centre = band->mapTo(&shimmer, QPoint(int(std::lround((2 * x - 0.5) * band->width())), 0)).x();
+    EXPECT_NEAR(brightest(lit), centre, 4) << "t " << t;
+    // What the steps left on screen is what the band paints now.
+    const QImage fresh = shimmer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(testsupport::pixelsApart(lit, fresh, 2), 0) << "t " << t;
+  }
+  int inside = 0;
+  for (const QRegion& r : regions.seen) {
+    const QRect box = r.boundingRect();
+    if (box.left() < 4 || box.right() > band->width() - 5 || box.height() < band->height() - 2) continue;
+    ++inside;
+    qint64 area = 0;
+    for (const QRect& part : r) area += qint64(part.width()) * part.height();
+    EXPECT_LT(area, qint64(0.7 * box.width() * box.height()));
+  }
+  EXPECT_GT(inside, 5);
+}
+
 // ---- figures, tiles and bars ----
 
 TEST_F(CrmLuxWidgets, CountRunsToItsValueAndOnFromWhatItShows) {
