@@ -386,10 +386,10 @@ void LuxReveal::begin() {
 // ---- LuxShimmer ----
 
 // The band of light is one picture, made once per size and look: each frame copies it a little
-// further along (whole pixels). A frame repaints only the band where it was and where it is now, row
-// by row: the strip leans, and the box around it is up to twice as wide as the strip itself. Filling
-// the whole panel with a turned gradient clipped to its rounded outline, 30 times a second, kept
-// Qt's paint threads busy with the panel and everything under it.
+// further along (whole pixels), and only the box it leaves and the box it enters are repainted (a
+// repaint of the leaning strip alone, row by row, cost more in its many pieces than it saved).
+// Filling the whole panel with a turned gradient clipped to its rounded outline, 30 times a second,
+// kept Qt's paint threads busy with the panel and everything under it.
 class LuxShimmer::Band : public PaintedWidget {
  public:
   Band(double radius, QWidget* parent) : PaintedWidget(parent), radius_(radius) {
@@ -470,30 +470,12 @@ class LuxShimmer::Band : public PaintedWidget {
     if (!bandShown(t) || sprite_.isNull()) return {};
     return QRect(spriteBox_.topLeft() + QPoint(dxAt(t), 0), spriteBox_.size()) & rect();
   }
-  // The rows of the sprite that hold light, moved dx along, in this widget's pixels.
-  QRegion lightAt(int dx) const {
-    QRegion light;
-    for (int i = 0; i < spans_.size(); ++i) {
-      const auto [left, right] = spans_[i];
-      if (right <= left) continue;
-      const int top = spriteBox_.top() + i * kSpanRows;
-      light |= QRect(spriteBox_.left() + dx + left, top, right - left, kSpanRows) & rect();
-    }
-    return light;
-  }
   void follow() {
     const double t = this->t();
     const QRect next = placeAt(t);
     const int dx = dxAt(t);
     if (next == shown_ && (next.isEmpty() || dx == shownDx_)) return;
-    if (spans_.isEmpty()) {
-      update(shown_ | next);
-    } else {
-      QRegion dirty;
-      if (!shown_.isEmpty()) dirty |= lightAt(shownDx_);
-      if (!next.isEmpty()) dirty |= lightAt(dx);
-      update(dirty);
-    }
+    update(shown_ | next);
     shown_ = next;
     shownDx_ = dx;
   }
@@ -553,8 +535,6 @@ class LuxShimmer::Band : public PaintedWidget {
       g.setColorAt(0.5, withAlphaPct(Qt::white, Lux::now().isDark ? 7 : 22));
       g.setColorAt(0.65, withAlphaPct(Qt::white, 0));
       q.fillRect(QRectF(0, 0, w, h), g);
-      q.end();
-      measureSpans(dpr);
     }
     if (mask_.isNull() || mask_.size() != size() * dpr) {
       mask_ = QImage(size() * dpr, QImage::Format_Alpha8);
@@ -568,34 +548,9 @@ class LuxShimmer::Band : public PaintedWidget {
       m.fillPath(clip, Qt::black);
     }
   }
-  // For each run of kSpanRows rows of the sprite, the columns between its first and its last pixel
-  // of light (in this widget's pixels, from the sprite's left): a frame repaints those, not the box.
-  void measureSpans(qreal dpr) {
-    spans_.clear();
-    const int rowsPerSpan = std::max(1, int(std::lround(kSpanRows * dpr)));
-    for (int top = 0; top < sprite_.height(); top += rowsPerSpan) {
-      int first = sprite_.width(), last = -1;
-      for (int y = top; y < std::min(sprite_.height(), top + rowsPerSpan); ++y) {
-        const auto* px = reinterpret_cast<const QRgb*>(sprite_.constScanLine(y));
-        int x = 0;
-        while (x < first && qAlpha(px[x]) == 0) ++x;
-        first = std::min(first, x);
-        int z = sprite_.width() - 1;
-        while (z > last && qAlpha(px[z]) == 0) --z;
-        last = std::max(last, z);
-      }
-      if (last < first)
-        spans_.append({0, 0});
-      else
-        spans_.append({int(std::floor(first / dpr)), int(std::ceil((last + 1) / dpr))});
-    }
-  }
-
-  static constexpr int kSpanRows = 16;
   double radius_;
   QImage sprite_;
   QRect spriteBox_;
-  QList<std::pair<int, int>> spans_;
   QImage mask_;
   QRect shown_;      // where the sprite was last asked to paint
   int shownDx_ = 0;  // and how far along it lay

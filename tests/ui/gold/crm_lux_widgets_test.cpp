@@ -750,10 +750,10 @@ TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel)
   EXPECT_EQ(swatchInside->paints, paints);
 }
 
-// The band leans: a step repaints the rows of light where it was and where it is, not the box around
-// them, and leaves on screen just what a fresh paint shows. Its middle row is brightest where the loop
-// puts it, (2 (1.6 t - 0.3) - 0.5) widths along, while it comes in at the left as in mid-sweep.
-TEST_F(CrmLuxWidgets, AShimmerStepRepaintsOnlyTheLeaningBandAndLeavesItWhereTheLoopPutsIt) {
+// The band's middle row is brightest where the loop puts it, (2 (1.6 t - 0.3) - 0.5) widths along,
+// while it comes in at the left (part of it still outside) as in mid-sweep, and its steps leave on
+// screen just what a fresh paint shows.
+TEST_F(CrmLuxWidgets, TheShimmerBandStandsWhereTheLoopPutsItComingInAsInMidSweep) {
   ThemeNotifier::isDarkMode.set(false);
   auto* swatchInside = new CountingSwatch;
   swatchInside->setFixedSize(300, 240);
@@ -765,15 +765,7 @@ TEST_F(CrmLuxWidgets, AShimmerStepRepaintsOnlyTheLeaningBandAndLeavesItWhereTheL
   for (QWidget* w : shimmer.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w != panel) band = w;
   ASSERT_NE(band, nullptr);
-  struct Regions : QObject {
-    std::vector<QRegion> seen;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
-      return false;
-    }
-  } regions;
   runFrames(100);
-  band->installEventFilter(&regions);
   const auto at = [&](double t) {
     for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.004; ++i) runFrames(16);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -800,16 +792,29 @@ TEST_F(CrmLuxWidgets, AShimmerStepRepaintsOnlyTheLeaningBandAndLeavesItWhereTheL
     const QImage fresh = shimmer.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(testsupport::pixelsApart(lit, fresh, 2), 0) << "t " << t;
   }
-  int inside = 0;
-  for (const QRegion& r : regions.seen) {
-    const QRect box = r.boundingRect();
-    if (box.left() < 4 || box.right() > band->width() - 5 || box.height() < band->height() - 2) continue;
-    ++inside;
-    qint64 area = 0;
-    for (const QRect& part : r) area += qint64(part.width()) * part.height();
-    EXPECT_LT(area, qint64(0.7 * box.width() * box.height()));
-  }
-  EXPECT_GT(inside, 5);
+}
+
+// A band shown while another of its window sweeps (a panel filled by a later reply) takes up that
+// one's place in the loop: the bands of a page cross their panels together, on the same frames.
+TEST_F(CrmLuxWidgets, ABandShownLaterSweepsInStepWithTheOneAlreadyShown) {
+  QWidget page;
+  auto* lay = new QVBoxLayout(&page);
+  auto* first = new LuxShimmer(new LuxPanel(swatch(Qt::darkRed, 200, 60)), 20);
+  lay->addWidget(first);
+  page.resize(300, 300);
+  page.show();
+  runFrames(1300);
+  ASSERT_GT(first->t(), 0.2);
+  auto* later = new LuxShimmer(new LuxPanel(swatch(Qt::darkBlue, 200, 60)), 20);
+  lay->addWidget(later);
+  later->show();
+  runFrames(700);
+  EXPECT_NEAR(later->t(), first->t(), 0.01);
+  // Alone in a window of its own, a band starts its loop when it is shown.
+  LuxShimmer alone(new LuxPanel(swatch(Qt::darkRed, 200, 60)), 20);
+  alone.show();
+  runFrames(200);
+  EXPECT_LT(alone.t(), 0.06);
 }
 
 // ---- figures, tiles and bars ----
