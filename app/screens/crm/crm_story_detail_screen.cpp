@@ -249,7 +249,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
                                bars, "crmStoryParts");
   }
 
-  if (const CrmTrend trend = crmTrend(json::at(reply, "trend"), {"readers", "seconds"});
+  if (const crm::CrmTrend trend = crm::crmTrend(json::at(reply, "trend"), {"readers", "seconds"});
       !trend.labels.isEmpty()) {
     auto* chart = new crm_lux::LuxColumns(
         trend.labels, trend.series, {lux.gold(), lux.green()},
