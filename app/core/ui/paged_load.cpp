@@ -3,7 +3,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 
-PagedLoad::PagedLoad(QObject* owner, QString failText, Hooks hooks)
+PagedLoad::PagedLoad(QObject* owner, Hooks hooks, QString failText)
     : QObject(owner), failText_(std::move(failText)), hooks_(std::move(hooks)) {}
 
 void PagedLoad::attach(ScrollList* list, int threshold) {

@@ -36,8 +36,12 @@ class PagedLoad : public QObject {
     std::function<void(const QString& message)> failed;
   };
 
+  // What a failed page tells when the service's reply says nothing, and the error body's title.
+  static inline const QString kFailed = QStringLiteral("তালিকা আনা যায়নি।");
+  static inline const QString kFailedTitle = QStringLiteral("তালিকা আনা যায়নি");
+
   // `failText` is told when the service's reply says nothing.
-  PagedLoad(QObject* owner, QString failText, Hooks hooks);
+  PagedLoad(QObject* owner, Hooks hooks, QString failText = kFailed);
 
   // The list the loader pages: it asks for the next page within `threshold` pixels of its end. A
   // list made again is attached again, and told whether it may page (syncPaging) once its body

@@ -95,21 +95,20 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
   setObjectName(highlightsTab ? QStringLiteral("highlightsTab") : QStringLiteral("savedTab"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  paged_ = new PagedLoad(this, kLoadFailed,
-                         {.fetch =
-                              [this](qint64 page) {
-                                return highlights ? QuoteApi::listHighlights(page, search_)
-                                                  : QuoteApi::listSavedLines(page, search_);
-                              },
-                          .take = [this](const ApiReply& reply, const QList<Json>& entries,
-                                         bool reset) { take(reply, entries, reset); },
-                          .loaded =
-                              [this](const QList<Json>& entries) {
-                                if (search_.isEmpty() && onLoaded_) onLoaded_(total, entries);
-                              },
-                          .empty = [this]() { return items.isEmpty(); },
-                          .show = [this]() { fillBody(); },
-                          .failed = [this](const QString& message) { _toast(message); }});
+  paged_ = new PagedLoad(this, {.fetch =
+                                    [this](qint64 page) {
+                                      return highlights ? QuoteApi::listHighlights(page, search_)
+                                                        : QuoteApi::listSavedLines(page, search_);
+                                    },
+                                .take = [this](const ApiReply& reply, const QList<Json>& entries,
+                                               bool reset) { take(reply, entries, reset); },
+                                .loaded =
+                                    [this](const QList<Json>& entries) {
+                                      if (search_.isEmpty() && onLoaded_) onLoaded_(total, entries);
+                                    },
+                                .empty = [this]() { return items.isEmpty(); },
+                                .show = [this]() { fillBody(); },
+                                .failed = [this](const QString& message) { _toast(message); }});
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("linesList"));
   list_->setIndicatorColour(colors_.accent());
@@ -351,7 +350,7 @@ void LinesTab::fillBody() {
     list_->addWidget(spin);
   } else if (paged_->hasError()) {
     QPointer<LinesTab> self(this);
-    list_->addWidget(_empty(colors_, QStringLiteral("⚠️"), kErrorTitle, [self]() {
+    list_->addWidget(_empty(colors_, QStringLiteral("⚠️"), PagedLoad::kFailedTitle, [self]() {
       if (self) self->_load(true);
     }));
   } else {

@@ -28,8 +28,6 @@ class LinesTab : public LinesTabState {
   static inline const QString kNewest = QStringLiteral("নতুন আগে");
   static inline const QString kByBook = QStringLiteral("বই অনুযায়ী");
   static inline const QString kAllColours = QStringLiteral("সব রং");
-  static inline const QString kLoadFailed = QStringLiteral("তালিকা আনা যায়নি।");
-  static inline const QString kErrorTitle = QStringLiteral("তালিকা আনা যায়নি");
   static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
 
   using LoadedReport = std::function<void(qint64 total, const QList<Json>& items)>;

@@ -46,14 +46,13 @@ SocialListFrame::SocialListFrame(Spec spec)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  paged_ = new PagedLoad(this, kLoadFailed,
-                         {.fetch = [this](qint64 page) { return request(filter_, page, search_); },
-                          .take = [this](const ApiReply& reply, const QList<Json>& entries,
-                                         bool reset) { take(reply, entries, reset); },
-                          .loaded = {},
-                          .empty = [this]() { return items_.isEmpty(); },
-                          .show = [this]() { fillBody(); },
-                          .failed = [this](const QString& message) { snack(message); }});
+  paged_ = new PagedLoad(this, {.fetch = [this](qint64 page) { return request(filter_, page, search_); },
+                                .take = [this](const ApiReply& reply, const QList<Json>& entries,
+                                               bool reset) { take(reply, entries, reset); },
+                                .loaded = {},
+                                .empty = [this]() { return items_.isEmpty(); },
+                                .show = [this]() { fillBody(); },
+                                .failed = [this](const QString& message) { snack(message); }});
   pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString text = typed_.trimmed();
     if (text == search_) return;
@@ -277,7 +276,7 @@ void SocialListFrame::fillBody() {
   }
   if (paged_->hasError()) {
     QPointer<SocialListFrame> self(this);
-    QWidget* err = plain_page::messageWithRetry(colors_, kErrorTitle, kRetry, [self]() {
+    QWidget* err = plain_page::messageWithRetry(colors_, PagedLoad::kFailedTitle, kRetry, [self]() {
       if (self) self->_load(true);
     });
     err->setObjectName(QStringLiteral("errorBody"));

@@ -36,8 +36,6 @@ class SocialListFrame : public Page {
   static constexpr int kMaxWidth = 920;
   static constexpr int kEmptyTop = 100;
   static inline const QString kSearchHint = QStringLiteral("গল্পের নাম, লেখক বা জেনরা খুঁজুন...");
-  static inline const QString kLoadFailed = QStringLiteral("তালিকা আনা যায়নি।");
-  static inline const QString kErrorTitle = QStringLiteral("তালিকা আনা যায়নি");
   static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kNothing = QStringLiteral("এই তালিকায় কিছু নেই");
 

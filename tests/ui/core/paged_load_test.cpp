@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kOwnText = QStringLiteral("তালিকা আনা যায়নি।");
+const QString kOwnText = QStringLiteral("পাতা আসেনি।");
 constexpr int kRow = 100;
 constexpr int kNearEnd = 300;
 
@@ -50,7 +50,7 @@ class PagedLoadTest : public ::testing::Test {
     shows = 0;
     list = new ScrollList;
     list->resize(400, 600);
-    paged = new PagedLoad(list, kOwnText,
+    paged = new PagedLoad(list,
                           {.fetch = [this](qint64 page) -> QCoro::Task<ApiReply> {
                              Asked& a = asked.emplace_back();
                              a.page = page;
@@ -78,7 +78,8 @@ class PagedLoadTest : public ::testing::Test {
                                    list->addWidget(footer);
                                  }
                                },
-                           .failed = [this](const QString& message) { told << message; }});
+                           .failed = [this](const QString& message) { told << message; }},
+                          kOwnText);
     paged->attach(list, kNearEnd);
     list->show();
   }
