@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "build_settings.h"
 #include "core/clock.h"
@@ -35,6 +40,28 @@ std::function<QWidget*()> makeMainNavigation = []() -> QWidget* { return new Mai
 namespace {
 const QString kDarkModeKey = QStringLiteral("vellumo_dark_mode");
 bool darkListenerInstalled = false;
+
+// Runs `work` on the turn after a window of the program is first painted on screen.
+class AfterFirstPaint : public QObject {
+ public:
+  explicit AfterFirstPaint(std::function<void()> work) : QObject(qApp), work_(std::move(work)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || !o->isWidgetType() || work_ == nullptr) return false;
+    const QWindow* window = static_cast<QWidget*>(o)->window()->windowHandle();
+    if (window == nullptr || !window->isExposed()) return false;
+    qApp->removeEventFilter(this);
+    QTimer::singleShot(0, qApp, std::exchange(work_, nullptr));
+    deleteLater();
+    return false;
+  }
+
+ private:
+  std::function<void()> work_;
+};
 }  // namespace
 
 void restoreDarkMode() {
@@ -92,8 +119,8 @@ QCoro::Task<> appMain(QWidget* view) {
 
   SplashScreen::install();
   installOnboardingArt();
-  // On the first turn of the event loop: a few folder listings need not hold up the first frame.
-  QTimer::singleShot(0, qApp, []() { removeWriteLeftovers(); });
+  // A few folder listings need not hold up the first frame.
+  new AfterFirstPaint([]() { removeWriteLeftovers(); });
   auto* root = new VellumoApp;
   if (view) {
     auto* lay = view->layout() ? view->layout() : new QVBoxLayout(view);

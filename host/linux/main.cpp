@@ -5,11 +5,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 #include "engine_c_port.h"
 #include "host_startup.h"
 #include "linux_plugins.h"
 #include "qt_win32_port.h"
+#include "startup_preload.h"
 
 namespace {
 
@@ -59,10 +61,15 @@ class FirstFrameProbe : public vellumo::host::qt::EngineCPort {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The libraries the start-up loads next load while Qt connects to the display.
+  const std::unique_ptr<vellumo::host::qt::StartupPreload> preload =
+      vellumo::host::qt::StartupPreload::forThisProgram();
+
   // No user arguments reach Qt: nothing on the command line can load code into the program.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
+  if (preload) preload->join();
 
   vellumo::host::qt::QtWin32Port win32(argc, argv);
   const QString programDir = QCoreApplication::applicationDirPath();

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "engine_c_port.h"
@@ -15,6 +17,7 @@
 #include "linux_plugins.h"
 #include "qt_platform.h"
 #include "qt_win32_port.h"
+#include "startup_preload.h"
 #include "stub_app.h"
 
 namespace vellumo::host::qt {
@@ -136,6 +139,110 @@ TEST_P(LinuxHostWithoutLibrary, EndsWithOneAndShowsNoWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinuxHostWithoutLibrary,
                          ::testing::Values(Library::Missing, Library::Broken));
+
+// The library loaded ahead on the preload's thread is the one the engine starts; one it could not load is
+// left for the engine to report.
+class LinuxHostAfterPreload : public ::testing::TestWithParam<Library> {};
+
+TEST_P(LinuxHostAfterPreload, StartsTheLibraryThePreloadLoadedOrEndsWithOne) {
+  ProgramFolder folder(GetParam());
+  const std::string library = folder.libraryPath().toStdString();
+  {
+    StartupPreload preload(library);
+    preload.join();
+    EXPECT_EQ(preload.loaded(), GetParam() == Library::Stub);
+  }
+  const bool loaded = dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD) != nullptr;
+  ASSERT_EQ(loaded, GetParam() == Library::Stub);
+
+  QtWin32Port win32(1, programArgv);
+  EngineCPort engine(folder.path());
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&]() {
+    if (QWidget* window = visibleHostWindow()) {
+      watch.stop();
+      window->close();
+    }
+  });
+  watch.start();
+  QTimer::singleShot(10'000, &watch, [&]() { win32.postQuitMessage(99); });
+  const int exitCode = runHost({win32, engine}, linuxHostPlugins());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (GetParam() != Library::Stub) {
+    EXPECT_EQ(exitCode, kExitFailure);
+    return;
+  }
+  EXPECT_EQ(exitCode, kExitOk);
+  // Its entry point ran once, in the copy loaded ahead (the stub's state is that copy's).
+  StubApp stub(folder.libraryPath());
+  const std::string log = stub.log();
+  const std::string started = "main " + folder.dataPath().toStdString() + " hidden\n";
+  ASSERT_NE(log.find(started), std::string::npos) << log;
+  EXPECT_EQ(log.find(started, log.find(started) + 1), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxHostAfterPreload,
+                         ::testing::Values(Library::Stub, Library::Missing, Library::Broken));
+
+// Loading is serialised in a process: the preload must not hold up Qt's loading of its platform plug-in.
+TEST(StartupPreload, LoadsNothingUntilQtHasLoadedALibraryOfItsOwn) {
+  ProgramFolder folder(Library::Stub);
+  const std::string library = folder.libraryPath().toStdString();
+  StartupPreload preload(library);
+  EXPECT_EQ(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  // This process loaded its platform plug-in when its QApplication started.
+  preload.goAfterQtsFirstLibrary();
+  preload.join();
+  EXPECT_TRUE(preload.loaded());
+  EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
+
+// Qt's X11 layer is loaded ahead only where Qt will take the X11 platform.
+TEST(StartupPreload, TakesQtsChoiceOfPlatformFromItsEnvironment) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* session;
+    bool x11;
+  };
+  const Case cases[] = {
+      {nullptr, ":1", nullptr, true},
+      {nullptr, ":1", "x11", true},
+      {nullptr, ":1", "wayland", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", ":1", nullptr, true},
+      {"xcb", nullptr, nullptr, true},
+      {"xcb:nograb", ":1", "wayland", true},
+      {"offscreen", ":1", nullptr, false},
+      {"wayland", ":1", "x11", false},
+  };
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"};
+  std::optional<QByteArray> saved[3];
+  for (int i = 0; i < 3; ++i)
+    if (qEnvironmentVariableIsSet(names[i])) saved[i] = qgetenv(names[i]);
+  const auto setAll = [&](const char* const values[3]) {
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] != nullptr)
+        qputenv(names[i], values[i]);
+      else
+        qunsetenv(names[i]);
+    }
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.platform, c.display, c.session};
+    setAll(values);
+    EXPECT_EQ(StartupPreload::qtTakesX11(), c.x11)
+        << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-") << " "
+        << (c.session ? c.session : "-");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i])
+      qputenv(names[i], *saved[i]);
+    else
+      qunsetenv(names[i]);
+  }
+}
 
 // Notes each registrar the host asks for into the stub's log, between what the plug-ins hand over.
 class NotingEnginePort : public EngineCPort {

@@ -15,16 +15,6 @@ QPointer<Messenger>& messengerSlot() {
 
 Messenger::Messenger(QWidget* column) : QWidget(column), column_(column) {
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  bar_ = new QFrame(this);
-  bar_->setObjectName(QStringLiteral("snackBar"));
-  bar_->setStyleSheet(QStringLiteral("#snackBar { background: #323232; border-radius: 4px; }"));
-  auto* lay = new QHBoxLayout(bar_);
-  lay->setContentsMargins(16, 14, 16, 14);
-  label_ = new QLabel(bar_);
-  label_->setTextFormat(Qt::PlainText);
-  label_->setWordWrap(true);
-  label_->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
-  lay->addWidget(label_);
   timer_ = new ClockTimer(this);
   connect(timer_, &ClockTimer::timeout, this, &Messenger::hideCurrent);
   column_->installEventFilter(this);
@@ -45,7 +35,7 @@ Messenger* Messenger::of(const QWidget* w) {
 }
 
 void Messenger::show(const QString& text, qint64 durationMs, SnackOptions options) {
-  if (options.waitTurn && isShowing()) {
+  if (options.waitTurn && isShowing() && label_ != nullptr) {
     const QString& last = waiting_.empty() ? label_->text() : waiting_.back().text;
     if (text == last || int(waiting_.size()) >= kMaxWaiting) return;
     waiting_.push_back({text, durationMs, options.floating});
@@ -54,7 +44,23 @@ void Messenger::show(const QString& text, qint64 durationMs, SnackOptions option
   present(text, durationMs, options.floating);
 }
 
+void Messenger::ensureBar() {
+  if (bar_ != nullptr) return;
+  bar_ = new QFrame(this);
+  bar_->setObjectName(QStringLiteral("snackBar"));
+  bar_->setStyleSheet(floating_ ? QStringLiteral("#snackBar { background: #323232; border-radius: 8px; }")
+                                : QStringLiteral("#snackBar { background: #323232; border-radius: 4px; }"));
+  auto* lay = new QHBoxLayout(bar_);
+  lay->setContentsMargins(16, 14, 16, 14);
+  label_ = new QLabel(bar_);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(true);
+  label_->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+  lay->addWidget(label_);
+}
+
 void Messenger::present(const QString& text, qint64 durationMs, bool floating) {
+  ensureBar();
   label_->setText(text);
   durationMs_ = durationMs;
   if (floating != floating_) {
@@ -80,11 +86,13 @@ void Messenger::hideCurrent() {
 
 bool Messenger::isShowing() const { return isVisibleTo(column_); }
 
-QString Messenger::currentText() const { return isShowing() ? label_->text() : QString(); }
+QString Messenger::currentText() const {
+  return isShowing() && label_ != nullptr ? label_->text() : QString();
+}
 
 bool Messenger::eventFilter(QObject* o, QEvent* e) {
   // Placed when shown: laying out a hidden bar's text would load its face before the first frame.
-  if (o == column_ && e->type() == QEvent::Resize && isShowing()) place();
+  if (o == column_ && e->type() == QEvent::Resize && isShowing() && bar_ != nullptr) place();
   return QWidget::eventFilter(o, e);
 }
 

@@ -50,10 +50,13 @@ class Messenger : public QWidget {
     bool floating;
   };
   void present(const QString& text, qint64 durationMs, bool floating);
+  // The bar and its label, made for the first message: parsing their style sheets is work the first
+  // frame of the program does not need.
+  void ensureBar();
   void place();
   QWidget* column_;
-  QFrame* bar_;
-  QLabel* label_;
+  QFrame* bar_ = nullptr;
+  QLabel* label_ = nullptr;
   ClockTimer* timer_;
   qint64 durationMs_ = 0;
   int shownCount_ = 0;

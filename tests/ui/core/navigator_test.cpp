@@ -295,6 +295,23 @@ TEST(MessengerTest, ShowsForItsDurationAndANewMessageReplacesTheOld) {
   EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
 }
 
+// The bar and its style sheets are made for the first message, not with the window.
+TEST(MessengerTest, MakesItsBarForTheFirstMessage) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Messenger* m = app.messenger();
+  EXPECT_EQ(m->findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(m->currentText(), QString());
+  m->show(QStringLiteral("প্রথম বার্তা"), 1500, {.waitTurn = true});
+  auto* label = m->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text(), QStringLiteral("প্রথম বার্তা"));
+  EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
+}
+
 TEST(MessengerTest, ABarShownAfterAResizeSitsAtTheNewBottom) {
   Isolation iso;
   VellumoApp app;

@@ -1,0 +1,57 @@
+// Loads the application library, with everything it links, while Qt connects to the display: mapping
+// and relocating it takes a few milliseconds that otherwise come after the connection, before the first
+// frame. Loading libraries is serialised in the process, so the loading waits until Qt has loaded its
+// platform plug-in; from then on Qt talks to the display for a while without loading anything. What the
+// plug-in links (Qt's X11 layer) loads at once, while Qt starts up to the point of loading it.
+#pragma once
+
+#include <QLoggingCategory>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vellumo::host::qt {
+
+class StartupPreload {
+ public:
+  // A thread that loads `atOnce` at once, then `library` once let go (go(), the platform plug-in, or
+  // join()). A library that cannot be loaded is skipped: whoever loads it next meets the failure.
+  explicit StartupPreload(std::string library, std::vector<std::string> atOnce = {});
+  ~StartupPreload();  // joins
+  StartupPreload(const StartupPreload&) = delete;
+  StartupPreload& operator=(const StartupPreload&) = delete;
+
+  // For this program: Qt's X11 layer where Qt takes that platform, and the application library in the
+  // data folder beside the program's file, let go once Qt has loaded its platform plug-in. Null when
+  // the program's file cannot be found.
+  static std::unique_ptr<StartupPreload> forThisProgram();
+  // Whether Qt will take the X11 platform: the one QT_QPA_PLATFORM names, else X11 where there is a
+  // display and the session is not a Wayland one.
+  static bool qtTakesX11();
+
+  // Lets the loading start once Qt has loaded a library of its own, which the first time in a process
+  // is the platform plug-in (Qt registers its log category for loading libraries then).
+  void goAfterQtsFirstLibrary();
+  void go();
+  // Lets the loading start if it has not, and waits for its end. A loaded library stays for the life of
+  // the process, as the engine keeps it.
+  void join();
+  bool loaded() const { return loaded_; }  // once joined
+
+ private:
+  static void categoryRegistered(QLoggingCategory* category);
+
+  std::string library_;
+  std::vector<std::string> atOnce_;
+  bool loaded_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool go_ = false;
+  bool watching_ = false;
+  std::thread thread_;
+};
+
+}  // namespace vellumo::host::qt
