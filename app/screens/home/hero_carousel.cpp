@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QStyle>
 #include <QHash>
@@ -370,6 +371,15 @@ void HeroFloatingCover::paintEvent(QPaintEvent* e) {
   p.drawImage(r, pose->image, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
+void HeroFloatingCover::paintInParent(QPainter& p, const QRect& area) {
+  const Pose* pose = poseAt(step_);
+  if (!pose) return;
+  const QRect r = area & pose->bounds.translated(pos());
+  if (r.isEmpty()) return;
+  const qreal dpr = pose->image.devicePixelRatio();
+  p.drawImage(r, pose->image, QRectF(QPointF(r.topLeft() - pos()) * dpr, QSizeF(r.size()) * dpr));
+}
+
 void HeroFloatingCover::hideEvent(QHideEvent*) {
   // Out of view the poses wait in the bounded spare cache.
   qint64 bytes = 0;
@@ -440,6 +450,10 @@ HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidg
         if (!self || img.isNull()) return;
         self->backdrop_ = blurredBackdrop(key, img);
         self->background_ = QPixmap();
+        if (self->turning_) {
+          self->setTurning(false);  // the kept picture is drawn again on the new ground
+          self->setTurning(true);
+        }
         self->update();
       });
     }
@@ -484,34 +498,84 @@ void HeroSlide::resizeEvent(QResizeEvent*) {
   const QSize ch = chip_->sizeHint();
   y -= 8 + ch.height();
   chip_->setGeometry(x0, y, std::min(ch.width(), colW), ch.height());
+  if (turning_) {
+    // The kept picture shows the text where it was: drawn again at the new size.
+    setTurning(false);
+    setTurning(true);
+  }
+}
+
+void HeroSlide::setTurning(bool on) {
+  if (on == turning_) return;
+  turning_ = on;
+  const QList<QWidget*> parts{chip_, title_, author_, rating_, price_, pill_};
+  if (on) {
+    // Drawn while the text still shows, then hidden: a frame of the change is a copy of this
+    // picture and of the cover's pose, not a paint of six widgets. Kept for the next change while
+    // the ground it was drawn on stays.
+    ensureBackground();
+    if (turnPicture_.isNull() || turnGround_ != background_.cacheKey()) {
+      const qreal dpr = devicePixelRatioF();
+      turnPicture_ = background_.copy();
+      turnPicture_.setDevicePixelRatio(dpr);
+      turnGround_ = background_.cacheKey();
+      QPainter p(&turnPicture_);
+      for (QWidget* w : parts)
+        if (w->isVisibleTo(this)) w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
+    }
+    for (QWidget* w : parts) w->hide();
+    cover_->hide();
+  } else {
+    for (QWidget* w : parts) w->show();
+    cover_->show();
+  }
+  update();
+}
+
+void HeroSlide::paintTurnFrame(QPainter& p, QPoint at, const QRect& area) {
+  const QRect r = area & QRect(at, size());
+  if (r.isEmpty()) return;
+  const QPixmap& ground = turning_ && turnGround_ == background_.cacheKey() ? turnPicture_ : background_;
+  const qreal dpr = ground.devicePixelRatio();
+  p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft() - at) * dpr, QSizeF(r.size()) * dpr).toRect());
+  p.save();
+  p.translate(at);
+  cover_->paintInParent(p, r.translated(-at));
+  p.restore();
+}
+
+void HeroSlide::ensureBackground() {
+  const qreal dpr = devicePixelRatioF();
+  if (!background_.isNull() && background_.size() == size() * dpr) return;
+  // Gradient, backdrop and shade change only with the size and the backdrop: drawn once.
+  QPixmap pm(size() * dpr);
+  pm.setDevicePixelRatio(dpr);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF box = rect();
+  paintHeroGradient(p, box);
+  if (!backdrop_.isNull()) {
+    // Cover the slide; a small overscan hides the blur's soft rim.
+    const QSizeF img = backdrop_.size();
+    const double k = std::max(box.width() / img.width(), box.height() / img.height()) * 1.12;
+    const QSizeF drawn = img * k;
+    p.setOpacity(0.8);
+    p.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), backdrop_);
+    p.setOpacity(1);
+  }
+  QLinearGradient shade(box.topLeft(), box.bottomLeft());
+  shade.setColorAt(0, withAlphaPct(Qt::black, 5));
+  shade.setColorAt(1, withAlphaPct(Qt::black, 66));
+  p.fillRect(box, shade);
+  p.end();
+  background_ = pm;
 }
 
 void HeroSlide::paintEvent(QPaintEvent* e) {
   const qreal dpr = devicePixelRatioF();
-  if (background_.isNull() || background_.size() != size() * dpr) {
-    // Gradient, backdrop and shade change only with the size and the backdrop: drawn once.
-    QPixmap pm(size() * dpr);
-    pm.setDevicePixelRatio(dpr);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box = rect();
-    paintHeroGradient(p, box);
-    if (!backdrop_.isNull()) {
-      // Cover the slide; a small overscan hides the blur's soft rim.
-      const QSizeF img = backdrop_.size();
-      const double k = std::max(box.width() / img.width(), box.height() / img.height()) * 1.12;
-      const QSizeF drawn = img * k;
-      p.setOpacity(0.8);
-      p.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), backdrop_);
-      p.setOpacity(1);
-    }
-    QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, withAlphaPct(Qt::black, 5));
-    shade.setColorAt(1, withAlphaPct(Qt::black, 66));
-    p.fillRect(box, shade);
-    p.end();
-    background_ = pm;
-  }
+  ensureBackground();
+  const bool kept = turning_ && turnGround_ == background_.cacheKey();
+  const QPixmap& ground = kept ? turnPicture_ : background_;
   QPainter p(this);
   // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
   // it on every frame): only the corners are filled along the outline.
@@ -525,14 +589,19 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
     corners += QRect(at, QSize(k, k));
   const QRegion plain = (e->region() & card) - corners;
   for (const QRect& r : plain)
-    p.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
+    p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
   const QRegion round = e->region() & corners;
-  if (round.isEmpty()) return;
-  p.setClipRegion(round);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QBrush(background_));
-  p.drawPath(shape);
+  if (!round.isEmpty()) {
+    p.save();
+    p.setClipRegion(round);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(ground));
+    p.drawPath(shape);
+    p.restore();
+  }
+  // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).
+  if (turning_) cover_->paintInParent(p, e->rect());
 }
 
 void HeroSlide::mousePressEvent(QMouseEvent* e) {
@@ -551,6 +620,41 @@ void HeroSlide::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // ---- carousel -----------------------------------------------------------------------------------
+
+namespace {
+// Over the middle of the card while the slides turn: each frame copies the two slides' pictures
+// and their covers' poses. It is opaque, so nothing under it (the page, the list, the card's
+// shadow, the slides) paints there: only the columns of the card's rounded corners, beside it.
+class HeroTurnFace : public QWidget {
+ public:
+  static constexpr int kBandLines = 24;
+  HeroTurnFace(HeroCarousel* carousel, QWidget* pager) : QWidget(pager), carousel_(carousel) {
+    setObjectName(QStringLiteral("heroTurnFace"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!carousel_) return;
+    QPainter p(this);
+    QList<HeroSlide*> turning;
+    for (int i = 0; i < carousel_->count(); ++i)
+      if (HeroSlide* s = carousel_->slide(i); s && s->isVisible() && s->isTurning()) turning << s;
+    // In bands fewer lines high than the raster engine shares out to its worker threads: waking
+    // them for each copy of a frame costs more than the copy.
+    const QRect area = e->rect();
+    const int band = std::max(1, int(kBandLines / devicePixelRatioF()));
+    for (int y = area.top(); y <= area.bottom(); y += band) {
+      const QRect strip = QRect(area.left(), y, area.width(), band) & area;
+      for (HeroSlide* s : turning) s->paintTurnFrame(p, s->pos() - pos(), strip);
+    }
+  }
+
+ private:
+  QPointer<HeroCarousel> carousel_;
+};
+}  // namespace
 
 HeroCarousel::HeroCarousel(const LuxColors& colors, Json stories, LabelFor labelFor, OnTap onTap,
                            QWidget* parent)
@@ -628,6 +732,7 @@ void HeroCarousel::rebuild() {
     index_ = i;
     if (dots_) dots_->setCurrent(i);
   });
+  connect(pager_, &SwipePager::positionChanged, this, &HeroCarousel::followPosition);
   if (count() > 1) dots_ = new HeroDots(count(), index_, this);
   resizeEvent(nullptr);
   pager_->show();
@@ -640,6 +745,25 @@ void HeroCarousel::rebuild() {
 void HeroCarousel::advance() {
   if (!isVisible() || count() < 2 || !pager_ || !pager_->isVisible()) return;
   pager_->animateTo((index_ + 1) % count(), kPageMs, curves::easeInOutCubic());
+}
+
+QWidget* HeroCarousel::turnFace() const { return face_; }
+
+void HeroCarousel::followPosition(double position) {
+  // A turn by itself, a swipe or a wheel: whatever moves the slides, they move as pictures.
+  const int lo = int(std::floor(position)), hi = int(std::ceil(position));
+  const bool turning = lo != hi && slide(lo) && slide(hi);
+  for (int i = 0; i < count(); ++i)
+    if (HeroSlide* s = slide(i)) s->setTurning(turning && (i == lo || i == hi));
+  if (!turning) {
+    if (face_) face_->hide();
+    return;
+  }
+  if (!face_) face_ = new HeroTurnFace(this, pager_);
+  face_->setGeometry(pager_->rect().adjusted(kRadius, 0, -kRadius, 0));
+  if (face_->isVisible()) return;
+  face_->raise();
+  face_->show();
 }
 
 void HeroCarousel::resizeEvent(QResizeEvent*) {

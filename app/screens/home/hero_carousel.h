@@ -16,6 +16,7 @@
 
 class AnimDriver;
 class ClockTimer;
+class QPainter;
 class HeroCarousel;
 class SwipePager;
 
@@ -60,6 +61,9 @@ class HeroFloatingCover : public QWidget {
   bool hasPicture() const { return !picture_.isNull(); }
   // The cover's box inside the widget, before the float moves it.
   QRectF coverBox() const { return QRectF(kPad, kPad, kWidth, kHeight); }
+  // Paints the pose on screen at the cover's place in its parent's coordinates, only over `area`
+  // (there too): the slide draws it itself while the cover is hidden for a page change.
+  void paintInParent(QPainter& p, const QRect& area);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -105,6 +109,13 @@ class HeroSlide : public QWidget {
   QLabel* priceLabel() const { return price_; }
   QWidget* readPill() const { return pill_; }
   QColor priceColour() const;
+  // While the slide moves in a page change its text and cover are hidden: it paints from a picture
+  // of itself kept for the change and the cover's pose on screen, one copy each per frame.
+  void setTurning(bool on);
+  bool isTurning() const { return turning_; }
+  // While turning: paints the slide's frame with its top-left at `at` (painter coordinates), only
+  // over `area` (there too).
+  void paintTurnFrame(QPainter& p, QPoint at, const QRect& area);
 
   // The blurred copy of a cover address's picture, made once per address and kept for the run.
   static QImage blurredBackdrop(const QString& address, const QImage& picture);
@@ -119,11 +130,16 @@ class HeroSlide : public QWidget {
 
  private:
   QPainterPath cardShape() const;
+  // Gradient, backdrop and shade at the current size, drawn when missing.
+  void ensureBackground();
   QPointer<HeroCarousel> carousel_;
   Json story_;
   QString address_;
   QImage backdrop_;
-  QPixmap background_;  // gradient, backdrop and shade at the current size
+  QPixmap background_;     // gradient, backdrop and shade at the current size
+  QPixmap turnPicture_;    // the background with the text on it, for page changes
+  qint64 turnGround_ = 0;  // the background it was drawn on
+  bool turning_ = false;
   HeroFloatingCover* cover_;
   QWidget* chip_;
   QWidget* title_;
@@ -158,6 +174,9 @@ class HeroCarousel : public QWidget {
   SwipePager* pager() const { return pager_; }
   HeroDots* dots() const { return dots_; }
   HeroSlide* slide(int i) const;
+  // While the slides turn, the face over the middle of the card (all but its corners' columns)
+  // that paints them from their pictures; null or hidden otherwise.
+  QWidget* turnFace() const;
   ClockTimer* autoTimer() const { return timer_; }
   // The float value v (0 → 1 → 0 over 2 × 2600 ms); made at first read.
   double floatValue() const;
@@ -177,6 +196,8 @@ class HeroCarousel : public QWidget {
  private:
   void rebuild();
   void advance();
+  // The slides between which the pager stands turn; the others, and all at a page, rest.
+  void followPosition(double position);
 
   LuxColors colors_;
   Json stories_;
@@ -187,5 +208,6 @@ class HeroCarousel : public QWidget {
   HeroDots* dots_ = nullptr;
   ClockTimer* timer_;
   mutable AnimDriver* float_ = nullptr;
-  StepFrames shadow_{1};  // the card's shadow at the current size
+  QPointer<QWidget> face_;  // a child of the pager
+  StepFrames shadow_{1};    // the card's shadow at the current size
 };

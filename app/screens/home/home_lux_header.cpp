@@ -426,9 +426,25 @@ void LuxPremiumName::follow() {
   // The band sweeps on every tick; the rest of the period the line holds still.
   setLoopStepMs(band > -0.5 ? 0 : AnimDriver::kSlowLoopFrameMs);
   if (band == band_ && palette_.isDark == dark_) return;
+  const bool look = palette_.isDark != dark_;
   band_ = band;
   dark_ = palette_.isDark;
-  update();
+  if (look)
+    update();
+  else
+    update(sweepArea());
+}
+
+QRect LuxPremiumName::sweepArea() const {
+  const QString shown = shownText();
+  // Shaped once per line: the band moves on every tick.
+  if (sweepAreaFor_ != shown || sweepArea_.height() != height()) {
+    const QRectF ink = QFontMetricsF(nameFont()).boundingRect(shown);
+    const double left = std::min(0.0, ink.left()) - 1, right = std::max(shownAdvance_, ink.right()) + 2;
+    sweepArea_ = QRectF(left, 0, right - left, height()).toAlignedRect();
+    sweepAreaFor_ = shown;
+  }
+  return sweepArea_ & rect();
 }
 
 void LuxPremiumName::paintEvent(QPaintEvent*) {
@@ -461,14 +477,18 @@ void LuxPremiumName::paintEvent(QPaintEvent*) {
     glyphMaskText_ = shown;
     sweepImg_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
     sweepImg_.setDevicePixelRatio(dpr);
+    sweepImg_.fill(Qt::transparent);
   }
   const double textW = std::min(double(width()), shownAdvance_);
   QLinearGradient g(QPointF(0, 0), QPointF(std::max(1.0, textW), 0));
   g.setStops(stops());
   {
+    // Only the letters' box: past it the mask is clear.
+    const QRect area = sweepArea();
     QPainter sp(&sweepImg_);
+    sp.setClipRect(area);
     sp.setCompositionMode(QPainter::CompositionMode_Source);
-    sp.fillRect(rect(), g);
+    sp.fillRect(area, g);
     sp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     sp.drawImage(0, 0, glyphMask_);
   }

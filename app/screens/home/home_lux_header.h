@@ -248,6 +248,10 @@ class LuxPremiumName : public LuxLoopWidget {
   mutable int shownWidth_ = -1;
   void drawLine(QPainter& p);
   void drawLineShadow(QPainter& p, const QString& shown);
+  // Where a step of the sweep changes pixels: the letters' box (the shadow under them stays).
+  QRect sweepArea() const;
+  mutable QRect sweepArea_;
+  mutable QString sweepAreaFor_;
 };
 
 // The reading-streak chip: the flame and the number of days.

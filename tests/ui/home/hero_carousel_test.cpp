@@ -3,9 +3,11 @@
 // price colours, the plain backdrop without a cover address, the frames of the page change and of
 // the floating cover, and no timer left once it is gone; then slides from the sample service.
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,82 @@ TEST_F(HeroCarouselTest, TheWindowShowsWhatAFullRenderShowsThroughAPageChange) {
     EXPECT_EQ(off, 0);
   }
   EXPECT_EQ(carousel->pager()->position(), 1.0);
+}
+
+TEST_F(HeroCarouselTest, APageChangeMovesPicturesOfTheSlidesThatLookAsTheirWidgetsDo) {
+  // The frames of a turn copy a picture of each slide and its cover's pose; no text widget and no
+  // cover paints, and each frame shows what the slides' own widgets show at that place.
+  AnimDriver::setAnimationsDisabled(false);
+  Json s = heroStories(3);
+  s[1]["pricing_type"] = "পেইড";
+  s[1]["book_price"] = 120;
+  make(s, false, 520);
+  std::vector<std::unique_ptr<PaintCount>> parts;
+  std::vector<std::unique_ptr<PaintCount>> slides;
+  for (int i = 0; i < 2; ++i) {
+    HeroSlide* slide = carousel->slide(i);
+    slides.push_back(std::make_unique<PaintCount>(slide));
+    for (QWidget* w : {static_cast<QWidget*>(slide->cover()), slide->labelChip(), slide->titleWidget(),
+                       static_cast<QWidget*>(slide->priceLabel()), slide->readPill(),
+                       static_cast<QWidget*>(slide->findChild<AuthorNameWithBadge*>()),
+                       static_cast<QWidget*>(slide->findChild<VlRating*>())})
+      parts.push_back(std::make_unique<PaintCount>(w));
+  }
+  heroStep(5020);  // the turn has begun: the pictures are made
+  ASSERT_GT(carousel->pager()->position(), 0.0);
+  EXPECT_TRUE(carousel->slide(0)->isTurning());
+  EXPECT_TRUE(carousel->slide(1)->isTurning());
+  EXPECT_FALSE(carousel->slide(2)->isTurning());
+  for (auto& c : parts) c->count = 0;
+  for (auto& c : slides) c->count = 0;
+  const QRect box(carousel->mapTo(top, QPoint(0, 0)), carousel->size());
+  const QRect card = carousel->cardRect();
+  const int k = HeroCarousel::kRadius;
+  const QRect corners[] = {QRect(card.topLeft(), QSize(k, k)), QRect(card.right() + 1 - k, card.top(), k, k),
+                           QRect(card.left(), card.bottom() + 1 - k, k, k),
+                           QRect(card.right() + 1 - k, card.bottom() + 1 - k, k, k)};
+  for (qint64 step : {150, 250}) {
+    heroStep(step);
+    const double at = carousel->pager()->position();
+    SCOPED_TRACE(at);
+    ASSERT_GT(at, 0.05);
+    ASSERT_LT(at, 0.95);
+    int partPaints = 0;
+    for (auto& c : parts) partPaints += c->count;
+    EXPECT_EQ(partPaints, 0);
+    const QImage shown =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(box);
+    // The same place drawn by the widgets themselves.
+    QWidget* face = carousel->turnFace();
+    ASSERT_TRUE(face && face->isVisible());
+    face->hide();
+    for (int i = 0; i < 2; ++i) carousel->slide(i)->setTurning(false);
+    testsupport::settle(3);
+    const QImage widgets =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(box);
+    EXPECT_EQ(carousel->pager()->position(), at);
+    // Away from the card's corner squares: there the picture is cut by the rounded outline, which
+    // the text widgets passing a corner painted over.
+    QImage a = shown, b = widgets;
+    for (QImage* img : {&a, &b}) {
+      QPainter mask(img);
+      for (const QRect& sq : corners) mask.fillRect(sq, Qt::black);
+    }
+    EXPECT_EQ(testsupport::pixelsApart(a, b, 1), 0);
+    for (int i = 0; i < 2; ++i) carousel->slide(i)->setTurning(true);
+    face->show();
+    testsupport::settle(3);
+    for (auto& c : parts) c->count = 0;
+  }
+  for (auto& c : slides) EXPECT_GT(c->count, 10);  // every frame of the turn moved them
+  heroStep(400);
+  // At the page the widgets are back and paint themselves.
+  EXPECT_EQ(carousel->pager()->position(), 1.0);
+  EXPECT_FALSE(carousel->slide(0)->isTurning());
+  EXPECT_FALSE(carousel->slide(1)->isTurning());
+  EXPECT_TRUE(carousel->slide(1)->titleWidget()->isVisible());
+  EXPECT_TRUE(carousel->slide(1)->cover()->isVisible());
+  EXPECT_FALSE(carousel->turnFace()->isVisible());
 }
 
 TEST_F(HeroCarouselTest, AShrinkingListPutsIndexAndViewBackToTheFirstSlide) {

@@ -509,6 +509,37 @@ TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
 // dot, the name between its sweeps) move on the same ticks, so the window repaints for all of them
 // at once, at most every other tick of the ticker: each repaint of a window costs far more than
 // what it paints here. (The name, still between sweeps, repaints only as the ground of a glow.)
+TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame) {
+  // The header gives the name the row's width; a step of the band changes the letters alone.
+  HeaderGround page;
+  page.resize(460, 60);
+  auto* name = new LuxPremiumName(LuxColors(true), QStringLiteral("অনন্যা রায়"), &page);
+  name->setGeometry(10, 10, 420, name->height());
+  page.show();
+  testsupport::settle(3);
+  const double textW = QFontMetricsF(name->nameFont()).horizontalAdvance(name->shownText());
+  ASSERT_LT(textW, 300);
+  const int n = 12;
+  int steps = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = 0.35 * i / n;  // across the sweep, from before the band to past it
+    SCOPED_TRACE(t);
+    page.painted = QRegion();
+    page.paints = 0;
+    name->loop()->setValue(t);
+    testsupport::settle(3);
+    if (page.paints == 0) continue;
+    ++steps;
+    const QRect repainted = page.painted.boundingRect().translated(-name->pos());
+    EXPECT_LE(repainted.right(), int(std::ceil(textW)) + 4);
+    const QImage shown =
+        page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(testsupport::pixelsApart(shown, fresh, 1), 0);
+  }
+  EXPECT_GE(steps, n - 1);
+}
+
 TEST_F(HomeHeader, TheSlowLoopsOfTheHeaderMoveOnTheSameTicks) {
   NotificationService::unreadCount.set(2);
   CartService::items.set({cartItem(4)});
