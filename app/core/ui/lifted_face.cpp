@@ -70,8 +70,12 @@ void LiftedFace::frame() {
   if (face_->geometry() != place) face_->setGeometry(place);
   const bool shown = owner_->isVisible() && AnimDriver::inSight(owner_);
   if (face_->isVisible() != shown) face_->setVisible(shown);
+  // Above the card it shows on. Not above every sibling: two faces in one parent would raise each
+  // other on every frame, each raise a repaint of the face.
+  QWidget* card = owner_;
+  while (card->parentWidget() != target) card = card->parentWidget();
   const QObjectList& siblings = target->children();
-  if (!siblings.isEmpty() && siblings.last() != face_) face_->raise();
+  if (siblings.indexOf(face_.data()) < siblings.indexOf(card)) face_->raise();
   if (shown) face_->update();
 }
 

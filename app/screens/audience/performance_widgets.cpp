@@ -316,10 +316,9 @@ StatCard::StatCard(const LuxColors& c, Stat stat, QWidget* parent)
   press_ = new AnimDriver(this, kPressMs, AnimDriver::Mode::Once);
   motion_ = new AnimDriver(this, period, AnimDriver::Mode::Reverse);
   motion_->setRepaintOnTick(false);
-  // Served at the steps' own rate, on the same ticks for every card: the faces that moved then
-  // repaint in one pass.
-  motion_->setFrameMs(kStepMs);
-  motion_->setProperty("animOwnRate", true);
+  // Served at the steps' own rate, on the same ticks for every card (and on the page's slow
+  // ticks): the faces that moved then repaint in one pass.
+  motion_->setOwnRate(kStepMs);
   motion_->onTick([this]() { step(); });
   if (!MotionSettings::animationsOff()) motion_->start();
 }

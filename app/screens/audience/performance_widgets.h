@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "performance_figures.h"
@@ -102,8 +103,11 @@ class StatCard : public PaintedWidget {
   // the card's face inside it, from a face over the card while the glyphs move.
   QWidget* tilePart() const;
   QWidget* watermarkPart() const;
-  // The glyphs step every kStepMs (their pictures are kept per step); the step shown now.
-  static constexpr int kStepMs = 66;
+  // The glyphs step every kStepMs (their pictures are kept per step), every other tick of the
+  // slow loops, all cards on the same ticks: a step moves a tile's drawing under half a pixel and
+  // the faint watermark under two, too little for the eye to tell from a finer rate. The step
+  // shown now.
+  static constexpr int kStepMs = 2 * AnimDriver::kSlowLoopFrameMs;
   int shownStep() const;
 
  protected:

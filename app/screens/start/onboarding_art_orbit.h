@@ -39,6 +39,11 @@ class OrbitHero : public Illustration {
   QSizeF naturalSize() const override { return {artSize(), artSize()}; }
   // Satellites at the far ends of the orbit, with their shadows, reach past the square.
   QMarginsF overflow() const override { return {0.01 * artSize() + 14, 0, 0.01 * artSize() + 14, 0}; }
+  // Served 15 times a second (180 steps over the page's 12-s loop), as the gallery: a satellite
+  // moves at most 0.11 of the art's size a second (under two pixels a step at 260 px), a sparkle
+  // about a pixel, the tile's bob a third of one, the rings' sweep 2 degrees a step.
+  int loopSteps() const override { return kLoopSteps; }
+  static constexpr int kLoopSteps = 180;
 
  protected:
   void paintContent(QPainter& p, double t) override;

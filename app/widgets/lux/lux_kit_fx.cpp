@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QList>
 #include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -9,7 +10,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
@@ -159,6 +162,9 @@ class LuxAmbientLayer : public QWidget {
     clock->setAttribute(Qt::WA_TransparentForMouseEvents);
     loop_ = new AnimDriver(clock, AmbientStyle::loopMs, AnimDriver::Mode::Repeat);
     loop_->setRepaintOnTick(false);
+    // A glow moves a step of its grid a few times a second: on the slow loops' shared ticks, its
+    // repaints fall in the same window updates as the page's other slow loops.
+    loop_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
     loop_->onTick([this]() { refresh(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
@@ -284,19 +290,31 @@ LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)
 }
 
 namespace {
-constexpr const char* kOpaqueRadius = "luxOpaqueRadius";
+// The cards marked opaque inside, wherever they are: a glow step asks for those on its page, and
+// walking the whole page for a mark on every step cost more than the step's repaint.
+struct OpaqueCard {
+  QPointer<QWidget> widget;
+  double radius;
+};
+QList<OpaqueCard>& opaqueCards() {
+  static QList<OpaqueCard> cards;
+  return cards;
+}
 }  // namespace
 
 void LuxAmbient::setOpaqueInside(QWidget* w, double radius) {
-  if (w) w->setProperty(kOpaqueRadius, radius);
+  if (!w) return;
+  QList<OpaqueCard>& cards = opaqueCards();
+  cards.removeIf([w](const OpaqueCard& c) { return !c.widget || c.widget == w; });
+  cards.append({w, radius});
 }
 
 QRegion LuxAmbient::coveredByOpaque() const {
   QRegion covered;
   if (!child_) return covered;
-  for (QWidget* w : child_->findChildren<QWidget*>()) {
-    const QVariant radius = w->property(kOpaqueRadius);
-    if (!radius.isValid() || !w->isVisibleTo(this)) continue;
+  for (const OpaqueCard& card : opaqueCards()) {
+    QWidget* w = card.widget;
+    if (!w || !child_->isAncestorOf(w) || !w->isVisibleTo(this)) continue;
     QRect clip(QPoint(0, 0), size());
     bool standing = true;
     for (QWidget* a = w; a && a != this; a = a->parentWidget()) {
@@ -310,7 +328,7 @@ QRegion LuxAmbient::coveredByOpaque() const {
     }
     if (!standing) continue;
     // 6 px in from the straight edges holds while the card is pressed to 96 %.
-    const int r = int(std::ceil(radius.toDouble())) + 1, edge = 6;
+    const int r = int(std::ceil(card.radius)) + 1, edge = 6;
     const QRect box(w->mapTo(this, QPoint(0, 0)), w->size());
     QRegion middle(box.adjusted(r, edge, -r, -edge));
     middle += box.adjusted(edge, r, -edge, -r);

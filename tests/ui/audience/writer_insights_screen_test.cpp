@@ -604,6 +604,65 @@ TEST_F(WriterInsightsTest, AStatCardsGlyphStepRepaintsOnlyItsTileAndWatermarkBox
   }
 }
 
+// The stat cards' glyphs step together, every other tick of the page's slow loops: the window
+// repaints their faces once per step for all of them, and the hero's crown and live dot, on their
+// own faces in one parent, do not reorder those faces on every frame.
+TEST_F(WriterInsightsTest, TheStatCardsStepTogetherOnTheirSlowTicks) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  frames(3000);
+  QList<QWidget*> faces;
+  for (StatCard* c : tab()->findChildren<StatCard*>()) {
+    if (!AnimDriver::inSight(c)) continue;
+    for (QWidget* part : {c->tilePart(), c->watermarkPart()}) {
+      auto* lift = part->findChild<LiftedFace*>();
+      ASSERT_NE(lift, nullptr);
+      if (lift->face() && lift->face()->isVisible()) faces << lift->face();
+    }
+  }
+  ASSERT_GE(faces.size(), 4);
+  QList<QWidget*> heroFaces;
+  for (LiftedFace* lift : tab()->hero()->findChildren<LiftedFace*>())
+    if (lift->face()) heroFaces << lift->face();
+  ASSERT_EQ(heroFaces.size(), 2);  // the crown's and the live dot's
+  // The page's drifting glows repaint round the cards' edges as well: out of the way here.
+  auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
+  ASSERT_NE(ambient, nullptr);
+  ambient->glowLayer()->hide();
+  frames(100);
+  // Window frames in which a card face painted, the card faces' paints, and reorderings.
+  struct Frames : QObject {
+    int frame = 0, lastPainted = -1, frames = 0, paints = 0, reordered = 0;
+    QWidget* window = nullptr;
+    QList<QWidget*> cards;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == window && e->type() == QEvent::UpdateRequest) ++frame;
+      if (e->type() == QEvent::ZOrderChange) ++reordered;
+      if (e->type() == QEvent::Paint && cards.contains(o)) {
+        ++paints;
+        if (lastPainted != frame) ++frames;
+        lastPainted = frame;
+      }
+      return false;
+    }
+  } seen;
+  seen.window = app->window();
+  seen.cards = faces;
+  app->window()->installEventFilter(&seen);
+  for (QWidget* f : faces + heroFaces) f->installEventFilter(&seen);
+  StatCard* first = tab()->findChildren<StatCard*>().first();
+  const int step0 = first->shownStep();
+  const qint64 span = 1980;
+  frames(span);
+  EXPECT_NE(first->shownStep(), step0);
+  // One window frame per step at most, each repainting the faces of several cards.
+  EXPECT_GE(seen.frames, 8);
+  EXPECT_LE(seen.frames, span / StatCard::kStepMs + 1);
+  EXPECT_GE(seen.paints, 3 * seen.frames);
+  EXPECT_EQ(seen.reordered, 0);
+}
+
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);

@@ -355,6 +355,48 @@ TEST(OnboardingOrbitTest, SatellitesTravelHalfAnOrbitPerPeriod) {
   EXPECT_NEAR(bottom.opacity, 1.0, 1e-9);
 }
 
+// The orbit moves 15 times a second on the page's 30-a-second ticks, each tick of a step showing
+// a new pose.
+TEST(OnboardingOrbitTest, TicksRepaintTheOrbitFifteenTimesASecond) {
+  Isolation iso;
+  PageClock page;
+  page.t->setRepaintOnTick(false);  // as the onboarding page has it
+  OrbitHero hero(page.t, 300, &page.host);
+  hero.setGeometry(10, 10, hero.sizeHint().width(), hero.sizeHint().height());
+  page.host.show();
+  page.t->start();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  struct Paints : QObject {
+    int count = 0;
+    bool on = true;  // off while the test grabs the picture
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += on && e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  hero.installEventFilter(&paints);
+  const auto grab = [&]() {
+    paints.on = false;
+    const QImage img = artGrab(&hero);
+    paints.on = true;
+    return img;
+  };
+  QImage last = grab();
+  int changed = 0;
+  for (int i = 0; i < 30; ++i) {
+    const int before = paints.count;
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    QCoreApplication::processEvents();
+    if (paints.count == before) continue;
+    const QImage now = grab();
+    changed += now != last;
+    last = now;
+  }
+  EXPECT_GE(paints.count, 13);
+  EXPECT_LE(paints.count, 17);
+  EXPECT_GE(changed, paints.count - 1);  // (the first may be the picture as shown)
+}
+
 TEST(OnboardingOrbitTest, MotionOffHoldsTheStillPose) {
   Isolation iso;
   PageClock page;
