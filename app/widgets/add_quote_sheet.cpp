@@ -40,6 +40,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -68,13 +69,12 @@ class QuoteLineEdit : public QTextEdit {
 };
 
 // One name mode: a radio mark, the title and, when there is one, the subtitle; gold when chosen.
-class ModeTile : public QWidget {
+class ModeTile : public TapWidget {
  public:
   ModeTile(const AppColors& c, bool selected, const QString& title, const QString& subtitle,
            std::function<void()> onTap)
-      : fill_(selected ? withAlphaPct(kModeGold, 12) : c.card()),
-        edge_(selected ? kModeGold : c.border()),
-        onTap_(std::move(onTap)) {
+      : fill_(selected ? withAlphaPct(kModeGold, 12) : c.card()), edge_(selected ? kModeGold : c.border()) {
+    setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setProperty("selected", selected);
@@ -108,14 +108,10 @@ class ModeTile : public QWidget {
     p.setBrush(fill_);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 12, 12);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QColor fill_;
   QColor edge_;
-  std::function<void()> onTap_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -120,11 +121,7 @@ class GateOutlinedButton : public InkSurface {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 14, 14);
-    return path;
-  }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 14); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -159,11 +156,7 @@ class GateTextButton : public InkSurface {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
-    return path;
-  }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 10); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

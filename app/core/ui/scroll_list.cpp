@@ -337,6 +337,19 @@ void ScrollList::relayout() {
   populate();
   placeSpinner();
   scheduleCheck();
+  syncBar();
+}
+
+void ScrollList::syncBar() {
+  // The scroll area shows or hides its bar for a new range in a queued call of its own, after the
+  // paint of this turn; the viewport's new width then lays the list out again for a second paint.
+  // Done now, the one paint shows the list at the width it keeps.
+  if (syncingBar_ || !isVisible() || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) return;
+  const QScrollBar* bar = verticalScrollBar();
+  if ((bar->maximum() > bar->minimum()) == bar->isVisibleTo(this)) return;
+  syncingBar_ = true;
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);  // lays the bar and the viewport out at once
+  syncingBar_ = false;
 }
 
 void ScrollList::placeItem(Section& s, int index) {

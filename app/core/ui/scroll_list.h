@@ -166,6 +166,7 @@ class ScrollList : public QAbstractScrollArea {
   int widgetHeight(const Section& s, int width) const;
   void checkNearEnd();
   void scheduleCheck();
+  void syncBar();
   QCoro::Task<> loadMore();
   void addPull(double px);
   void placeSpinner();
@@ -178,6 +179,7 @@ class ScrollList : public QAbstractScrollArea {
   int contentHeight_ = 0;
   bool layingOut_ = false;
   bool relayoutQueued_ = false;
+  bool syncingBar_ = false;
 
   RefreshFn onRefresh_;
   bool refreshing_ = false;

@@ -95,24 +95,13 @@ QCoro::Task<> AdminCoverWatermarkScreen::_loadMeta() {
 QCoro::Task<> AdminCoverWatermarkScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
   if (reset) {
-    loading_ = true;
+    listed_.loading = true;
     rebuild();
   }
-  const qint64 offset = reset ? 0 : books_.size();
+  const qint64 offset = listed_.offset(reset);
   const ApiReply reply = co_await CoverWatermarkApi::list(filter_, offset, query_);
   if (!guard) co_return;
-  loading_ = false;
-  if (!reply.success()) {
-    const QString message = asText(reply["message"]);
-    error_ = message.isEmpty() ? QStringLiteral("আনা যায়নি") : message;
-  } else {
-    error_.reset();
-    if (reset) books_.clear();
-    for (const Json& b : asList(reply["books"]))
-      if (b.is_object()) books_ << b;
-    hasMore_ = isTrue(reply["has_more"]);
-    if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
-  }
+  listed_.take(reply, "books", reset);
   rebuild();
 }
 
@@ -215,7 +204,7 @@ void AdminCoverWatermarkScreen::rebuild() {
   defaults_ = nullptr;
   status_ = nullptr;
   more_ = nullptr;
-  if (loading_) {
+  if (listed_.loading) {
     auto* spinBox =
         busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("wmLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
@@ -224,10 +213,10 @@ void AdminCoverWatermarkScreen::rebuild() {
   list_->addWidget(adminListPadded(_defaultsCard(), 12));
   QString status;
   bool centred = true;
-  if (error_) {
-    status = *error_;
-  } else if (!books_.isEmpty()) {
-    status = QStringLiteral("মোট ") + vlBn(total_) + QStringLiteral(" টা বই");
+  if (listed_.error) {
+    status = *listed_.error;
+  } else if (!listed_.records.isEmpty()) {
+    status = QStringLiteral("মোট ") + vlBn(listed_.total) + QStringLiteral(" টা বই");
     centred = false;
   } else {
     status = QStringLiteral("কোনো বই পাওয়া যায়নি");
@@ -236,12 +225,12 @@ void AdminCoverWatermarkScreen::rebuild() {
   status_->setObjectName(QStringLiteral("wmStatus"));
   if (centred) status_->setAlignment(Qt::AlignCenter);
   list_->addWidget(adminListPadded(status_));
-  for (const Json& b : books_) {
+  for (const Json& b : listed_.records) {
     QWidget* row = _row(b);
     rows_ << row;
     list_->addWidget(adminListPadded(row));
   }
-  if (hasMore_) {
+  if (listed_.hasMore) {
     more_ = adminListMore(QStringLiteral("wmMore"), [this]() { _load(false); });
     list_->addWidget(centredBox(more_, {0, 4, 0, 16}));
   }

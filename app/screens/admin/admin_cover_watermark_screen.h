@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "screens/admin/admin_list_parts.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -31,14 +32,14 @@ class AdminCoverWatermarkScreen : public Page {
   QCoro::Task<> _loadMeta();
   QCoro::Task<> _open(std::optional<Json> book);
 
-  bool isLoading() const { return loading_; }
-  const QList<Json>& books() const { return books_; }
+  bool isLoading() const { return listed_.loading; }
+  const QList<Json>& books() const { return listed_.records; }
   const std::optional<Json>& settingsReply() const { return settings_; }
-  bool hasMore() const { return hasMore_; }
-  qint64 total() const { return total_; }
+  bool hasMore() const { return listed_.hasMore; }
+  qint64 total() const { return listed_.total; }
   const QString& filter() const { return filter_; }
   const QString& query() const { return query_; }
-  const std::optional<QString>& errorText() const { return error_; }
+  const std::optional<QString>& errorText() const { return listed_.error; }
   QLineEdit* searchEdit() const;
   QLabel* countLine() const { return count_; }
   QLabel* statusLine() const { return status_; }
@@ -56,15 +57,11 @@ class AdminCoverWatermarkScreen : public Page {
   QWidget* _tag(const QString& text, const QColor& colour);
 
   LuxColors colors_;
-  QList<Json> books_;
+  AdminListRows listed_;
   std::optional<Json> settings_;
-  bool loading_ = true;
-  bool hasMore_ = false;
-  qint64 total_ = 0;
   QString query_;
   QString filter_ = QStringLiteral("all");
   SearchPause* pause_ = nullptr;
-  std::optional<QString> error_;
 
   StudioInputField* search_ = nullptr;
   QLabel* count_ = nullptr;

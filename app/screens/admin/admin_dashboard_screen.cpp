@@ -22,6 +22,7 @@
 #include "screens/admin/user_management_screen.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -33,9 +34,10 @@ constexpr quint32 kTileBorderGold = 0xFFD4AF37;
 constexpr quint32 kMuted = 0xFFA5987A;
 
 // A tile: rounded, bordered in faint gold; a click anywhere runs its action.
-class MenuTile : public QWidget {
+class MenuTile : public TapWidget {
  public:
-  explicit MenuTile(std::function<void()> action) : action_(std::move(action)) {
+  explicit MenuTile(std::function<void()> action) {
+    setOnTap(std::move(action));
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -47,12 +49,6 @@ class MenuTile : public QWidget {
     p.setBrush(argb(kTileFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) action_();
-  }
-
- private:
-  std::function<void()> action_;
 };
 
 int tileHeight(QWidget* tile, int width) {

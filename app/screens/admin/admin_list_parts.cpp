@@ -9,6 +9,7 @@
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/scroll_list.h"
+#include "services/api_reply.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/studio/studio_lux.h"
@@ -72,4 +73,19 @@ ConsoleTextButton* adminListMore(const QString& name, std::function<void()> onTa
       [](bool dark) { return LuxColors(dark).accentText(); }, std::move(onTap));
   more->setObjectName(name);
   return more;
+}
+
+void AdminListRows::take(const ApiReply& reply, const char* key, bool reset) {
+  loading = false;
+  if (!reply.success()) {
+    const QString message = asText(reply["message"]);
+    error = message.isEmpty() ? QStringLiteral("আনা যায়নি") : message;
+    return;
+  }
+  error.reset();
+  if (reset) records.clear();
+  for (const Json& r : asList(reply[key]))
+    if (r.is_object()) records << r;
+  hasMore = isTrue(reply["has_more"]);
+  if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total = *t;
 }

@@ -2,9 +2,14 @@
 // The frame the staff area's search lists share (the public-domain authors, the cover marks): a
 // header with the back button, a foil title, a muted line and the search over a list that loads
 // page by page, both at most the page's width and centred.
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
+#include "core/json.h"
+
+struct ApiReply;
 class ConsoleTextButton;
 class LuxColors;
 class QHBoxLayout;
@@ -44,3 +49,19 @@ void adminListHeadRow(QVBoxLayout* col, QWidget* head, int maxWidth);
 QWidget* adminListPadded(QWidget* w, int vertical = 0);
 // The gold "আরও দেখুন" under the rows.
 ConsoleTextButton* adminListMore(const QString& name, std::function<void()> onTap);
+
+// What a search list holds: the records taken so far (the next page starts at their count), whether
+// more follow, the total the service last told, and the last load's error.
+struct AdminListRows {
+  QList<Json> records;
+  bool loading = true;
+  bool hasMore = false;
+  qint64 total = 0;
+  std::optional<QString> error;
+
+  // Where the page asked for starts: 0 for a reset, else after the records held.
+  qint64 offset(bool reset) const { return reset ? 0 : records.size(); }
+  // Takes a reply: the objects under `key` (after the records held unless `reset`), has-more and a
+  // told total; a failed one leaves the records and says the service's message, else "আনা যায়নি".
+  void take(const ApiReply& reply, const char* key, bool reset);
+};

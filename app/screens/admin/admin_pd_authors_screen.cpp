@@ -66,25 +66,13 @@ QLineEdit* AdminPdAuthorsScreen::searchEdit() const { return search_->edit(); }
 QCoro::Task<> AdminPdAuthorsScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
   if (reset) {
-    loading_ = true;
+    listed_.loading = true;
     rebuild();
   }
-  const qint64 offset = reset ? 0 : rows_.size();
+  const qint64 offset = listed_.offset(reset);
   const ApiReply reply = co_await PdAuthorApi::list(query_, offset);
   if (!guard) co_return;
-  loading_ = false;
-  if (!reply.success()) {
-    const QString message = asText(reply["message"]);
-    error_ = message.isEmpty() ? QStringLiteral("আনা যায়নি") : message;
-  } else {
-    error_.reset();
-    if (reset) rows_.clear();
-    for (const Json& a : asList(reply["authors"]))
-      if (a.is_object()) rows_ << a;
-    const Json& more = reply["has_more"];
-    hasMore_ = isTrue(more);
-    if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
-  }
+  listed_.take(reply, "authors", reset);
   rebuild();
 }
 
@@ -138,7 +126,8 @@ void AdminPdAuthorsScreen::restyle() {
 }
 
 void AdminPdAuthorsScreen::updateHeader() {
-  subtitle_->setText(QStringLiteral("চিরায়ত সাহিত্য • মোট ") + vlBn(total_) + QStringLiteral(" জন লেখক"));
+  subtitle_->setText(QStringLiteral("চিরায়ত সাহিত্য • মোট ") + vlBn(listed_.total) +
+                     QStringLiteral(" জন লেখক"));
 }
 
 void AdminPdAuthorsScreen::rebuild() {
@@ -147,7 +136,7 @@ void AdminPdAuthorsScreen::rebuild() {
   list_->clear();
   rowWidgets_.clear();
   more_ = nullptr;
-  if (loading_) {
+  if (listed_.loading) {
     auto* spinBox =
         busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("pdListLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
@@ -162,23 +151,23 @@ void AdminPdAuthorsScreen::rebuild() {
                      "থেকে সামলান। পাঠকের কাছে এঁরা অন্য সব লেখকের মতোই দেখাবেন।"),
       12.5, 500, colors_.textSoft(), 1.55));
   list_->addWidget(adminListPadded(info));
-  if (error_) {
-    auto* err = pdListText(*error_, 13.5, 600, colors_.pink(), "pdListError");
+  if (listed_.error) {
+    auto* err = pdListText(*listed_.error, 13.5, 600, colors_.pink(), "pdListError");
     err->setAlignment(Qt::AlignCenter);
     list_->addWidget(adminListPadded(err, 16));
-  } else if (rows_.isEmpty()) {
+  } else if (listed_.records.isEmpty()) {
     const QString text = query_.isEmpty() ? QStringLiteral("এখনো কোনো লেখক যুক্ত হয়নি — \"নতুন লেখক\" চাপুন")
                                           : QStringLiteral("এই নামে কোনো লেখক নেই");
     auto* empty = pdListText(text, 13.5, 500, colors_.textMuted(), "pdListEmpty");
     empty->setAlignment(Qt::AlignCenter);
     list_->addWidget(adminListPadded(empty, 28));
   }
-  for (const Json& record : rows_) {
+  for (const Json& record : listed_.records) {
     QWidget* row = _row(record);
     rowWidgets_ << row;
     list_->addWidget(adminListPadded(row));
   }
-  if (hasMore_) {
+  if (listed_.hasMore) {
     more_ = adminListMore(QStringLiteral("pdMore"), [this]() { _load(false); });
     list_->addWidget(centredBox(more_, {0, 4, 0, 4}));
   }

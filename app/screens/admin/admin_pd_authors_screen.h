@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "screens/admin/admin_list_parts.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -34,12 +35,12 @@ class AdminPdAuthorsScreen : public Page {
   // The editor for a row's record, or for a new author; the list reloads when it closes.
   QCoro::Task<> _openEditor(std::optional<Json> author);
 
-  bool isLoading() const { return loading_; }
-  const QList<Json>& rows() const { return rows_; }
-  bool hasMore() const { return hasMore_; }
-  qint64 total() const { return total_; }
+  bool isLoading() const { return listed_.loading; }
+  const QList<Json>& rows() const { return listed_.records; }
+  bool hasMore() const { return listed_.hasMore; }
+  qint64 total() const { return listed_.total; }
   const QString& query() const { return query_; }
-  const std::optional<QString>& errorText() const { return error_; }
+  const std::optional<QString>& errorText() const { return listed_.error; }
   QLineEdit* searchEdit() const;
   QLabel* subtitle() const { return subtitle_; }
   // The row widget of the i-th record (null while not shown).
@@ -57,12 +58,8 @@ class AdminPdAuthorsScreen : public Page {
   QWidget* _row(const Json& record);
 
   LuxColors colors_;
-  QList<Json> rows_;
-  bool loading_ = true;
-  bool hasMore_ = false;
-  qint64 total_ = 0;
+  AdminListRows listed_;
   QString query_;
-  std::optional<QString> error_;
   SearchPause* pause_ = nullptr;
 
   QWidget* frame_ = nullptr;

@@ -72,7 +72,7 @@ class KindsEmojiDisc : public PaintedWidget {
 
 NotifyKindCard::NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::function<void(bool)> onToggle,
                                QWidget* parent)
-    : QWidget(parent), kind_(kind), on_(kind.enabled()) {
+    : TapWidget({}, parent), kind_(kind), on_(kind.enabled()) {
   setObjectName(QStringLiteral("kindCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
@@ -176,10 +176,6 @@ void NotifyKindCard::paintEvent(QPaintEvent*) {
   p.setClipPath(path);
   p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
   p.restore();
-}
-
-void NotifyKindCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onOpen_) onOpen_();
 }
 
 // ---- tab --------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "core/json.h"
 #include "screens/admin/notify_kind.h"
 #include "services/notify_api.h"
+#include "core/ui/tap_widget.h"
 
 class CommSwitch;
 class CommText;
@@ -24,12 +25,12 @@ class LuxRing;
 
 // One kind: its emoji disc, name and badges, the who (or when) line, the week's chips, and the
 // switch (or a chevron when it cannot be switched off). A tap elsewhere opens the editor.
-class NotifyKindCard : public QWidget {
+class NotifyKindCard : public TapWidget {
   Q_OBJECT
  public:
   NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::function<void(bool)> onToggle,
                  QWidget* parent = nullptr);
-  void setOnOpen(std::function<void()> onOpen) { onOpen_ = std::move(onOpen); }
+  void setOnOpen(std::function<void()> onOpen) { setOnTap(std::move(onOpen)); }
   // The record as shown: its `enabled` follows the switch.
   const NotifyKind& kind() const { return kind_; }
   // Shows the kind on or off (accent, disc, name and switch).
@@ -46,12 +47,10 @@ class NotifyKindCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   NotifyKind kind_;
   bool on_;
-  std::function<void()> onOpen_;
   QWidget* disc_ = nullptr;
   CommText* label_ = nullptr;
   CommText* line_ = nullptr;

@@ -71,10 +71,10 @@ static QCoro::Task<> logReload(QPointer<NotifyLogScreen> self) {
 // ---- card -------------------------------------------------------------------------------------------
 
 NotifyLogCard::NotifyLogCard(const Json& row, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), row_(row), onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), row_(row) {
   setObjectName(QStringLiteral("logCard"));
   setAttribute(Qt::WA_TranslucentBackground);
-  if (onTap_) setCursor(Qt::PointingHandCursor);
+  if (hasTap()) setCursor(Qt::PointingHandCursor);
   // The card's fill (the box painted below, radius 16) hides the aura: its steps pass it by.
   new crm_lux::LuxOpaqueBox(this, QMargins(1, 1, 1, 7), 16);
 }
@@ -138,10 +138,6 @@ void NotifyLogCard::paintEvent(QPaintEvent* e) {
   y += 4;
   const bool ok = NotifyLogScreen::reached(row_);
   line(NotifyLogScreen::smallLine(row_), logSmallFont(), ok ? lux.muted() : lux.red(), 16);
-}
-
-void NotifyLogCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 // ---- page -------------------------------------------------------------------------------------------

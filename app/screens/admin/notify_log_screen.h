@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "widgets/gold/gold_page.h"
+#include "core/ui/tap_widget.h"
 
 class ScrollList;
 
@@ -20,24 +21,21 @@ class LuxSearch;
 }
 
 // One sent notification: the reader, the text, and whether the phone got it.
-class NotifyLogCard : public QWidget {
+class NotifyLogCard : public TapWidget {
   Q_OBJECT
  public:
   NotifyLogCard(const Json& row, std::function<void()> onTap, QWidget* parent = nullptr);
   const Json& row() const { return row_; }
   QColor accent() const;
-  bool hasTap() const { return bool(onTap_); }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override { return {420, heightForWidth(420)}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   Json row_;
-  std::function<void()> onTap_;
 };
 
 class NotifyLogScreen : public crm_lux::LuxPage {

@@ -33,6 +33,7 @@
 #include "widgets/studio/studio_ui.h"
 #include "core/ui/toast.h"
 #include "widgets/story_list/vl_ui.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 constexpr QRgb kPdPending = 0xFFFFC75F;
@@ -41,21 +42,13 @@ constexpr QRgb kPdRejected = 0xFFF87171;
 constexpr QRgb kPdRevision = 0xFFFB923C;
 
 // The avatar and its camera badge: a tap anywhere on it picks a photo.
-class PdPhotoPicker : public QWidget {
+class PdPhotoPicker : public TapWidget {
  public:
-  PdPhotoPicker(std::function<void()> onTap, QWidget* parent = nullptr)
-      : QWidget(parent), onTap_(std::move(onTap)) {
+  PdPhotoPicker(std::function<void()> onTap, QWidget* parent = nullptr) : TapWidget({}, parent) {
+    setOnTap(std::move(onTap));
     setFixedSize(104, 104);
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // The camera badge on the avatar's lower right.

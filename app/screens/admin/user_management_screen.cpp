@@ -57,17 +57,20 @@ QWidget* usersGap(int height) {
 
 }  // namespace
 
-// Tile heights by user id at the widths the lists had, measured once per load and width: a key in a
-// search then measures nothing again, also when the list's scroll bar comes and goes with it.
+// Tile heights by what they stand on (UserTileFace::heightKey) at the widths the lists had, each
+// measured once: a key in a search then measures nothing again, also when the list's scroll bar
+// comes and goes with it, and a reload measures only the rows whose chips changed.
 struct UsersTileHeights {
+  static constexpr int kMaxKept = 20000;
   QHash<int, QHash<QString, int>> byWidth;
   int of(const Json& row, int w) {
-    const QString id = asText(json::at(row, "id"));
-    if (id.isEmpty()) return UserTile::rowHeight(row, w);
     if (!byWidth.contains(w) && byWidth.size() >= 4) byWidth.clear();
-    QHash<QString, int>& byId = byWidth[w];
-    auto it = byId.find(id);
-    if (it == byId.end()) it = byId.insert(id, UserTile::rowHeight(row, w));
+    QHash<QString, int>& byKey = byWidth[w];
+    // Rows come and go over many reloads: what is kept stays a few lists' worth.
+    if (byKey.size() >= kMaxKept) byKey.clear();
+    const QString key = UserTileFace::heightKey(row);
+    auto it = byKey.find(key);
+    if (it == byKey.end()) it = byKey.insert(key, UserTile::rowHeight(row, w));
     return *it;
   }
 };
@@ -264,7 +267,6 @@ void UserManagementScreen::showBody() {
 // ---- tabs -------------------------------------------------------------------------------------------
 
 void UserManagementScreen::fillAll() {
-  tileHeights_.reset();  // a load may change any row
   QList<int> counts;
   for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
   if (strip_) strip_->pills()->setCounts(counts);

@@ -215,6 +215,11 @@ double UserTileFace::heightFor(const Json& row, double width) {
   return userTileHeight(userLayChips(userChipTexts(row), userMiddleWidth(row, width), nullptr));
 }
 
+QString UserTileFace::heightKey(const Json& row) {
+  // The chips' texts; the role among them also sets the width they share.
+  return userChipTexts(row).join(QChar(0x1F));
+}
+
 UserTileGeometry UserTileFace::geometryFor(const Json& row, double width) {
   UserTileGeometry g;
   const bool writer = users::roleOfRow(row) == QLatin1String("writer");

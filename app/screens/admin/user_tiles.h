@@ -88,6 +88,8 @@ class UserTileFace : public QWidget {
   static UserTileGeometry geometryFor(const Json& row, double width);
   // geometryFor(row, width).height, without laying out the texts.
   static double heightFor(const Json& row, double width);
+  // What heightFor reads of a row: rows with the same key are as tall at every width.
+  static QString heightKey(const Json& row);
 
   UserTileFace(const LuxColors& colors, const Json& row, std::function<void()> onCopy,
                std::function<void()> onVerify, QWidget* parent = nullptr);

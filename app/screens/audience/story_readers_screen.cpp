@@ -25,6 +25,7 @@
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/review/rv_time.h"
+#include "core/ui/tap_widget.h"
 
 using namespace plain_page;
 
@@ -76,19 +77,12 @@ class ReadersChip : public QLabel {
 };
 
 // A story row of the search: title, one line of facts, a chevron; a click opens the report.
-class StoryTile : public QWidget {
+class StoryTile : public TapWidget {
  public:
-  explicit StoryTile(std::function<void()> open) : open_(std::move(open)) {
+  explicit StoryTile(std::function<void()> open) {
+    setOnTap(std::move(open));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->position().toPoint())) open_();
-  }
-
- private:
-  std::function<void()> open_;
 };
 
 QWidget* readersTitle(const AppColors& c, const QString& text) {

@@ -71,9 +71,16 @@ void InsightsTabSwitch::paintEvent(QPaintEvent*) {
   }
 }
 
+int InsightsTabSwitch::segmentAt(QPointF pos) const {
+  if (!rect().contains(pos.toPoint())) return -1;
+  return pos.x() < width() / 2.0 ? 0 : 1;
+}
+
+void InsightsTabSwitch::mousePressEvent(QMouseEvent* e) { pick_.press(e, segmentAt(e->position())); }
+
 void InsightsTabSwitch::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-  if (onTap_) onTap_(e->position().x() < width() / 2.0 ? 0 : 1);
+  const int i = pick_.release(e, segmentAt(e->position()));
+  if (i >= 0 && onTap_) onTap_(i);
 }
 
 // ---- page ---------------------------------------------------------------------------------------

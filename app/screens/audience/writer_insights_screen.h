@@ -8,6 +8,7 @@
 #include "core/ui/painted_widget.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class SwipePager;
 class WriterPerformanceTab;
@@ -34,11 +35,16 @@ class InsightsTabSwitch : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  // The half under pos, or -1 off the switch.
+  int segmentAt(QPointF pos) const;
+
   std::function<void(int)> onTap_;
   double position_ = 0;
+  PressPick pick_;
 };
 
 class WriterInsightsScreen : public Page {

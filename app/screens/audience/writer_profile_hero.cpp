@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "screens/audience/writer_profile_parts.h"
 #include "screens/audience/writer_profile_screen.h"
+#include "screens/audience/writer_profile_sections.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -62,11 +64,7 @@ class ProfileRoundButton : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addEllipse(QRectF(rect()));
-    return path;
-  }
+  QPainterPath inkShape() const override { return ovalOutline(QRectF(rect())); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -99,11 +97,7 @@ class ProfileBioButton : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 14, 14);
-    return path;
-  }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 14); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -148,7 +142,11 @@ QWidget* profileFigure(const LuxColors& c, const QString& value, const QString& 
 
 }  // namespace
 
-QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
+namespace wprofile {
+
+HeroParts::HeroParts(WriterProfileScreen* page) : page_(page) {}
+
+QWidget* HeroParts::hero(const LuxColors& c) {
   auto* hero = new QWidget;
   hero->setObjectName(QStringLiteral("_hero"));
   hero->setAttribute(Qt::WA_TranslucentBackground);
@@ -159,47 +157,48 @@ QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
   // 1. The bar: back, the kind of writer, share.
   auto* bar = new QHBoxLayout;
   bar->setSpacing(8);
-  auto* back = new ProfileRoundButton(c, QStringLiteral("chevron_left"), [this]() { goBackFrom(this); });
+  auto* back = new ProfileRoundButton(c, QStringLiteral("chevron_left"), [this]() { goBackFrom(page_); });
   back->setObjectName(QStringLiteral("backButton"));
   bar->addWidget(back);
   bar->addStretch(1);
-  const QString kind = _managed() ? QStringLiteral("চিরায়ত সাহিত্য")
-                       : _verified() ? QStringLiteral("ভেলুমান ভেরিফায়েড লেখক")
-                                     : QStringLiteral("ভেলুমান লেখক");
+  const QString kind = page_->_managed() ? QStringLiteral("চিরায়ত সাহিত্য")
+                       : page_->_verified() ? QStringLiteral("ভেলুমান ভেরিফায়েড লেখক")
+                                            : QStringLiteral("ভেলুমান লেখক");
   auto* pill = new LuxTag(kind, withAlphaPct(c.accent(), 14), c.accentText());
   pill->setObjectName(QStringLiteral("kindPill"));
   bar->addWidget(pill, 0, Qt::AlignVCenter);
   bar->addStretch(1);
-  auto* share = new ProfileRoundButton(c, QStringLiteral("share"), [this]() { _share(); });
+  auto* share = new ProfileRoundButton(c, QStringLiteral("share"), [this]() { page_->_share(); });
   share->setObjectName(QStringLiteral("shareButton"));
   bar->addWidget(share);
   col->addLayout(bar);
   col->addSpacing(14);
 
   // 2. The portrait.
-  auto* avatar = new wprofile::RingAvatar(c, ringDriver(), _name(),
-                                          asText(json::at(*_writer, "profile_picture_url")).trimmed(),
-                                          _verified(), _managed());
+  auto* avatar = new wprofile::RingAvatar(c, page_->ringDriver(), page_->_name(),
+                                          asText(json::at(*page_->writer(), "profile_picture_url")).trimmed(),
+                                          page_->_verified(), page_->_managed());
   avatar->setObjectName(QStringLiteral("portrait"));
   col->addWidget(avatar, 0, Qt::AlignHCenter);
   col->addSpacing(12);
 
   // 3. The name.
-  col->addWidget(new ProfileGradientName(c, _name()));
+  col->addWidget(new ProfileGradientName(c, page_->_name()));
   col->addSpacing(4);
 
   // 4. The subtitle: lifespan, what the writer writes, bestseller.
   QStringList genres;
-  for (const Json& g : asList(json::at(_data, "top_genres"))) genres << asText(g);
+  for (const Json& g : asList(json::at(page_->data(), "top_genres"))) genres << asText(g);
   QString lead;
-  if (_managed() && !_lifespan().isEmpty()) lead = _lifespan() + QStringLiteral("  •  ");
+  if (page_->_managed() && !page_->_lifespan().isEmpty()) lead = page_->_lifespan() + QStringLiteral("  •  ");
   QString middle;
   if (!genres.isEmpty())
     middle = genres.mid(0, 2).join(QStringLiteral(" ও ")) + QStringLiteral(" গল্পের লেখক");
   else
-    middle = _managed() ? QStringLiteral("চিরায়ত বাংলা সাহিত্যের লেখক") : QStringLiteral("ভেলুমানের লেখক");
+    middle =
+        page_->_managed() ? QStringLiteral("চিরায়ত বাংলা সাহিত্যের লেখক") : QStringLiteral("ভেলুমানের লেখক");
   bool anyBest = false;
-  for (const Json& s : _stories) {
+  for (const Json& s : page_->stories()) {
     const Json& b = json::at(s, "is_bestseller");
     anyBest = anyBest || isTrue(b);
   }
@@ -218,13 +217,14 @@ QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
   // 5. Three figures.
   auto* figures = new QHBoxLayout;
   figures->setSpacing(10);
-  figures->addWidget(
-      profileFigure(c, vlBn(_followers), QStringLiteral("জন অনুসারী"), c.text(), false, "followersValue"), 1);
-  figures->addWidget(profileFigure(c, vlBn(qint64(_stories.size())) + QStringLiteral(" টি"),
+  figures->addWidget(profileFigure(c, vlBn(page_->followers()), QStringLiteral("জন অনুসারী"), c.text(), false,
+                                   "followersValue"),
+                     1);
+  figures->addWidget(profileFigure(c, vlBn(qint64(page_->stories().size())) + QStringLiteral(" টি"),
                                    QStringLiteral("প্রকাশিত বই"), c.accentText(), false, "booksValue"),
                      1);
-  figures->addWidget(profileFigure(c, _authorRatingText(), QStringLiteral("পাঠক রেটিং"), c.text(),
-                                   asInt(json::at(_data, "rating_count")) > 0, "ratingValue"),
+  figures->addWidget(profileFigure(c, page_->_authorRatingText(), QStringLiteral("পাঠক রেটিং"), c.text(),
+                                   asInt(json::at(page_->data(), "rating_count")) > 0, "ratingValue"),
                      1);
   col->addLayout(figures);
   col->addSpacing(14);
@@ -232,25 +232,25 @@ QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
   // 6. The buttons.
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(10);
-  if (!_isOwn()) buttons->addWidget(_followButton(c), 1);
-  buttons->addWidget(_bioButton(c), _isOwn() ? 1 : 0);
+  if (!page_->_isOwn()) buttons->addWidget(followButton(c), 1);
+  buttons->addWidget(bioButton(c), page_->_isOwn() ? 1 : 0);
   col->addLayout(buttons);
   return hero;
 }
 
-QWidget* WriterProfileScreen::_followButton(const LuxColors& c) {
-  auto* b = new wprofile::FollowButton(c, _following, _followBusy, followLookWas_,
-                                       [this]() { _handleFollowToggle(); });
-  followLookWas_ = _following;
+QWidget* HeroParts::followButton(const LuxColors& c) {
+  auto* b = new wprofile::FollowButton(c, page_->isFollowing(), page_->followBusy(), followLookWas_,
+                                       [this]() { page_->_handleFollowToggle(); });
+  followLookWas_ = page_->isFollowing();
   b->setObjectName(QStringLiteral("followButton"));
   return b;
 }
 
-QWidget* WriterProfileScreen::_bioButton(const LuxColors& c) {
-  return new ProfileBioButton(c, [this]() { _switchTab(QStringLiteral("about"), true); });
+QWidget* HeroParts::bioButton(const LuxColors& c) {
+  return new ProfileBioButton(c, [this]() { page_->_switchTab(QStringLiteral("about"), true); });
 }
 
-QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review) {
+QWidget* HeroParts::spotlight(const LuxColors& c, const Json& review) {
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(inner);
@@ -277,7 +277,7 @@ QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review)
   const QString title = asText(json::at(review, "story_title"));
   Json target = Json::object();
   target["id"] = json::at(review, "story_id");
-  auto* bookLine = new LuxTapArea(6, [this, target]() { _openBook(target); });
+  auto* bookLine = new LuxTapArea(6, [this, target]() { page_->_openBook(target); });
   bookLine->setObjectName(QStringLiteral("spotlightBook"));
   auto* bl = new QHBoxLayout(bookLine);
   bl->setContentsMargins(0, 2, 0, 2);
@@ -293,7 +293,7 @@ QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review)
   return card;
 }
 
-QWidget* WriterProfileScreen::_tabs(const LuxColors& c) {
+QWidget* HeroParts::tabs(const LuxColors& c) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("_tabs"));
   row->setAttribute(Qt::WA_TranslucentBackground);
@@ -302,20 +302,23 @@ QWidget* WriterProfileScreen::_tabs(const LuxColors& c) {
   l->setSpacing(8);
   const QList<std::pair<QString, QString>> tabs{
       {QStringLiteral("books"),
-       QStringLiteral("সব বই (") + vlBn(qint64(_stories.size())) + QStringLiteral(")")},
+       QStringLiteral("সব বই (") + vlBn(qint64(page_->stories().size())) + QStringLiteral(")")},
       {QStringLiteral("bestsellers"), QStringLiteral("বেস্ট সেলার")},
-      {QStringLiteral("reviews"),
-       QStringLiteral("পাঠক রিভিউ (") + vlBn(asInt(json::at(_data, "review_count"))) + QStringLiteral(")")},
+      {QStringLiteral("reviews"), QStringLiteral("পাঠক রিভিউ (") +
+                                      vlBn(asInt(json::at(page_->data(), "review_count"))) +
+                                      QStringLiteral(")")},
       {QStringLiteral("about"), QStringLiteral("লেখক পরিচিতি")}};
-  const QString shown = (_tab == QLatin1String("bestsellers") || _tab == QLatin1String("reviews") ||
-                         _tab == QLatin1String("about"))
-                            ? _tab
+  const QString shown = (page_->tab() == QLatin1String("bestsellers") ||
+                         page_->tab() == QLatin1String("reviews") || page_->tab() == QLatin1String("about"))
+                            ? page_->tab()
                             : QStringLiteral("books");
   for (const auto& [key, label] : tabs) {
     const QString k = key;
-    l->addWidget(new wprofile::TabChip(c, key, label, key == shown, [this, k]() { _switchTab(k); }));
+    l->addWidget(new wprofile::TabChip(c, key, label, key == shown, [this, k]() { page_->_switchTab(k); }));
   }
   row->setFixedHeight(36);
   row->setFixedWidth(row->sizeHint().width());
   return new wprofile::SideScroll(row);
 }
+
+}  // namespace wprofile

@@ -365,9 +365,9 @@ void WriterProfileScreen::build() {
     list->setIndicatorColour(c.accent());
     list->setOnRefresh([this]() { return _loadProfile(); });
     list_ = list;
-    list->addWidget(_hero(c));
+    list->addWidget(heroParts_.hero(c));
     const Json& top = json::at(_data, "top_review");
-    if (top.is_object()) list->addWidget(luxInset(_spotlight(c, top), 16, 16, 16, 0));
+    if (top.is_object()) list->addWidget(luxInset(heroParts_.spotlight(c, top), 16, 16, 16, 0));
     // The header's place in the list; the header itself stands over the list.
     QWidget* slot = profileSpace(kTabsHeaderHeight);
     slot->setObjectName(QStringLiteral("tabsSlot"));
@@ -378,7 +378,7 @@ void WriterProfileScreen::build() {
     bodyBox_ = box;
     list->addWidget(luxInset(box, 16, 16, 16, 28 + kBottomInset));
     // The header stands over the list and follows its slot until it meets the top edge.
-    auto* header = new wprofile::ProfileTabsHeader(c.bg(), c.border(), _tabs(c));
+    auto* header = new wprofile::ProfileTabsHeader(c.bg(), c.border(), heroParts_.tabs(c));
     header->setParent(list->viewport());
     tabsHeader_ = header;
     header->show();
@@ -404,7 +404,7 @@ void WriterProfileScreen::buildBody(bool fade) {
   const QString key = _tab + QLatin1Char('|') + (_grid ? QStringLiteral("grid") : QStringLiteral("list"));
   const bool changed = !shownBodyKey_.isEmpty() && key != shownBodyKey_;
   shownBodyKey_ = key;
-  bodyBox_->setBody(_tabBody(c), fade && changed);
+  bodyBox_->setBody(tabBodies_.build(c), fade && changed);
 }
 
 void WriterProfileScreen::placeTabsHeader() {

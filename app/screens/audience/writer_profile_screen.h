@@ -3,7 +3,10 @@
 // the turning ring around the portrait, the figures and the follow and biography buttons; the best
 // reader review; a pinned row of four tabs (books, bestsellers, reviews, about); and a book sheet
 // from which the reader opens the story page or changes the wishlist. It keeps nothing on the
-// device and no load counter: replies apply in the order they arrive while the page lives.
+// device and no load counter: replies apply in the order they arrive while the page lives. The page
+// holds the state, the loads and the actions; the hero and tab row are in writer_profile_hero
+// (wprofile::HeroParts), the tab bodies in writer_profile_tabs (wprofile::TabBodies), the book sheet in
+// writer_profile_sheet.
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -14,6 +17,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
+#include "screens/audience/writer_profile_sections.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
@@ -112,23 +116,6 @@ class WriterProfileScreen : public Page {
   void build();
   void buildBody(bool fade);
   void placeTabsHeader();
-  QWidget* _hero(const LuxColors& c);
-  QWidget* _followButton(const LuxColors& c);
-  QWidget* _bioButton(const LuxColors& c);
-  QWidget* _spotlight(const LuxColors& c, const Json& review);
-  QWidget* _tabs(const LuxColors& c);
-  QWidget* _tabBody(const LuxColors& c);
-  QWidget* _booksTab(const LuxColors& c);
-  QWidget* _bestsellerTab(const LuxColors& c);
-  QWidget* _reviewsTab(const LuxColors& c);
-  QWidget* _aboutTab(const LuxColors& c);
-  QWidget* _booksList(const LuxColors& c, const QList<Json>& stories);
-  QWidget* _booksGrid(const LuxColors& c, const QList<Json>& stories);
-  QWidget* _stripCard(const LuxColors& c, const Json& story);
-  QWidget* _gridCard(const LuxColors& c, const Json& story);
-  QWidget* _listRow(const LuxColors& c, const Json& story);
-  QWidget* _reviewCard(const LuxColors& c, const Json& review);
-  QWidget* _emptyCard(const LuxColors& c, const QString& text);
 
   int writerUserId_;
   bool _loading = true;
@@ -149,9 +136,8 @@ class WriterProfileScreen : public Page {
   QPointer<QWidget> tabsSlot_;
   QPointer<wprofile::ProfileTabsHeader> tabsHeader_;
   QPointer<wprofile::ProfileFadeBox> bodyBox_;
-  QPointer<QWidget> followSlot_;
   QPointer<AnimDriver> scrollAnim_;
   QString shownBodyKey_;
-  bool followLookWas_ = false;  // the follow button's last look, which a new one blends from
-  bool gridLookWas_ = true;
+  wprofile::HeroParts heroParts_{this};
+  wprofile::TabBodies tabBodies_{this};
 };

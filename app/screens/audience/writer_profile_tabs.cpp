@@ -12,6 +12,7 @@
 #include "core/ui/net_image.h"
 #include "screens/audience/writer_profile_parts.h"
 #include "screens/audience/writer_profile_screen.h"
+#include "screens/audience/writer_profile_sections.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
@@ -81,14 +82,18 @@ QHBoxLayout* profileRatingRow(const LuxColors& c, const QString& rating, const Q
 
 }  // namespace
 
-QWidget* WriterProfileScreen::_tabBody(const LuxColors& c) {
-  if (_tab == QLatin1String("bestsellers")) return _bestsellerTab(c);
-  if (_tab == QLatin1String("reviews")) return _reviewsTab(c);
-  if (_tab == QLatin1String("about")) return _aboutTab(c);
+namespace wprofile {
+
+TabBodies::TabBodies(WriterProfileScreen* page) : page_(page) {}
+
+QWidget* TabBodies::build(const LuxColors& c) {
+  if (page_->tab() == QLatin1String("bestsellers")) return _bestsellerTab(c);
+  if (page_->tab() == QLatin1String("reviews")) return _reviewsTab(c);
+  if (page_->tab() == QLatin1String("about")) return _aboutTab(c);
   return _booksTab(c);
 }
 
-QWidget* WriterProfileScreen::_emptyCard(const LuxColors& c, const QString& message) {
+QWidget* TabBodies::_emptyCard(const LuxColors& c, const QString& message) {
   auto* t = luxLabel(message, 13.5, 500, c.textMuted(), {.wrap = true, .name = "emptyText"});
   t->setAlignment(Qt::AlignCenter);
   auto* card = wprofile::glassCard(c, t, QMargins(16, 36, 16, 36), 18);
@@ -98,24 +103,24 @@ QWidget* WriterProfileScreen::_emptyCard(const LuxColors& c, const QString& mess
 
 // ---- books --------------------------------------------------------------------------------------
 
-QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
+QWidget* TabBodies::_booksTab(const LuxColors& c) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  if (_stories.isEmpty()) {
+  if (page_->stories().isEmpty()) {
     col->addWidget(_emptyCard(c, QStringLiteral("এখনো কোনো বই প্রকাশিত হয়নি")));
     return w;
   }
-  const QList<Json> best = _bestsellers();
+  const QList<Json> best = page_->_bestsellers();
   if (!best.isEmpty()) {
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(luxLabel(QStringLiteral("👑"), 15, 400, c.text()));
     head->addWidget(luxLabel(QStringLiteral("বেস্ট সেলার সমূহ"), 15, 800, c.accentText()));
     head->addStretch(1);
-    auto* all = new LuxTapArea(8, [this]() { _switchTab(QStringLiteral("bestsellers")); });
+    auto* all = new LuxTapArea(8, [this]() { page_->_switchTab(QStringLiteral("bestsellers")); });
     all->setObjectName(QStringLiteral("seeAllBestsellers"));
     auto* al = new QHBoxLayout(all);
     al->setContentsMargins(6, 2, 6, 2);
@@ -139,21 +144,22 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
   auto* head = new QHBoxLayout;
   head->setSpacing(0);
   head->addWidget(luxLabel(QStringLiteral("বইসমূহ "), 16, 800, c.text()));
-  head->addWidget(luxLabel(QStringLiteral("(") + vlBn(qint64(_stories.size())) + QStringLiteral("টি বই)"), 13,
-                           600, c.accentText(), {.name = "bookCount"}));
+  head->addWidget(
+      luxLabel(QStringLiteral("(") + vlBn(qint64(page_->stories().size())) + QStringLiteral("টি বই)"), 13,
+               600, c.accentText(), {.name = "bookCount"}));
   head->addStretch(1);
-  QPointer<WriterProfileScreen> self(this);
-  head->addWidget(new wprofile::ViewSwitch(c, _grid, gridLookWas_, [self](bool grid) {
+  QPointer<WriterProfileScreen> self(page_);
+  head->addWidget(new wprofile::ViewSwitch(c, page_->grid(), gridLookWas_, [self](bool grid) {
     if (self) self->setGrid(grid);
   }));
-  gridLookWas_ = _grid;
+  gridLookWas_ = page_->grid();
   col->addLayout(head);
   col->addSpacing(12);
-  col->addWidget(_grid ? _booksGrid(c, _stories) : _booksList(c, _stories));
+  col->addWidget(page_->grid() ? _booksGrid(c, page_->stories()) : _booksList(c, page_->stories()));
   return w;
 }
 
-QWidget* WriterProfileScreen::_booksList(const LuxColors& c, const QList<Json>& stories) {
+QWidget* TabBodies::_booksList(const LuxColors& c, const QList<Json>& stories) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksList"));
   auto* col = new QVBoxLayout(w);
@@ -163,7 +169,7 @@ QWidget* WriterProfileScreen::_booksList(const LuxColors& c, const QList<Json>& 
   return w;
 }
 
-QWidget* WriterProfileScreen::_booksGrid(const LuxColors& c, const QList<Json>& stories) {
+QWidget* TabBodies::_booksGrid(const LuxColors& c, const QList<Json>& stories) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksGrid"));
   auto* grid = new QGridLayout(w);
@@ -176,8 +182,8 @@ QWidget* WriterProfileScreen::_booksGrid(const LuxColors& c, const QList<Json>& 
   return w;
 }
 
-QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) {
-  auto* card = new LuxTapArea(12, [this, story]() { _showBookSheet(story); });
+QWidget* TabBodies::_stripCard(const LuxColors& c, const Json& story) {
+  auto* card = new LuxTapArea(12, [this, story]() { page_->_showBookSheet(story); });
   card->setObjectName(QStringLiteral("stripCard"));
   card->setFixedSize(128, 206);
   auto* col = new QVBoxLayout(card);
@@ -188,8 +194,8 @@ QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) 
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addWidget(new Icon(QStringLiteral("star"), 13, c.amber()));
-  row->addWidget(
-      luxLabel(QStringLiteral(" ") + _ratingText(story), 12, 700, c.amber(), {.name = "ratingText"}));
+  row->addWidget(luxLabel(QStringLiteral(" ") + WriterProfileScreen::_ratingText(story), 12, 700, c.amber(),
+                          {.name = "ratingText"}));
   row->addStretch(1);
   row->addWidget(
       luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"), 11.5,
@@ -199,7 +205,7 @@ QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) 
   return card;
 }
 
-QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
+QWidget* TabBodies::_listRow(const LuxColors& c, const Json& story) {
   auto* inner = clearBox();
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(0, 0, 0, 0);
@@ -207,7 +213,7 @@ QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
   row->addWidget(wprofile::cover(c, story, 80, 104), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(5);
-  const QString tag = _tagOf(story);
+  const QString tag = WriterProfileScreen::_tagOf(story);
   if (!tag.isEmpty()) {
     auto* pill = new LuxTag(tag, withAlphaPct(c.accent(), 14), c.accentText());
     pill->setObjectName(QStringLiteral("tagPill"));
@@ -221,7 +227,7 @@ QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
     col->addWidget(sum);
   }
   auto* rating = profileRatingRow(
-      c, _ratingText(story),
+      c, WriterProfileScreen::_ratingText(story),
       QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(" রিভিউ)"));
   rating->addStretch(1);
   const bool paidKind = asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
@@ -231,15 +237,15 @@ QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
   col->addStretch(1);
   row->addLayout(col, 1);
   auto* card = wprofile::glassCard(c, inner, QMargins(10, 10, 12, 10), 16, false,
-                                   [this, story]() { _showBookSheet(story); });
+                                   [this, story]() { page_->_showBookSheet(story); });
   card->setObjectName(QStringLiteral("listRow"));
   return card;
 }
 
-QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
-  auto* card = new LuxTapArea(14, [this, story]() { _showBookSheet(story); });
+QWidget* TabBodies::_gridCard(const LuxColors& c, const Json& story) {
+  auto* card = new LuxTapArea(14, [this, story]() { page_->_showBookSheet(story); });
   card->setObjectName(QStringLiteral("gridCard"));
-  card->setFixedHeight(kGridCardHeight);
+  card->setFixedHeight(WriterProfileScreen::kGridCardHeight);
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(5);
@@ -250,13 +256,14 @@ QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
   col->addWidget(cov, 1);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
-  row->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(story, "avg_rating"))), 11));
+  row->addWidget(
+      wprofile::stars(c, profileRoundStars(WriterProfileScreen::_dbl(json::at(story, "avg_rating"))), 11));
   row->addWidget(
       luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"), 11,
                400, c.textMuted(), {.name = "ratingCount"}));
   row->addStretch(1);
-  const bool on = wished(story);
-  auto* heart = new LuxTapArea(12, [this, story]() { _toggleWish(story); });
+  const bool on = page_->wished(story);
+  auto* heart = new LuxTapArea(12, [this, story]() { page_->_toggleWish(story); });
   heart->setObjectName(QStringLiteral("heart"));
   heart->setProperty("on", on);
   heart->setFixedSize(26, 24);
@@ -269,19 +276,19 @@ QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
   row->addWidget(heart);
   col->addLayout(row);
   col->addWidget(wprofile::oneLine(asText(json::at(story, "story_title")), 13.5, 700, c.text(), "title"));
-  col->addWidget(wprofile::oneLine(_tagOf(story), 11.5, 400, c.textMuted(), "tag"));
+  col->addWidget(wprofile::oneLine(WriterProfileScreen::_tagOf(story), 11.5, 400, c.textMuted(), "tag"));
   return card;
 }
 
 // ---- bestsellers --------------------------------------------------------------------------------
 
-QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
+QWidget* TabBodies::_bestsellerTab(const LuxColors& c) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_bestsellerTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
-  const QList<Json> best = _bestsellers();
+  const QList<Json> best = page_->_bestsellers();
   auto* inner = clearBox();
   auto* hl = new QHBoxLayout(inner);
   hl->setContentsMargins(0, 0, 0, 0);
@@ -306,7 +313,7 @@ QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
 
 // ---- reviews ------------------------------------------------------------------------------------
 
-QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
+QWidget* TabBodies::_reviewsTab(const LuxColors& c) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_reviewsTab"));
   auto* col = new QVBoxLayout(w);
@@ -319,7 +326,7 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
   left->setSpacing(4);
   auto* big = new QHBoxLayout;
   big->setSpacing(6);
-  auto* value = new LuxGradientText(c, _authorRatingText(), luxTextFont(30, 800));
+  auto* value = new LuxGradientText(c, page_->_authorRatingText(), luxTextFont(30, 800));
   value->setObjectName(QStringLiteral("summaryRating"));
   big->addWidget(value, 0, Qt::AlignBottom);
   big->addWidget(luxLabel(QStringLiteral("/ ৫.০"), 13, 500, c.textMuted()), 0, Qt::AlignBottom);
@@ -327,17 +334,19 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
   left->addLayout(big);
   auto* starsRow = new QHBoxLayout;
   starsRow->setSpacing(6);
-  starsRow->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(_data, "author_rating"))), 13));
-  starsRow->addWidget(luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(_data, "rating_count"))) +
-                                   QStringLiteral("টি রেটিং · ") +
-                                   vlBn(asInt(json::at(_data, "review_count"))) + QStringLiteral("টি রিভিউ)"),
-                               11.5, 400, c.textMuted(), {.wrap = true, .name = "summaryCounts"}),
-                      1);
+  starsRow->addWidget(wprofile::stars(
+      c, profileRoundStars(WriterProfileScreen::_dbl(json::at(page_->data(), "author_rating"))), 13));
+  starsRow->addWidget(
+      luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(page_->data(), "rating_count"))) +
+                   QStringLiteral("টি রেটিং · ") + vlBn(asInt(json::at(page_->data(), "review_count"))) +
+                   QStringLiteral("টি রিভিউ)"),
+               11.5, 400, c.textMuted(), {.wrap = true, .name = "summaryCounts"}),
+      1);
   left->addLayout(starsRow);
   hl->addLayout(left, 1);
   auto* write = new LuxTapArea(18, [this]() {
-    _snack(kPickABook);
-    _switchTab(QStringLiteral("books"));
+    page_->_snack(WriterProfileScreen::kPickABook);
+    page_->_switchTab(QStringLiteral("books"));
   });
   write->setObjectName(QStringLiteral("writeReview"));
   auto* wl = new QHBoxLayout(write);
@@ -348,15 +357,15 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
   wl->addWidget(pill);
   hl->addWidget(write, 0, Qt::AlignVCenter);
   col->addWidget(wprofile::glassCard(c, inner, QMargins(16, 14, 16, 14), 18, true));
-  if (_reviews.isEmpty()) {
+  if (page_->reviews().isEmpty()) {
     col->addWidget(_emptyCard(c, QStringLiteral("এখনো কোনো রিভিউ নেই")));
     return w;
   }
-  for (const Json& r : _reviews) col->addWidget(_reviewCard(c, r));
+  for (const Json& r : page_->reviews()) col->addWidget(_reviewCard(c, r));
   return w;
 }
 
-QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review) {
+QWidget* TabBodies::_reviewCard(const LuxColors& c, const Json& review) {
   auto* inner = clearBox();
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
@@ -369,8 +378,8 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   who->setSpacing(1);
   who->addWidget(
       wprofile::oneLine(asText(json::at(review, "reviewer_name")), 13.5, 700, c.text(), "reviewerName"));
-  who->addWidget(
-      luxLabel(_ago(json::at(review, "created_at")), 11.5, 400, c.textMuted(), {.name = "reviewAgo"}));
+  who->addWidget(luxLabel(WriterProfileScreen::_ago(json::at(review, "created_at")), 11.5, 400, c.textMuted(),
+                          {.name = "reviewAgo"}));
   head->addLayout(who, 1);
   const qint64 rating = asInt(json::at(review, "rating"));
   if (rating > 0) head->addWidget(wprofile::stars(c, rating, 12), 0, Qt::AlignTop);
@@ -382,7 +391,7 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   foot->setSpacing(10);
   Json target = Json::object();
   target["id"] = json::at(review, "story_id");
-  auto* book = new LuxTapArea(12, [this, target]() { _openBook(target); });
+  auto* book = new LuxTapArea(12, [this, target]() { page_->_openBook(target); });
   book->setObjectName(QStringLiteral("reviewBook"));
   auto* bl = new QHBoxLayout(book);
   bl->setContentsMargins(0, 0, 0, 0);
@@ -404,7 +413,7 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
 
 // ---- about --------------------------------------------------------------------------------------
 
-QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
+QWidget* TabBodies::_aboutTab(const LuxColors& c) {
   auto* w = clearBox();
   w->setObjectName(QStringLiteral("_aboutTab"));
   auto* col = new QVBoxLayout(w);
@@ -421,12 +430,12 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
     card->setObjectName(QString::fromLatin1(name));
     col->addWidget(card);
   };
-  QString bio = _writer ? asText(json::at(*_writer, "bio")).trimmed() : QString();
-  if (bio.isEmpty()) bio = _name() + QStringLiteral(" এখনো নিজের পরিচিতি লেখেননি।");
+  QString bio = page_->writer() ? asText(json::at(*page_->writer(), "bio")).trimmed() : QString();
+  if (bio.isEmpty()) bio = page_->_name() + QStringLiteral(" এখনো নিজের পরিচিতি লেখেননি।");
   section(QStringLiteral("লেখক পরিচিতি"),
           luxLabel(bio, 13.5, 400, c.textSoft(), {.wrap = true, .name = "bio"}), "aboutBio");
 
-  const Json& genres = asList(json::at(_data, "top_genres"));
+  const Json& genres = asList(json::at(page_->data(), "top_genres"));
   if (!genres.empty()) {
     auto* flow = clearBox();
     flow->setObjectName(QStringLiteral("genrePills"));
@@ -462,22 +471,24 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
     row->addLayout(texts, 1);
     rl->addLayout(row);
   };
-  if (_verified())
+  if (page_->_verified())
     achievement(QStringLiteral("🏅"), QStringLiteral("ভেলুমান ভেরিফায়েড লেখক"),
                 QStringLiteral("পরিচয় যাচাই করা লেখক"));
-  achievement(QStringLiteral("📚"), vlBn(qint64(_stories.size())) + QStringLiteral("টি বই প্রকাশিত"),
+  achievement(QStringLiteral("📚"), vlBn(qint64(page_->stories().size())) + QStringLiteral("টি বই প্রকাশিত"),
               QStringLiteral("ভেলুমানে"));
-  const QList<Json> best = _bestsellers();
+  const QList<Json> best = page_->_bestsellers();
   if (!best.isEmpty())
     achievement(QStringLiteral("👑"),
                 QStringLiteral("সবচেয়ে জনপ্রিয়: ") + asText(json::at(best.first(), "story_title")),
                 QStringLiteral("পাঠকদের সবচেয়ে প্রিয় বই"));
-  if (asInt(json::at(_data, "rating_count")) > 0)
-    achievement(QStringLiteral("⭐"), QStringLiteral("পাঠক রেটিং ") + _authorRatingText(),
-                vlBn(asInt(json::at(_data, "rating_count"))) + QStringLiteral("টি রেটিং থেকে"));
-  if (_followers > 0)
-    achievement(QStringLiteral("🤝"), vlBn(_followers) + QStringLiteral(" জন অনুসারী"),
+  if (asInt(json::at(page_->data(), "rating_count")) > 0)
+    achievement(QStringLiteral("⭐"), QStringLiteral("পাঠক রেটিং ") + page_->_authorRatingText(),
+                vlBn(asInt(json::at(page_->data(), "rating_count"))) + QStringLiteral("টি রেটিং থেকে"));
+  if (page_->followers() > 0)
+    achievement(QStringLiteral("🤝"), vlBn(page_->followers()) + QStringLiteral(" জন অনুসারী"),
                 QStringLiteral("নতুন বইয়ের খবর পান"));
   section(QStringLiteral("অর্জন"), rows, "aboutAchievements");
   return w;
 }
+
+}  // namespace wprofile

@@ -30,6 +30,7 @@
 #include "core/ui/text_limit.h"
 #include "screens/audience/audience_loaders.h"
 #include "screens/audience/writer_comments_tab.h"
+#include "screens/audience/writer_story_comments_parts.h"
 #include "widgets/elided_line.h"
 #include "services/writer_analytics_api.h"
 #include "widgets/colour_label.h"
@@ -44,46 +45,6 @@
 namespace {
 
 constexpr int kReasonMax = 200;
-const QColor kWscAmber = QColor::fromRgba(0xFFF5A524);
-
-QString wscText(const Json& j, const char* key) { return asText(json::at(j, key)); }
-
-QList<Json> wscReplies(const Json& comment) {
-  QList<Json> out;
-  for (const Json& r : asList(json::at(comment, "replies")))
-    if (r.is_object()) out << r;
-  return out;
-}
-
-// A flat text button with a Material icon before its label.
-QPushButton* wscTextButton(const LuxColors& c, const QString& icon, const QString& label, const QColor& ink) {
-  QPixmap pm(18, 18);
-  pm.fill(Qt::transparent);
-  {
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawIcon(p, QRectF(0, 0, 18, 18), icon, ink, 18);
-  }
-  auto* b = new QPushButton(QIcon(pm), label);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setFlat(true);
-  b->setFont(luxTextFont(13, 700));
-  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:6px 8px}"
-                                  "QPushButton:disabled{color:%2}")
-                       .arg(ink.name(QColor::HexArgb), c.textMuted().name(QColor::HexArgb)));
-  return b;
-}
-
-// A small tinted tag.
-QLabel* wscTag(const QString& text, const QColor& colour) {
-  QLabel* l = colourLabel(text, luxTextFont(11, 800), colour);
-  l->setStyleSheet(l->styleSheet() + QStringLiteral(";background:%1;border:1px solid %2;border-radius:9px;"
-                                                    "padding:1px 8px")
-                                         .arg(withAlphaPct(colour, 14).name(QColor::HexArgb),
-                                              withAlphaPct(colour, 40).name(QColor::HexArgb)));
-  return l;
-}
-
 }  // namespace
 
 // ---- floating ----------------------------------------------------------------------------------------
@@ -280,12 +241,17 @@ void WriterStoryCommentsScreen::fill() {
     return;
   }
   if (state_->comments.isEmpty()) {
-    list_->addWidget(_empty(c), true);
+    list_->addWidget(story_comments::empty(c, state_->_only), true);
     return;
   }
   int i = 0;
   for (const Json& comment : state_->comments) {
-    QWidget* card = _card(c, comment);
+    QWidget* card = story_comments::card(
+        c, comment, state_->busyIds,
+        {.context = this,
+         .deleteReply = [this](qint64 rid) { _delete(rid, true); },
+         .reply = [this](const Json& kept) { _reply(kept); },
+         .deleteComment = [this](qint64 id, const QString& who) { _delete(id, false, who); }});
     cards_ << card;
     // A card the page has shown stands in place (another page of comments, a deletion, a reload).
     list_->addWidget(row(new LuxRise(card, std::min(i, 6), list_->entrances(),
@@ -316,164 +282,6 @@ void WriterStoryCommentsScreen::fill() {
   auto* foot = new QWidget;
   foot->setFixedHeight(30);
   list_->addWidget(foot);
-}
-
-QWidget* WriterStoryCommentsScreen::_empty(const LuxColors& c) {
-  const bool only = state_->_only;
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("commentsEmpty"));
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(24, 70, 24, 24);
-  l->setSpacing(10);
-  auto* emoji = colourLabel(only ? QStringLiteral("🎉") : QStringLiteral("🌙"), luxTextFont(52), c.text());
-  emoji->setAlignment(Qt::AlignCenter);
-  auto* fl = new CommentsFloat(emoji);
-  fl->setObjectName(QStringLiteral("emptyFloat"));
-  l->addWidget(fl, 0, Qt::AlignHCenter);
-  auto* title = colourLabel(
-      only ? QStringLiteral("সব মন্তব্যের উত্তর দেওয়া হয়ে গেছে") : QStringLiteral("এখনো কোনো মন্তব্য নেই"),
-      luxSerif(c.text(), 19, {.weight = 800}).font(), c.text(), true);
-  title->setObjectName(QStringLiteral("emptyTitle"));
-  title->setAlignment(Qt::AlignCenter);
-  l->addWidget(title);
-  auto* line = colourLabel(only ? QStringLiteral("পাঠকেরা আপনার উত্তর পেয়ে খুশি 💜")
-                                : QStringLiteral("পাঠকের প্রথম মন্তব্য এলেই এখানে দেখাবে"),
-                           luxTextFont(13), c.textMuted(), true);
-  line->setAlignment(Qt::AlignCenter);
-  l->addWidget(line);
-  l->addStretch(1);
-  return w;
-}
-
-QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& comment) {
-  const QString name = wscText(comment, "name");
-  const QList<Json> replies = wscReplies(comment);
-  const qint64 rating = asInt(json::at(comment, "rating"));
-  const qint64 id = asInt(json::at(comment, "id"));
-  const bool busy = state_->busyIds.contains(id);
-
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(inner);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-
-  // Head row.
-  auto* head = new QHBoxLayout;
-  head->setSpacing(10);
-  head->addWidget(_avatar(c, wscText(comment, "avatar"), name, 40), 0, Qt::AlignTop);
-  auto* who = new QVBoxLayout;
-  who->setSpacing(2);
-  auto* nameRow = new QHBoxLayout;
-  nameRow->setSpacing(4);
-  // The name takes its own width, so the badge sits right after it; a long one ends in an ellipsis.
-  auto* n = new ElidedLine(name, luxTextFont(14, 800), c.text());
-  n->setObjectName(QStringLiteral("commentName"));
-  nameRow->addWidget(n, 0, Qt::AlignVCenter);
-  const Json& verified = json::at(comment, "verified");
-  if (isTrue(verified)) {
-    auto* badge = new VerifiedBadge(14, false);
-    badge->setObjectName(QStringLiteral("verifiedBadge"));
-    nameRow->addWidget(badge, 0, Qt::AlignVCenter);
-  }
-  nameRow->addStretch(1);
-  who->addLayout(nameRow);
-  auto* meta = new QHBoxLayout;
-  meta->setSpacing(8);
-  if (rating > 0) {
-    auto* stars = new LuxStars(double(rating), 13, kWscAmber);
-    stars->setObjectName(QStringLiteral("commentStars"));
-    meta->addWidget(stars);
-  }
-  auto* ago =
-      colourLabel(WriterCommentsTab::_ago(json::at(comment, "created_at")), luxTextFont(11.5), c.textMuted());
-  ago->setObjectName(QStringLiteral("commentAgo"));
-  meta->addWidget(ago);
-  meta->addStretch(1);
-  who->addLayout(meta);
-  head->addLayout(who, 1);
-  if (replies.isEmpty()) {
-    auto* tag = wscTag(QStringLiteral("উত্তর বাকি"), kWscAmber);
-    tag->setObjectName(QStringLiteral("waitingTag"));
-    head->addWidget(tag, 0, Qt::AlignTop);
-  }
-  l->addLayout(head);
-  l->addWidget(colourLabel(wscText(comment, "text"), luxTextFont(13.5), c.text(),
-                           {.wrap = true, .name = "commentText", .selectable = true}));
-
-  // The writer's replies.
-  for (const Json& r : replies) {
-    const qint64 rid = asInt(json::at(r, "id"));
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("replyBlock"));
-    block->setProperty("replyId", rid);
-    block->setStyleSheet(QStringLiteral("QWidget#replyBlock{background:%1;border-left:3px solid %2;"
-                                        "border-radius:10px}")
-                             .arg(withAlphaPct(c.accent(), 8).name(QColor::HexArgb),
-                                  withAlphaPct(c.accent(), 55).name(QColor::HexArgb)));
-    block->setAttribute(Qt::WA_StyledBackground);
-    auto* bl = new QHBoxLayout(block);
-    bl->setContentsMargins(12, 8, 6, 8);
-    auto* bt = new QVBoxLayout;
-    bt->setSpacing(3);
-    bt->addWidget(colourLabel(QStringLiteral("✍️ আপনার উত্তর · ") +
-                                  WriterCommentsTab::_ago(json::at(r, "created_at")),
-                              luxTextFont(11.5, 700), c.accentText()));
-    bt->addWidget(colourLabel(wscText(r, "text"), luxTextFont(13), c.text(),
-                              {.wrap = true, .name = "replyText", .selectable = true}));
-    bl->addLayout(bt, 1);
-    auto* del = new LuxIconButton(c, QStringLiteral("delete_outline"), [this, rid]() { _delete(rid, true); },
-                                  {.tooltip = QStringLiteral("উত্তর মুছুন"), .size = 34});
-    del->setObjectName(QStringLiteral("deleteReply"));
-    del->setEnabled(!state_->busyIds.contains(rid));
-    bl->addWidget(del, 0, Qt::AlignTop);
-    auto* indent = new QHBoxLayout;
-    indent->setContentsMargins(24, 0, 0, 0);
-    indent->addWidget(block);
-    l->addLayout(indent);
-  }
-
-  // Actions.
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(6);
-  const Json kept = comment;
-  auto* answer =
-      replies.isEmpty()
-          ? wscTextButton(c, QStringLiteral("reply"), QStringLiteral("উত্তর দিন"), c.accentText())
-          : wscTextButton(c, QStringLiteral("add_comment"), QStringLiteral("আরেকটি উত্তর"), c.accentText());
-  answer->setObjectName(QStringLiteral("replyButton"));
-  answer->setEnabled(!busy);
-  connect(answer, &QPushButton::clicked, this, [this, kept]() { _reply(kept); });
-  actions->addWidget(answer);
-  if (replies.size() >= 2) {
-    auto* count = colourLabel(luxBn(qint64(replies.size())) + QStringLiteral("টি উত্তর"), luxTextFont(12),
-                              c.textMuted());
-    count->setObjectName(QStringLiteral("replyCount"));
-    actions->addWidget(count);
-  }
-  actions->addStretch(1);
-  auto* remove =
-      wscTextButton(c, QStringLiteral("delete_outline"), QStringLiteral("মুছুন"), QColor::fromRgba(0xFFFF6B7A));
-  remove->setObjectName(QStringLiteral("deleteComment"));
-  remove->setEnabled(!busy);
-  const QString whoName = name.isEmpty() ? QStringLiteral("পাঠক") : name;
-  connect(remove, &QPushButton::clicked, this, [this, id, whoName]() { _delete(id, false, whoName); });
-  actions->addWidget(remove);
-  l->addLayout(actions);
-
-  LuxGlassOptions o{.padding = QMargins(16, 14, 14, 10), .radius = 22};
-  if (replies.isEmpty()) o.borderColor = withAlphaPct(kWscAmber, 45);
-  auto* card = new LuxGlass(c, inner, o);
-  card->setObjectName(QStringLiteral("commentCard"));
-  card->setProperty("commentId", id);
-  card->setProperty("busy", busy);
-  if (busy) {
-    auto* dim = new QGraphicsOpacityEffect(inner);
-    dim->setOpacity(0.45);
-    inner->setGraphicsEffect(dim);
-  }
-  return card;
 }
 
 QCoro::Task<> WriterStoryCommentsScreen::_delete(qint64 id, bool reply, QString who) {
@@ -515,10 +323,11 @@ QCoro::Task<> WriterStoryCommentsScreen::_delete(qint64 id, bool reply, QString 
   }
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* no = wscTextButton(c, QString(), QStringLiteral("না"), c.textSoft());
+  auto* no = story_comments::textButton(c, QString(), QStringLiteral("না"), c.textSoft());
   no->setIcon(QIcon());
   no->setObjectName(QStringLiteral("noButton"));
-  auto* yes = wscTextButton(c, QString(), QStringLiteral("হ্যাঁ, মুছুন"), QColor::fromRgba(0xFFFF6B7A));
+  auto* yes =
+      story_comments::textButton(c, QString(), QStringLiteral("হ্যাঁ, মুছুন"), QColor::fromRgba(0xFFFF6B7A));
   yes->setIcon(QIcon());
   yes->setFont(luxTextFont(13.5, 900));
   yes->setObjectName(QStringLiteral("yesButton"));
@@ -596,20 +405,20 @@ CommentReplySheet::CommentReplySheet(const LuxColors& colors, qint64 storyId, Js
   handle_->installEventFilter(this);
   l->addWidget(handle_);
 
-  const QString name = wscText(comment_, "name");
+  const QString name = story_comments::field(comment_, "name");
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(WriterStoryCommentsScreen::_avatar(c, wscText(comment_, "avatar"), name, 30));
+  head->addWidget(WriterStoryCommentsScreen::_avatar(c, story_comments::field(comment_, "avatar"), name, 30));
   auto* to = new LineClampedText(name + QStringLiteral("-কে উত্তর দিন"), luxTextFont(14.5, 800), c.text(), 1);
   to->setObjectName(QStringLiteral("sheetTitle"));
   head->addWidget(to, 1);
-  countTag_ = wscTag(QString(), c.accentText());
+  countTag_ = story_comments::tag(QString(), c.accentText());
   countTag_->setObjectName(QStringLiteral("sheetCount"));
   head->addWidget(countTag_);
   l->addLayout(head);
 
   auto* quote = new LineClampedText(
-      QStringLiteral("“") + wscText(comment_, "text") + QStringLiteral("”"),
+      QStringLiteral("“") + story_comments::field(comment_, "text") + QStringLiteral("”"),
       [] {
         QFont f = luxTextFont(13);
         f.setItalic(true);
@@ -684,7 +493,7 @@ CommentReplySheet::CommentReplySheet(const LuxColors& colors, qint64 storyId, Js
 
 void CommentReplySheet::refresh() {
   const LuxColors& c = colors_;
-  const qint64 count = qint64(wscReplies(comment_).size() + sent_.size());
+  const qint64 count = qint64(story_comments::replies(comment_).size() + sent_.size());
   countTag_->setText(luxBn(count) + QStringLiteral("টি উত্তর"));
   countTag_->setVisible(count > 0);
   clearLayout(sentBox_);

@@ -2,7 +2,8 @@
 // The reader comments of one of the writer's books: all of them or only those still waiting for an
 // answer, paged by offset; the writer answers a comment in a sheet (one or several replies in a
 // row), deletes a reader's comment with the replies under it (with an optional reason), or one of
-// their own replies. The comments tab opens it and reloads its books when it closes.
+// their own replies. The comments tab opens it and reloads its books when it closes. The cards and
+// the empty view are in writer_story_comments_parts (namespace story_comments).
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -107,8 +108,6 @@ class WriterStoryCommentsScreen : public Page {
  private:
   void build();
   void fill();
-  QWidget* _card(const LuxColors& c, const Json& comment);
-  QWidget* _empty(const LuxColors& c);
 
   qint64 storyId_;
   QString title_;

@@ -2,7 +2,8 @@
 // The audiobook page of one story: cover, title, author and narrator, three statistics, the actions
 // the listener's access allows (listen, buy, the free minutes, keep offline), what plays now while
 // the player holds this book, and the chapters with their current, free and locked marks. Playback
-// belongs to the player service; this page opens the book there and then the player page.
+// belongs to the player service; this page opens the book there and then the player page. It loads
+// the book, holds the list and runs the actions; its sections are in audiobook_detail_parts.
 #include <QPointer>
 #include <optional>
 
@@ -17,6 +18,7 @@ class LuxGradientButton;
 class LuxGhostButton;
 class NowPlayingCard;
 class ChapterRow;
+class AudiobookActions;
 
 class AudiobookDetailScreen : public Page {
   Q_OBJECT
@@ -61,10 +63,6 @@ class AudiobookDetailScreen : public Page {
  private:
   void rebuild();
   QWidget* _body();
-  QWidget* _stat(int kind);
-  QWidget* actions();
-  QWidget* chapters();
-  void rebuildOffline();
   void snack(const QString& text);
 
   qint64 storyId_;
@@ -80,11 +78,7 @@ class AudiobookDetailScreen : public Page {
   QPointer<QWidget> spinner_;
   QPointer<QWidget> body_;
   QPointer<QWidget> stats_;
-  QPointer<LuxGradientButton> mainButton_;
-  QPointer<LuxGhostButton> freeButton_;
-  QPointer<QWidget> offlineSlot_;
-  QPointer<LuxGhostButton> offline_;
-  QPointer<QLabel> info_;
+  QPointer<AudiobookActions> actions_;
   QPointer<NowPlayingCard> nowPlaying_;
   QPointer<QWidget> chapterBox_;
 };

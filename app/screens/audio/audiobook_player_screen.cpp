@@ -27,9 +27,11 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -94,12 +96,12 @@ class PlayerSheetFrame : public QWidget {
 };
 
 // One tappable row of a sheet: tinted and checked when selected.
-class PlayerSheetRow : public QWidget {
+class PlayerSheetRow : public TapWidget {
  public:
   PlayerSheetRow(const LuxColors& c, QWidget* content, bool selected, std::function<void()> onTap,
                  bool tinted = false)
-      : onTap_(std::move(onTap)),
-        tint_(selected || tinted ? withAlphaPct(c.accent(), 10) : QColor(Qt::transparent)) {
+      : tint_(selected || tinted ? withAlphaPct(c.accent(), 10) : QColor(Qt::transparent)) {
+    setOnTap(std::move(onTap));
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(12, 8, 12, 8);
     h->addWidget(content, 1);
@@ -117,19 +119,15 @@ class PlayerSheetRow : public QWidget {
     p.setBrush(tint_);
     p.drawRoundedRect(QRectF(rect()), 12, 12);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
-  std::function<void()> onTap_;
   QColor tint_;
 };
 
 // The round gradient play button with its glow.
-class PlayDisc : public QWidget {
+class PlayDisc : public TapWidget {
  public:
-  explicit PlayDisc(const LuxColors& c) : colors_(c) {
+  explicit PlayDisc(const LuxColors& c) : TapWidget([]() { AudioPlayerService::I().toggle(); }), colors_(c) {
     setFixedSize(76, 76);
     setGraphicsEffect(new BoxShadowEffect(c.glow(), 38, this));
     setCursor(Qt::PointingHandCursor);
@@ -148,10 +146,6 @@ class PlayDisc : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(colors_.grad(rect()));
     p.drawEllipse(QRectF(rect()));
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-      AudioPlayerService::I().toggle();
   }
 
  private:
@@ -407,16 +401,11 @@ QWidget* AudiobookPlayerScreen::topBar() {
   bar->setObjectName(QStringLiteral("playerTopBar"));
   auto* h = new QHBoxLayout(bar);
   h->setContentsMargins(12, 8, 12, 4);
-  LuxIconButtonOptions down;
-  down.tooltip = QStringLiteral("ছোট করুন");
-  auto* close = new LuxIconButton(
-      colors_, QStringLiteral("expand_more"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      down);
-  close->setObjectName(QStringLiteral("minimizeButton"));
-  h->addWidget(close);
+  h->addWidget(luxBackButton(colors_, this,
+                             {.icon = QStringLiteral("expand_more"),
+                              .tooltip = QStringLiteral("ছোট করুন"),
+                              .name = QStringLiteral("minimizeButton"),
+                              .onlyWhenItCanPop = false}));
   const auto& open = AudioPlayerService::I().book.value();
   if (!open) {
     h->addStretch(1);

@@ -25,6 +25,7 @@
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -40,9 +41,10 @@ QString goldButtonCss(int radius) {
 }
 
 // A row: the category's card, tappable, with its delete icon and drag handle.
-class CategoryRow : public QWidget {
+class CategoryRow : public TapWidget {
  public:
-  CategoryRow(const AppColors& c, std::function<void()> onTap) : colors_(c), onTap_(std::move(onTap)) {
+  CategoryRow(const AppColors& c, std::function<void()> onTap) : colors_(c) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("categoryRow"));
     setCursor(Qt::PointingHandCursor);
   }
@@ -50,9 +52,6 @@ class CategoryRow : public QWidget {
   bool struck = false;
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -63,7 +62,6 @@ class CategoryRow : public QWidget {
 
  private:
   AppColors colors_;
-  std::function<void()> onTap_;
 };
 
 }  // namespace
@@ -122,10 +120,10 @@ const std::array<std::array<quint32, 2>, 12>& CategoryForm::pairs() {
 
 namespace {
 // A colour pair's circle.
-class PairCircle : public QWidget {
+class PairCircle : public TapWidget {
  public:
-  PairCircle(std::array<quint32, 2> pair, std::function<void()> onTap)
-      : pair_(pair), onTap_(std::move(onTap)) {
+  PairCircle(std::array<quint32, 2> pair, std::function<void()> onTap) : pair_(pair) {
+    setOnTap(std::move(onTap));
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
   }
@@ -143,19 +141,16 @@ class PairCircle : public QWidget {
     p.setPen(chosen ? QPen(argb(kManagerGold), 3) : Qt::NoPen);
     p.drawEllipse(c);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
-  }
 
  private:
   std::array<quint32, 2> pair_;
-  std::function<void()> onTap_;
 };
 
 // An icon choice: the badge inside a frame that is gold while chosen.
-class IconTile : public QWidget {
+class IconTile : public TapWidget {
  public:
-  IconTile(const QString& key, std::function<void()> onTap) : key_(key), onTap_(std::move(onTap)) {
+  IconTile(const QString& key, std::function<void()> onTap) : key_(key) {
+    setOnTap(std::move(onTap));
     setFixedSize(56, 56);
     setCursor(Qt::PointingHandCursor);
   }
@@ -178,13 +173,9 @@ class IconTile : public QWidget {
     p.setPen(QPen(argb(kManagerGold), 2));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
-  }
 
  private:
   QString key_;
-  std::function<void()> onTap_;
   bool chosen_ = false;
   QPointer<CategoryIconBadge> badge_;
 };

@@ -23,6 +23,7 @@
 #include "services/story_extra_api.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
@@ -120,17 +121,8 @@ void AllAuthorsScreen::buildHeader() {
   // Top row: back and the count pill.
   auto* top = new QHBoxLayout;
   top->setContentsMargins(16, 8, 20, 0);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("arrow_back"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
-  top->addWidget(backButton);
+  top->addWidget(
+      luxBackButton(colors_, this, {.icon = QStringLiteral("arrow_back"), .onlyWhenItCanPop = false}));
   top->addStretch(1);
   auto* pillContent = new QWidget;
   auto* pillLay = new QHBoxLayout(pillContent);

@@ -16,6 +16,7 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 
@@ -211,13 +212,7 @@ QWidget* BrowseCategoryPage::makeHeader(const LuxColors& c) {
   v->setSpacing(6);
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  auto* back = new LuxIconButton(c, QStringLiteral("arrow_back"),
-                                 [this]() {
-                                   if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-                                 },
-                                 {.tooltip = QStringLiteral("ফিরে যান"), .size = 42});
-  back->setObjectName(QStringLiteral("backButton"));
-  row->addWidget(back);
+  row->addWidget(luxBackButton(c, this, {.icon = QStringLiteral("arrow_back"), .onlyWhenItCanPop = false}));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   auto* nameRow = new QHBoxLayout;

@@ -26,6 +26,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/review/rv_time.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -52,26 +53,16 @@ std::optional<QDateTime> feedParseUtc(const QString& text) {
 }
 
 // A label that opens something when clicked, in the accent colour.
-class FeedTextButton : public QLabel {
+class FeedTextButton : public TapOn<QLabel> {
  public:
-  FeedTextButton(const QString& text, const QColor& colour, std::function<void()> onTap)
-      : onTap_(std::move(onTap)) {
+  FeedTextButton(const QString& text, const QColor& colour, std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setText(text);
     setTextFormat(Qt::PlainText);
     setFont(luxTextFont(13, 700));
     setStyleSheet(colourRule(colour) + QStringLiteral("; padding: 4px 2px"));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace
@@ -171,21 +162,7 @@ FeedAvatar::FeedAvatar(const QString& name, const QString& pictureUrl, QWidget* 
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const auto [from, to] = FeedCardText::gradient(gradient_);
-  const QString letter = letter_;
-  auto tile = [letter, from, to](QPainter& p, const QRectF& box) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(box);
-    p.setFont(luxTextFont(16, 700));
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, letter);
-    p.restore();
-  };
+  const auto tile = initialDisc(letter_, luxTextFont(16, 700), from, to);
   // Decoded 120 wide whatever the picture's size: long feeds keep little image memory.
   auto* face = new NetImage(pictureUrl, QSize(120, 0), tile, this);
   face->setRadius(kSize / 2.0);

@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "core/ui/kept_column.h"
 #include "core/ui/page.h"
+#include "screens/community/feed_bars.h"
 #include "widgets/lux/lux_ui.h"
 
 class ClockTimer;
@@ -28,34 +29,6 @@ class LuxShownTween;
 class QLabel;
 class QLineEdit;
 class ScrollList;
-
-// The three-part tab bar: a highlight one third wide slides to the chosen part.
-class FeedSegment : public QWidget {
-  Q_OBJECT
- public:
-  static constexpr int kHeight = 46;
-  static constexpr qint64 kSlideMs = 380;
-  FeedSegment(const LuxColors& colors, const QString& tab, std::function<void(const QString&)> onTap,
-              QWidget* parent = nullptr);
-  // The position of a tab key; an unknown key counts as the first.
-  static int indexOf(const QString& tab);
-  void setTab(const QString& tab);
-  int selected() const { return selected_; }
-  // Where the highlight is drawn right now, as a part index (fractional while sliding).
-  double highlightAt() const;
-  QRect partRect(int index) const;
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  LuxColors colors_;
-  int selected_;
-  std::function<void(const QString&)> onTap_;
-  LuxShownTween* slide_;
-};
 
 class FeedScreen : public Page {
   Q_OBJECT

@@ -21,6 +21,7 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/box_paint.h"
 #include "services/quote_api.h"
 #include "widgets/add_quote_sheet.h"
 #include "widgets/audio/audio_text.h"
@@ -29,6 +30,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 QColor lineColour(const Json& item, bool highlight) {
   if (!highlight) return argb(kSavedLineGold);
@@ -87,18 +89,12 @@ class LineCardBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(path, fill_);
-    p.save();
-    p.setClipPath(path);
-    p.fillRect(QRectF(box.left(), box.top(), kBar, box.height()), line_);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(line_, dark_ ? 35 : 55), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    paintTintedBox(p, rect(),
+                   {.radius = kRadius,
+                    .fill = fill_,
+                    .edge = withAlphaPct(line_, dark_ ? 35 : 55),
+                    .stripe = line_,
+                    .stripeWidth = kBar});
   }
 
  private:
@@ -118,11 +114,7 @@ class LineIconButton : public LuxInk {
   QColor colour() const { return colour_; }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addEllipse(QRectF(rect()));
-    return path;
-  }
+  QPainterPath inkShape() const override { return ovalOutline(QRectF(rect())); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -140,23 +132,16 @@ class LineIconButton : public LuxInk {
 };
 
 // A cover that opens the book when tapped; an address that fails leaves the place empty.
-class LineCover : public NetImage {
+class LineCover : public TapOn<NetImage> {
  public:
   LineCover(const QString& url, QSize size, std::function<void()> onTap)
-      : NetImage(url, size * 2, [](QPainter&, const QRectF&) {}), onTap_(std::move(onTap)) {
+      : TapOn<NetImage>(url, size * 2, [](QPainter&, const QRectF&) {}) {
+    setOnTap(std::move(onTap));
     setFixedSize(size);
     setRadius(6);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("lineCover"));
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 QString coverAddress(const Json& item) {

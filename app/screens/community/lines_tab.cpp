@@ -15,7 +15,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
-#include "core/ui/page_guard.h"
+#include "core/ui/paged_load.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "services/quote_api.h"
@@ -25,15 +25,17 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_text_button.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 // One colour of the highlight filter: a 34-pixel disc, a check mark and a thicker ring when chosen.
-class ColourDisc : public QWidget {
+class ColourDisc : public TapWidget {
  public:
   static constexpr int kSize = 34;
   ColourDisc(const HighlightColour& c, bool chosen, const QColor& ring, std::function<void()> onTap)
-      : colour_(c.colour), ring_(ring), chosen_(chosen), onTap_(std::move(onTap)) {
+      : colour_(c.colour), ring_(ring), chosen_(chosen) {
+    setOnTap(std::move(onTap));
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);
     setToolTip(c.name);
@@ -52,32 +54,21 @@ class ColourDisc : public QWidget {
     p.drawEllipse(r);
     if (chosen_) drawIcon(p, QRectF(rect()), QStringLiteral("check"), argb(0xFF1B1526), 18);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QColor colour_;
   QColor ring_;
   bool chosen_;
-  std::function<void()> onTap_;
 };
 
 // A row that runs an action when tapped.
-class TapRow : public QWidget {
+class TapRow : public TapWidget {
  public:
-  explicit TapRow(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit TapRow(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 QString coverOf(const Json& item) {
@@ -95,21 +86,25 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
   setObjectName(highlightsTab ? QStringLiteral("highlightsTab") : QStringLiteral("savedTab"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  paged_ = new PagedLoad(this, {.fetch =
+                                    [this](qint64 page) {
+                                      return highlights ? QuoteApi::listHighlights(page, search_)
+                                                        : QuoteApi::listSavedLines(page, search_);
+                                    },
+                                .take = [this](const ApiReply& reply, const QList<Json>& entries,
+                                               bool reset) { take(reply, entries, reset); },
+                                .loaded =
+                                    [this](const QList<Json>& entries) {
+                                      if (search_.isEmpty() && onLoaded_) onLoaded_(total, entries);
+                                    },
+                                .empty = [this]() { return items.isEmpty(); },
+                                .show = [this]() { fillBody(); },
+                                .failed = [this](const QString& message) { _toast(message); }});
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("linesList"));
   list_->setIndicatorColour(colors_.accent());
   list_->setOnRefresh([this]() { return _load(true, false); });
-  list_->setPaging(kNearEnd, [this]() { return nextPage(); });
-  // After a failed page only a scroll towards the end asks again: the list's own moves (a rebuild, the
-  // footer going and pulling the offset back) do not, or a failing page would be asked for forever.
-  connect(list_, &ScrollList::offsetChanged, this, [this](int offset) {
-    const bool towardsEnd = offset > lastOffset_;
-    if (rebuilding_) return;
-    lastOffset_ = offset;
-    if (!pagingPaused_ || !towardsEnd) return;
-    pagingPaused_ = false;
-    syncPaging();
-  });
+  paged_->attach(list_, kNearEnd);
   lay->addWidget(list_);
   slot_ = new QWidget;
   slot_->setObjectName(QStringLiteral("frameSlot"));
@@ -130,7 +125,7 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
 }
 
 LinesTab::~LinesTab() {
-  ++requests_;
+  paged_->cancel();
   pause_->stop();
 }
 
@@ -202,64 +197,13 @@ QString LinesTab::emptyText() const {
       "এখনো কোনো লাইন সেভ করেননি।\nবই পড়তে পড়তে ভালো লাগা লাইন সিলেক্ট করে \"সেভ করুন\" চাপুন।");
 }
 
-bool LinesTab::mayPage() const {
-  return hasMore_ && !loading_ && !loadingMore_ && !resetting_ && !pagingPaused_;
-}
+QCoro::Task<> LinesTab::_load(bool reset, bool spinner) { return paged_->load(reset, spinner); }
 
-void LinesTab::syncPaging() { list_->setHasMore(mayPage()); }
-
-QCoro::Task<bool> LinesTab::nextPage() {
-  if (!mayPage()) co_return false;
-  const PageGuard guard(this);
-  co_await _load(false);
-  if (!guard.alive()) co_return false;
-  co_return mayPage();
-}
-
-QCoro::Task<> LinesTab::_load(bool reset, bool spinner) {
-  const PageGuard guard = PageGuard::newLoad(this, requests_);
-  if (reset) {
-    // A next page asked while page 0 reloads would drop the reload's reply and add to the old list.
-    resetting_ = true;
-    if (spinner) {
-      loading_ = true;
-      error_ = false;
-    }
-  } else {
-    loadingMore_ = true;
-  }
-  syncPaging();
-  rebuildBody();
-  const qint64 asked = reset ? 0 : page_ + 1;
-  QCoro::Task<ApiReply> request =
-      highlights ? QuoteApi::listHighlights(asked, search_) : QuoteApi::listSavedLines(asked, search_);
-  const ApiReply reply = co_await std::move(request);
-  if (!guard) co_return;
-  if (reset) resetting_ = false;
-  if (reply.success()) {
-    QList<Json> fresh;
-    for (const Json& e : asList(reply["items"]))
-      if (e.is_object()) fresh << e;
-    if (reset) items.clear();
-    items << fresh;
-    page_ = asked;
-    hasMore_ = PagedReply(reply).hasMore();
-    const std::optional<qint64> told = parseWholeNumber(reply["total"]);
-    total = told ? *told : items.size();
-    loading_ = loadingMore_ = error_ = false;
-    syncPaging();
-    rebuildBody();
-    if (search_.isEmpty() && onLoaded_) onLoaded_(total, fresh);
-    co_return;
-  }
-  loading_ = loadingMore_ = false;
-  error_ = items.isEmpty();
-  // A failed next page keeps has-more; the next scroll asks again.
-  if (!reset) pagingPaused_ = true;
-  syncPaging();
-  rebuildBody();
-  const QString message = reply.message();
-  _toast(message.isEmpty() ? kLoadFailed : message);
+void LinesTab::take(const ApiReply& reply, const QList<Json>& entries, bool reset) {
+  if (reset) items.clear();
+  items << entries;
+  const std::optional<qint64> told = parseWholeNumber(reply["total"]);
+  total = told ? *told : items.size();
 }
 
 void LinesTab::setColourFilter(const QString& key) {
@@ -384,26 +328,20 @@ QWidget* LinesTab::groupHeader(const BookGroup& group) {
   return row;
 }
 
-void LinesTab::rebuildBody() {
-  if (!list_) return;
-  rebuilding_ = true;
-  fillBody();
-  rebuilding_ = false;
-  lastOffset_ = list_->offset();
-}
+void LinesTab::rebuildBody() { paged_->rebuild(); }
 
 void LinesTab::fillBody() {
   const int offset = list_->offset();
   list_->truncate(bodyFrom_);
   list_->addWidget(toolsRow());
-  if (loading_) {
+  if (paged_->isLoading()) {
     auto* spin = new BusyArc(colors_.accent(), 2.5, 30);
     spin->setObjectName(QStringLiteral("linesSpinner"));
     spin->setFixedHeight(120);
     list_->addWidget(spin);
-  } else if (error_) {
+  } else if (paged_->hasError()) {
     QPointer<LinesTab> self(this);
-    list_->addWidget(_empty(colors_, QStringLiteral("⚠️"), kErrorTitle, [self]() {
+    list_->addWidget(_empty(colors_, QStringLiteral("⚠️"), PagedLoad::kFailedTitle, [self]() {
       if (self) self->_load(true);
     }));
   } else {
@@ -419,7 +357,7 @@ void LinesTab::fillBody() {
     } else {
       for (const Json& e : shown) list_->addWidget(luxInset(_card(colors_, e), 16, 6, 16, 6));
     }
-    if (loadingMore_) {
+    if (paged_->isLoadingMore()) {
       auto* more = new BusyArc(colors_.accent(), 2.2, 22);
       more->setObjectName(QStringLiteral("moreSpinner"));
       more->setFixedHeight(48);

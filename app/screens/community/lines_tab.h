@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/paged_load.h"
 #include "screens/community/line_card.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -27,8 +28,6 @@ class LinesTab : public LinesTabState {
   static inline const QString kNewest = QStringLiteral("নতুন আগে");
   static inline const QString kByBook = QStringLiteral("বই অনুযায়ী");
   static inline const QString kAllColours = QStringLiteral("সব রং");
-  static inline const QString kLoadFailed = QStringLiteral("তালিকা আনা যায়নি।");
-  static inline const QString kErrorTitle = QStringLiteral("তালিকা আনা যায়নি");
   static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
 
   using LoadedReport = std::function<void(qint64 total, const QList<Json>& items)>;
@@ -60,12 +59,12 @@ class LinesTab : public LinesTabState {
   void setColors(const LuxColors& colors);
 
   const QString& search() const { return search_; }
-  qint64 page() const { return page_; }
-  bool hasMore() const { return hasMore_; }
-  bool isLoading() const { return loading_; }
-  bool isLoadingMore() const { return loadingMore_; }
-  bool hasError() const { return error_; }
-  bool isResetting() const { return resetting_; }
+  qint64 page() const { return paged_->page(); }
+  bool hasMore() const { return paged_->hasMore(); }
+  bool isLoading() const { return paged_->isLoading(); }
+  bool isLoadingMore() const { return paged_->isLoadingMore(); }
+  bool hasError() const { return paged_->hasError(); }
+  bool isResetting() const { return paged_->isResetting(); }
   const QString& colourFilter() const { return colour_; }
   bool byBook() const { return byBook_; }
   ScrollList* list() const { return list_; }
@@ -82,11 +81,8 @@ class LinesTab : public LinesTabState {
   QWidget* toolsRow();
   QWidget* groupHeader(const BookGroup& group);
   QWidget* searchBox();
-  QCoro::Task<bool> nextPage();
-  // Paging waits while page 0 reloads, while a page loads and after a failed page until the reader
-  // scrolls again.
-  bool mayPage() const;
-  void syncPaging();
+  // Takes a page's entries and the total it tells.
+  void take(const ApiReply& reply, const QList<Json>& entries, bool reset);
 
   LoadedReport onLoaded_;
   LuxColors colors_;
@@ -95,18 +91,9 @@ class LinesTab : public LinesTabState {
   QPointer<QLineEdit> field_;
   QWidget* clear_ = nullptr;
   SearchPause* pause_ = nullptr;
+  PagedLoad* paged_ = nullptr;
   QString typed_;
   QString search_;
-  qint64 page_ = 0;
-  bool hasMore_ = false;
-  bool loading_ = true;
-  bool loadingMore_ = false;
-  bool error_ = false;
-  bool resetting_ = false;
-  bool pagingPaused_ = false;
-  bool rebuilding_ = false;
-  int lastOffset_ = 0;
-  int requests_ = 0;
   QString colour_;
   bool byBook_ = false;
   int bodyFrom_ = 2;  // sections before the tools row: the frame slot and the search box

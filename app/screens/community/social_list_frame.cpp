@@ -19,7 +19,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
-#include "core/ui/page_guard.h"
+#include "core/ui/paged_load.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "widgets/colour_label.h"
@@ -46,6 +46,13 @@ SocialListFrame::SocialListFrame(Spec spec)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
+  paged_ = new PagedLoad(this, {.fetch = [this](qint64 page) { return request(filter_, page, search_); },
+                                .take = [this](const ApiReply& reply, const QList<Json>& entries,
+                                               bool reset) { take(reply, entries, reset); },
+                                .loaded = {},
+                                .empty = [this]() { return items_.isEmpty(); },
+                                .show = [this]() { fillBody(); },
+                                .failed = [this](const QString& message) { snack(message); }});
   pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString text = typed_.trimmed();
     if (text == search_) return;
@@ -60,7 +67,7 @@ SocialListFrame::SocialListFrame(Spec spec)
 }
 
 SocialListFrame::~SocialListFrame() {
-  ++loadSeq_;
+  paged_->cancel();
   pause_->stop();
 }
 
@@ -117,26 +124,16 @@ void SocialListFrame::buildUi() {
   list_->setIndicatorBackground(colors_.card());
   list_->setOnRefresh([this]() -> QCoro::Task<> {
     // The spinner and the error body are not a list to pull.
-    if (loading_ || error_) co_return;
+    if (paged_->isLoading() || paged_->hasError()) co_return;
     co_await _load(true, false);
   });
   // Strictly within the distance: the list pages when at most its threshold remains.
-  list_->setPaging(kNearEnd - 1, [this]() { return nextPage(); });
-  // After a failed page only a scroll towards the end asks again: the list's own moves (a rebuild, a
-  // shorter content pulling the offset back) do not, or a failing page would be asked for forever.
-  connect(list_, &ScrollList::offsetChanged, this, [this](int offset) {
-    const bool towardsEnd = offset > lastOffset_;
-    if (rebuilding_) return;
-    lastOffset_ = offset;
-    if (!pagingPaused_ || !towardsEnd) return;
-    pagingPaused_ = false;
-    syncPaging();
-  });
+  paged_->attach(list_, kNearEnd - 1);
   col->addWidget(list_, 1);
   lay->addLayout(row, 1);
   rebuildBody();
   list_->setOffset(offset);
-  syncPaging();
+  paged_->syncPaging();
 }
 
 QWidget* SocialListFrame::searchBox() {
@@ -254,90 +251,32 @@ void SocialListFrame::chooseFilter(const QString& key) {
   _load(true);
 }
 
-bool SocialListFrame::mayPage() const {
-  return hasMore_ && !loading_ && !loadingMore_ && !resetting_ && !pagingPaused_;
+QCoro::Task<> SocialListFrame::_load(bool reset, bool spinner) { return paged_->load(reset, spinner); }
+
+void SocialListFrame::take(const ApiReply& reply, const QList<Json>& entries, bool reset) {
+  if (reset) items_.clear();
+  items_ << entries;
+  const Json& counts = asMap(reply["counts"]);
+  counts_.clear();
+  for (const Chip& c : spec_.chips) counts_.insert(c.countKey, wholeNumberOf(json::at(counts, c.countKey)));
+  syncChips();
 }
 
-void SocialListFrame::syncPaging() {
-  if (list_) list_->setHasMore(mayPage());
-}
-
-QCoro::Task<bool> SocialListFrame::nextPage() {
-  if (!mayPage()) co_return false;
-  const PageGuard guard(this);
-  co_await _load(false);
-  if (!guard.alive()) co_return false;
-  co_return mayPage();
-}
-
-QCoro::Task<> SocialListFrame::_load(bool reset, bool spinner) {
-  const PageGuard guard = newLoad();
-  if (reset) {
-    // A next page asked while page 0 reloads would drop the reload's reply and add to the old list.
-    resetting_ = true;
-    if (spinner) {
-      loading_ = true;
-      error_ = false;
-    }
-  } else {
-    loadingMore_ = true;
-  }
-  syncPaging();
-  if (!reset || spinner) rebuildBody();
-  const qint64 asked = reset ? 0 : page_ + 1;
-  const QString filter = filter_;
-  const QString search = search_;
-  QCoro::Task<ApiReply> call = request(filter, asked, search);
-  const ApiReply reply = co_await std::move(call);
-  if (!guard) co_return;
-  if (reset) resetting_ = false;
-  if (reply.success()) {
-    QList<Json> fresh;
-    for (const Json& e : asList(reply["items"]))
-      if (e.is_object()) fresh << e;
-    if (reset) items_.clear();
-    items_ << fresh;
-    page_ = asked;
-    hasMore_ = isTrue(reply["has_more"]);
-    const Json& counts = asMap(reply["counts"]);
-    counts_.clear();
-    for (const Chip& c : spec_.chips) counts_.insert(c.countKey, wholeNumberOf(json::at(counts, c.countKey)));
-    loading_ = loadingMore_ = error_ = false;
-    syncChips();
-    syncPaging();
-    rebuildBody();
-    co_return;
-  }
-  loading_ = loadingMore_ = false;
-  error_ = items_.isEmpty();
-  // A failed next page keeps has-more; the next scroll asks again.
-  if (!reset) pagingPaused_ = true;
-  syncPaging();
-  rebuildBody();
-  const QString message = reply.message();
-  snack(message.isEmpty() ? kLoadFailed : message);
-}
-
-void SocialListFrame::rebuildBody() {
-  if (!list_) return;
-  rebuilding_ = true;
-  fillBody();
-  rebuilding_ = false;
-  lastOffset_ = list_->offset();
-}
+void SocialListFrame::rebuildBody() { paged_->rebuild(); }
 
 void SocialListFrame::fillBody() {
+  if (!list_) return;
   const int offset = list_->offset();
   list_->clear();
-  if (loading_) {
+  if (paged_->isLoading()) {
     QWidget* spin = plain_page::goldSpinner();
     spin->setObjectName(QStringLiteral("listSpinner"));
     list_->addWidget(spin, true);
     return;
   }
-  if (error_) {
+  if (paged_->hasError()) {
     QPointer<SocialListFrame> self(this);
-    QWidget* err = plain_page::messageWithRetry(colors_, kErrorTitle, kRetry, [self]() {
+    QWidget* err = plain_page::messageWithRetry(colors_, PagedLoad::kFailedTitle, kRetry, [self]() {
       if (self) self->_load(true);
     });
     err->setObjectName(QStringLiteral("errorBody"));
@@ -359,7 +298,7 @@ void SocialListFrame::fillBody() {
       hl->addWidget(card(e));
       list_->addWidget(holder);
     }
-    if (loadingMore_) {
+    if (paged_->isLoadingMore()) {
       auto* more = new QWidget;
       more->setObjectName(QStringLiteral("moreSpinner"));
       auto* ml = new QHBoxLayout(more);

@@ -16,6 +16,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "core/ui/paged_load.h"
 #include "services/api_reply.h"
 #include "theme/app_theme.h"
 
@@ -35,8 +36,6 @@ class SocialListFrame : public Page {
   static constexpr int kMaxWidth = 920;
   static constexpr int kEmptyTop = 100;
   static inline const QString kSearchHint = QStringLiteral("গল্পের নাম, লেখক বা জেনরা খুঁজুন...");
-  static inline const QString kLoadFailed = QStringLiteral("তালিকা আনা যায়নি।");
-  static inline const QString kErrorTitle = QStringLiteral("তালিকা আনা যায়নি");
   static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kNothing = QStringLiteral("এই তালিকায় কিছু নেই");
 
@@ -71,12 +70,12 @@ class SocialListFrame : public Page {
 
   const QString& filter() const { return filter_; }
   const QString& search() const { return search_; }
-  qint64 page() const { return page_; }
-  bool hasMore() const { return hasMore_; }
-  bool isLoading() const { return loading_; }
-  bool isLoadingMore() const { return loadingMore_; }
-  bool hasError() const { return error_; }
-  bool isResetting() const { return resetting_; }
+  qint64 page() const { return paged_->page(); }
+  bool hasMore() const { return paged_->hasMore(); }
+  bool isLoading() const { return paged_->isLoading(); }
+  bool isLoadingMore() const { return paged_->isLoadingMore(); }
+  bool hasError() const { return paged_->hasError(); }
+  bool isResetting() const { return paged_->isResetting(); }
   const QList<Json>& items() const { return items_; }
   qint64 count(const QString& key) const { return counts_.value(key, 0); }
   ScrollList* list() const { return list_; }
@@ -102,11 +101,8 @@ class SocialListFrame : public Page {
   QWidget* searchBox();
   QWidget* chipRow();
   void syncChips();
-  QCoro::Task<bool> nextPage();
-  // Paging waits while page 0 loads (with or without the spinner), while a page loads, and after a
-  // failed page until the list scrolls again.
-  bool mayPage() const;
-  void syncPaging();
+  // Takes a page's entries and the chips' counts.
+  void take(const ApiReply& reply, const QList<Json>& entries, bool reset);
 
   Spec spec_;
   AppColors colors_;
@@ -115,18 +111,10 @@ class SocialListFrame : public Page {
   QPointer<QAction> clear_;
   QMap<QString, QPointer<QPushButton>> chips_;
   SearchPause* pause_ = nullptr;
+  PagedLoad* paged_ = nullptr;
   QString typed_;
   QString filter_;
   QString search_;
-  qint64 page_ = 0;
-  bool hasMore_ = false;
-  bool loading_ = true;
-  bool loadingMore_ = false;
-  bool error_ = false;
-  bool resetting_ = false;
-  bool pagingPaused_ = false;
-  bool rebuilding_ = false;
-  int lastOffset_ = 0;
   QList<Json> items_;
   QMap<QString, qint64> counts_;
 };

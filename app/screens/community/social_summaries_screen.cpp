@@ -16,6 +16,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -26,15 +27,11 @@ QString summaryIdOf(const Json& item) { return textForm(json::at(item, "story_id
 
 // The summary text, on the page colour, line height 1.6; collapsed it shows at most five lines and
 // ends the last in an ellipsis. A tap toggles it.
-class SummaryTextBox : public QWidget {
+class SummaryTextBox : public TapWidget {
  public:
   SummaryTextBox(const AppColors& c, QString text, bool expanded, std::function<void()> onTap)
-      : text_(std::move(text)),
-        expanded_(expanded),
-        colour_(c.text()),
-        fill_(c.bg()),
-        border_(c.border()),
-        onTap_(std::move(onTap)) {
+      : text_(std::move(text)), expanded_(expanded), colour_(c.text()), fill_(c.bg()), border_(c.border()) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("summaryText"));
     setCursor(Qt::PointingHandCursor);
     setFont(luxTextFont(13.5));
@@ -69,9 +66,6 @@ class SummaryTextBox : public QWidget {
       p.drawText(QPointF(kPad, y), l);
       y += lineHeight();
     }
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
   }
 
  private:
@@ -110,7 +104,6 @@ class SummaryTextBox : public QWidget {
   QString text_;
   bool expanded_;
   QColor colour_, fill_, border_;
-  std::function<void()> onTap_;
 };
 
 QPushButton* summaryButton(const QString& text, const QString& icon, const char* name) {

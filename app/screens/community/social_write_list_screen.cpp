@@ -15,27 +15,21 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 constexpr quint32 kWrittenGreen = 0xFF34D399;
 
 // The card of one story: a rounded box that opens the write page when tapped.
-class SocialWriteCard : public plain_page::OutlinedBox {
+class SocialWriteCard : public TapOn<plain_page::OutlinedBox> {
  public:
   SocialWriteCard(const AppColors& c, QColor outline, std::function<void()> onTap)
-      : OutlinedBox(c, std::move(outline), 14), onTap_(std::move(onTap)) {
+      : TapOn<plain_page::OutlinedBox>(c, std::move(outline), 14) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("writeCard"));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 SocialListFrame::Spec socialWriteSpec() {

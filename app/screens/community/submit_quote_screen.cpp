@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ QString quoteFieldCss(const AppColors& c, const char* type) {
 }
 
 // A search result: the title over the author; a tap chooses it.
-class QuoteResultRow : public QWidget {
+class QuoteResultRow : public TapWidget {
  public:
-  QuoteResultRow(const AppColors& c, const Json& story, std::function<void()> onTap)
-      : onTap_(std::move(onTap)) {
+  QuoteResultRow(const AppColors& c, const Json& story, std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("storyResult"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -64,14 +65,6 @@ class QuoteResultRow : public QWidget {
     v->addWidget(luxLabel(asText(json::at(story, "author_name")), 11, 400, c.textMuted()));
     setAccessibleName(title->text());
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // A rounded chip of text on its colour at 15 %.

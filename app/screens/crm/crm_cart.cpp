@@ -283,17 +283,10 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     items << panel;
   }
 
-  const Json& trend = lxL(json::at(reply, "trend"));
-  if (!trend.empty()) {
-    QStringList labels;
-    QList<double> adds, bought;
-    for (const Json& row : trend) {
-      labels << asText(json::at(row, "key"));
-      adds << lxD(json::at(row, "adds"));
-      bought << lxD(json::at(row, "purchases"));
-    }
+  if (const CrmTrend trend = crmTrend(json::at(reply, "trend"), {"adds", "purchases"});
+      !trend.labels.isEmpty()) {
     auto* chart = new crm_lux::LuxColumns(
-        labels, {adds, bought}, {lux.violet(), lux.green()},
+        trend.labels, trend.series, {lux.violet(), lux.green()},
         {QStringLiteral("কার্টে রাখা"), QStringLiteral("কেনা")}, [](int, double v) { return lxFmt(v); }, {},
         {}, 150);
     chart->setObjectName(QStringLiteral("crmCartChart"));

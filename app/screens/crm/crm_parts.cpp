@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/json.h"
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
@@ -15,6 +16,7 @@
 #include "screens/crm/crm_v2_widgets.h"
 #include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
+#include "widgets/gold/format.h"
 #include "widgets/gold/gold_widgets.h"
 #include "widgets/gold/grid.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -88,6 +90,16 @@ crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const Q
 
 QString crmMoreText(qint64 n, const QString& unit) {
   return QStringLiteral("আরও দেখুন (") + toBn(n) + unit + QStringLiteral(")");
+}
+
+CrmTrend crmTrend(const Json& trend, const QList<const char*>& fields) {
+  CrmTrend t;
+  t.series.resize(fields.size());
+  for (const Json& row : crm_lux::lxL(trend)) {
+    t.labels << asText(json::at(row, "key"));
+    for (qsizetype i = 0; i < fields.size(); ++i) t.series[i] << crm_lux::lxD(json::at(row, fields[i]));
+  }
+  return t;
 }
 
 // ---- the more button ----

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+#include "core/json.h"
 
 #include "core/ui/painted_widget.h"
 
@@ -71,6 +74,14 @@ class CrmMoreButton : public crm_lux::LuxTapWidget {
 
 // "আরও দেখুন (" + Bengali n + unit + ")".
 QString crmMoreText(qint64 n, const QString& unit);
+
+// A day-by-day trend read for a column chart: each row's "key", and one series per field in the
+// order given, the rows in the trend's order.
+struct CrmTrend {
+  QStringList labels;
+  QList<QList<double>> series;
+};
+CrmTrend crmTrend(const Json& trend, const QList<const char*>& fields);
 
 // The card of a tag dialog: gold title, an optional note, the 40-letter field with its counter, and
 // "বাতিল" (closes with nothing) beside the confirming button (closes with the trimmed text). Object names

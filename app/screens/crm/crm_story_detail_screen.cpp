@@ -249,17 +249,10 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
                                bars, "crmStoryParts");
   }
 
-  const Json& trend = lxL(json::at(reply, "trend"));
-  if (!trend.empty()) {
-    QStringList labels;
-    QList<double> readers, seconds;
-    for (const Json& row : trend) {
-      labels << asText(json::at(row, "key"));
-      readers << lxD(json::at(row, "readers"));
-      seconds << lxD(json::at(row, "seconds"));
-    }
+  if (const crm::CrmTrend trend = crm::crmTrend(json::at(reply, "trend"), {"readers", "seconds"});
+      !trend.labels.isEmpty()) {
     auto* chart = new crm_lux::LuxColumns(
-        labels, {readers, seconds}, {lux.gold(), lux.green()},
+        trend.labels, trend.series, {lux.gold(), lux.green()},
         {QStringLiteral("পাঠক"), QStringLiteral("সময়")},
         [](int i, double v) { return i == 1 ? crm_lux::lxDur(v) : lxFmt(v); }, {}, {}, 150);
     chart->setObjectName(QStringLiteral("crmStoryChart"));

@@ -18,22 +18,16 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 // A row that runs its action on a click released inside it.
-class BookRowBox : public StudioGlassBox {
+class BookRowBox : public TapOn<StudioGlassBox> {
  public:
-  BookRowBox(StudioGlass glass, std::function<void()> tap) : StudioGlassBox(glass), tap_(std::move(tap)) {
+  BookRowBox(StudioGlass glass, std::function<void()> tap) : TapOn<StudioGlassBox>(glass) {
+    setOnTap(std::move(tap));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && tap_) tap_();
-  }
-
- private:
-  std::function<void()> tap_;
 };
 }  // namespace
 

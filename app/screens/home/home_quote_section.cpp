@@ -16,11 +16,13 @@
 #include "core/json.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/box_paint.h"
 #include "home_screen.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
 #include "widgets/community/quote_reactions_bar.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/tap_widget.h"
 
 namespace home_quote {
 namespace {
@@ -38,24 +40,19 @@ class QuoteCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 22, 22);
-    p.fillPath(path, fill_);
-    if (!grad_.isEmpty()) {
-      QLinearGradient wash(box.topLeft(), box.bottomRight());
-      wash.setColorAt(0, withAlphaPct(grad_.first(), 10));
-      wash.setColorAt(1, withAlphaPct(grad_.last(), 0));
-      p.fillPath(path, wash);
-      QLinearGradient mark(QPointF(width() - 70, 0), QPointF(width() - 14, 60));
-      mark.setStops(evenStops(grad_));
-      drawGradientText(p, QRectF(width() - 74, -6, 64, 80), Qt::AlignCenter, QStringLiteral("“"),
-                       luxSerif(Qt::white, 64, {.weight = 800}).font(), QBrush(mark));
-    }
-    p.setPen(QPen(border_, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    paintTintedBox(p, rect(), {.radius = 22, .fill = fill_, .edge = border_},
+                   [this](QPainter& q, const QRectF& box, const QPainterPath& path) {
+                     if (grad_.isEmpty()) return;
+                     QLinearGradient wash(box.topLeft(), box.bottomRight());
+                     wash.setColorAt(0, withAlphaPct(grad_.first(), 10));
+                     wash.setColorAt(1, withAlphaPct(grad_.last(), 0));
+                     q.fillPath(path, wash);
+                     QLinearGradient mark(QPointF(width() - 70, 0), QPointF(width() - 14, 60));
+                     mark.setStops(evenStops(grad_));
+                     drawGradientText(q, QRectF(width() - 74, -6, 64, 80), Qt::AlignCenter,
+                                      QStringLiteral("“"), luxSerif(Qt::white, 64, {.weight = 800}).font(),
+                                      QBrush(mark));
+                   });
   }
 
  private:
@@ -64,21 +61,13 @@ class QuoteCard : public QWidget {
 };
 
 // The byline: a tap on it opens the line's story.
-class QuoteByline : public QWidget {
+class QuoteByline : public TapWidget {
  public:
-  explicit QuoteByline(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit QuoteByline(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("quoteByline"));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

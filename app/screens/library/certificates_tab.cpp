@@ -862,7 +862,7 @@ QWidget* CertificatesTab::tileFor(int i) {
 
 CertFilterChip::CertFilterChip(const LuxColors& colors, const QString& text, bool selected,
                                std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), colors_(colors), text_(text), selected_(selected), onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), colors_(colors), text_(text), selected_(selected) {
   setObjectName(QStringLiteral("certChip"));
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
@@ -905,10 +905,6 @@ void CertFilterChip::paintEvent(QPaintEvent*) {
   p.setPen(ink);
   p.setFont(luxTextFont(12.5, 700));
   p.drawText(rect(), Qt::AlignCenter, text_);
-}
-
-void CertFilterChip::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 // ---- tile ---------------------------------------------------------------------------------------

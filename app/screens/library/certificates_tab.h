@@ -18,6 +18,7 @@
 #include "core/json.h"
 #include "core/ui/loop_rest.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 class ScrollList;
@@ -164,7 +165,7 @@ class CertificatesTab : public QWidget {
 };
 
 // One filter chip: the label, gold when selected, the change blended over 180 ms.
-class CertFilterChip : public QWidget {
+class CertFilterChip : public TapWidget {
   Q_OBJECT
  public:
   CertFilterChip(const LuxColors& colors, const QString& text, bool selected, std::function<void()> onTap,
@@ -176,13 +177,11 @@ class CertFilterChip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   LuxColors colors_;
   QString text_;
   bool selected_;
-  std::function<void()> onTap_;
   AnimDriver* blend_;
 };
 

@@ -139,11 +139,10 @@ constexpr double kPillH = 18;
 
 LibraryDockItem::LibraryDockItem(const LuxColors& colors, int index, std::function<void()> onTap,
                                  QWidget* parent)
-    : QWidget(parent),
+    : TapWidget(std::move(onTap), parent),
       c_(colors),
       index_(index),
-      tab_(libraryTabs()[size_t(std::clamp(index, 0, 4))]),
-      onTap_(std::move(onTap)) {
+      tab_(libraryTabs()[size_t(std::clamp(index, 0, 4))]) {
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("dockItem%1").arg(index));
   counter_ = new LuxCountUp(
@@ -284,12 +283,6 @@ void LibraryDockItem::paintEvent(QPaintEvent*) {
   }
 }
 
-void LibraryDockItem::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void LibraryDockItem::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-}
-
 LibraryDock::LibraryDock(const LuxColors& colors, std::function<void(int)> onTap, QWidget* parent)
     : QWidget(parent), c_(colors) {
   setObjectName(QStringLiteral("libraryDock"));
@@ -397,7 +390,7 @@ constexpr int kBannerPadTop = 10;
 
 LibraryCertBanner::LibraryCertBanner(const LuxColors& colors, bool shown, std::function<void()> onTap,
                                      QWidget* parent)
-    : QWidget(parent), c_(colors), shown_(shown), onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), c_(colors), shown_(shown) {
   setObjectName(QStringLiteral("certBanner"));
   setCursor(Qt::PointingHandCursor);
   from_ = to_ = shown ? 1.0 : 0.0;
@@ -509,12 +502,6 @@ void LibraryCertBanner::paintCard(QPainter& p, const QRectF& cd) const {
   p.drawText(QRectF(left, cd.top() + 38, room, 20), Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetricsF(lineFont).elidedText(
                  QStringLiteral("আপনার নাম লেখা সার্টিফিকেট — সেভ ও শেয়ার করা যায়"), Qt::ElideRight, room));
-}
-
-void LibraryCertBanner::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void LibraryCertBanner::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && card().contains(e->position()) && onTap_) onTap_();
 }
 
 // ---- empty state --------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class QLabel;
 class QPainter;
@@ -78,7 +79,7 @@ class LibraryChip : public QWidget {
 
 // One dock item; everything it draws follows its closeness x (1 for the current sub-tab, 0 from
 // one sub-tab away).
-class LibraryDockItem : public QWidget {
+class LibraryDockItem : public TapWidget {
   Q_OBJECT
  public:
   LibraryDockItem(const LuxColors& colors, int index, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -110,15 +111,12 @@ class LibraryDockItem : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void syncCount();
   LuxColors c_;
   int index_;
   LibraryTab tab_;
-  std::function<void()> onTap_;
   double x_ = 0;
   std::optional<qint64> count_;
   LuxCountUp* counter_;
@@ -172,7 +170,7 @@ class LibraryColumn : public QWidget {
 
 // The certificate banner: shown on every sub-tab but the certificates, its height animating over
 // 280 ms when it appears or collapses. A tap anywhere runs onTap.
-class LibraryCertBanner : public QWidget {
+class LibraryCertBanner : public TapWidget {
   Q_OBJECT
  public:
   static constexpr int kAnimMs = 280;
@@ -190,8 +188,7 @@ class LibraryCertBanner : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
+  bool tapHits(QPoint pos) const override { return card().contains(QPointF(pos)); }
 
  private:
   int cardImagesMade_ = 0;
@@ -202,7 +199,6 @@ class LibraryCertBanner : public QWidget {
   bool shown_;
   // The card as painted once for the current width: the medal's frames repaint the card under it.
   QImage cardImage_;
-  std::function<void()> onTap_;
   AnimDriver* anim_;
   double from_ = 0, to_ = 0;
   LuxGlyph* medal_;

@@ -68,21 +68,21 @@ QString flowTypeText(const QString& type) {
 
 FlowChainNode::FlowChainNode(Role role, QString icon, QString title, QString second, QList<Badge> badges,
                              QString figures, bool dimmed, std::function<void()> onTap, QWidget* parent)
-    : PaintedWidget(parent),
+    : TapOn<PaintedWidget>(parent),
       role_(role),
       icon_(std::move(icon)),
       title_(std::move(title)),
       second_(std::move(second)),
       figures_(std::move(figures)),
       badges_(std::move(badges)),
-      dimmed_(dimmed),
-      onTap_(std::move(onTap)) {
+      dimmed_(dimmed) {
+  setOnTap(std::move(onTap));
   setObjectName(QStringLiteral("chainNode"));
   setMaximumWidth(kChainMaxWidth);
   QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
   sp.setHeightForWidth(true);
   setSizePolicy(sp);
-  if (onTap_) setCursor(Qt::PointingHandCursor);
+  if (hasTap()) setCursor(Qt::PointingHandCursor);
 }
 
 QStringList FlowChainNode::badgeTexts() const {
@@ -131,7 +131,7 @@ QStringList FlowChainNode::secondLines(double width) const {
 }
 
 int FlowChainNode::heightForWidth(int w) const {
-  const double textW = w - 3 * kChainPad - kChainIcon - (figures_.isEmpty() ? 0 : 90) - (onTap_ ? 22 : 0);
+  const double textW = w - 3 * kChainPad - kChainIcon - (figures_.isEmpty() ? 0 : 90) - (hasTap() ? 22 : 0);
   double h = kChainPad + 20 + secondLines(textW).size() * 17.0;
   if (!badges_.isEmpty()) h += 26;
   return int(std::max(h + kChainPad, kChainIcon + 2 * kChainPad));
@@ -156,7 +156,7 @@ void FlowChainNode::paintEvent(QPaintEvent*) {
   drawIcon(p, iconRect(), icon_, role, 18);
 
   const double x = kChainPad * 2 + kChainIcon;
-  const double right = width() - kChainPad - (onTap_ ? 22 : 0);
+  const double right = width() - kChainPad - (hasTap() ? 22 : 0);
   const double figW = figures_.isEmpty() ? 0 : 90;
   const double textW = right - x - figW;
   double y = kChainPad;
@@ -187,16 +187,9 @@ void FlowChainNode::paintEvent(QPaintEvent*) {
       fy += 17;
     }
   }
-  if (onTap_)
+  if (hasTap())
     drawIcon(p, QRectF(width() - kChainPad - 18, (height() - 18) / 2.0, 18, 18),
              QStringLiteral("chevron_right"), pu.mutedText(), 18);
-}
-
-void FlowChainNode::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) {
-    auto fn = onTap_;
-    fn();
-  }
 }
 
 // ---- wait -----------------------------------------------------------------------------------------

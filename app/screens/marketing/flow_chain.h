@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/mail_console/pu_look.h"
+#include "core/ui/tap_widget.h"
 
 // An automation's emoji on a rounded square of `side` tinted with its group's colour (the list's cards
 // and the automation page's head).
@@ -29,7 +30,7 @@ class FlowEmojiSquare : public PaintedWidget {
 // "পাঠক-যাত্রার পরের ধাপ", "কিছু ঘটলে শুরু", "নির্দিষ্ট দিনে", or empty.
 QString flowTypeText(const QString& type);
 
-class FlowChainNode : public PaintedWidget {
+class FlowChainNode : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   enum class Role { start, push, condition, mail, exit };
@@ -47,7 +48,7 @@ class FlowChainNode : public PaintedWidget {
   const QList<Badge>& badges() const { return badges_; }
   const QString& figures() const { return figures_; }
   bool isDimmed() const { return dimmed_; }
-  bool isTappable() const { return bool(onTap_); }
+  bool isTappable() const { return hasTap(); }
   QColor roleColor() const;
   QRectF iconRect() const;
 
@@ -57,7 +58,6 @@ class FlowChainNode : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QStringList secondLines(double width) const;
@@ -66,7 +66,6 @@ class FlowChainNode : public PaintedWidget {
   QString icon_, title_, second_, figures_;
   QList<Badge> badges_;
   bool dimmed_;
-  std::function<void()> onTap_;
 };
 
 // The pill between nodes with a clock and its text.

@@ -82,15 +82,6 @@ class FlowsGroupSquare : public QWidget {
   QString key_;
 };
 
-// The card's switch keeps the press to itself: the card under it would take the tap.
-class FlowsCardSwitch : public PuSwitch {
- public:
-  using PuSwitch::PuSwitch;
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-};
-
 PuLabel* flowsFigure(const QString& text, const QString& name, bool bold = false) {
   auto* l = new PuLabel(
       text,
@@ -242,7 +233,8 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   trig->addWidget(trigger, 1);
   texts->addLayout(trig);
   top->addLayout(texts, 1);
-  auto* sw = new FlowsCardSwitch(on, [self, kind, label](bool v) {
+  // The switch keeps its press: the card under it does not see the tap.
+  auto* sw = new PuSwitch(on, [self, kind, label](bool v) {
     if (self) self->_toggle(kind, label, v);
   });
   sw->setObjectName(QStringLiteral("flowSwitch"));

@@ -233,7 +233,7 @@ void CoverView::paintEvent(QPaintEvent*) {
 
 FilterChip::FilterChip(const QString& text, QColor accent, bool on, const AppColors& c,
                        std::function<void()> tap, QWidget* parent)
-    : QWidget(parent), text_(text), accent_(accent), on_(on), colors_(c), tap_(std::move(tap)) {
+    : TapWidget(std::move(tap), parent), text_(text), accent_(accent), on_(on), colors_(c) {
   setObjectName(QStringLiteral("filterChip"));
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -254,10 +254,6 @@ void FilterChip::paintEvent(QPaintEvent*) {
   p.setFont(fonts::textPx(12.5, on_ ? 700 : 500));
   p.setPen(on_ ? QColor(Qt::white) : colors_.text());
   p.drawText(rect(), Qt::AlignCenter, text_);
-}
-
-void FilterChip::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && tap_) tap_();
 }
 
 // ---- card ----------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "theme/app_theme.h"
+#include "core/ui/tap_widget.h"
 
 class BusyArc;
 class ClockTimer;
@@ -77,7 +78,7 @@ class CoverView : public QWidget {
 };
 
 // A rounded filter chip; highlighted it is filled in its colour.
-class FilterChip : public QWidget {
+class FilterChip : public TapWidget {
   Q_OBJECT
  public:
   FilterChip(const QString& text, QColor accent, bool on, const AppColors& c, std::function<void()> tap,
@@ -88,14 +89,12 @@ class FilterChip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QString text_;
   QColor accent_;
   bool on_;
   AppColors colors_;
-  std::function<void()> tap_;
 };
 
 // One record of the grid. A tap, a long press, a secondary click, the circle and the download

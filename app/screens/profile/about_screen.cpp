@@ -19,6 +19,7 @@
 #include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -79,10 +80,11 @@ class Reveal : public QWidget {
 };
 
 // One chip of the language switch; its fill follows the selection over 220 ms.
-class LangChip : public QWidget {
+class LangChip : public TapWidget {
  public:
   LangChip(const QString& label, bool selected, std::function<void()> onTap)
-      : label_(label), selected_(selected), onTap_(std::move(onTap)) {
+      : label_(label), selected_(selected) {
+    setOnTap(std::move(onTap));
     blend_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
     from_ = to_ = selected ? 1 : 0;
     const QFontMetrics fm(luxTextFont(12, 700));
@@ -122,14 +124,10 @@ class LangChip : public QWidget {
     p.setPen(textColour());
     p.drawText(r, Qt::AlignCenter, label_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QString label_;
   bool selected_;
-  std::function<void()> onTap_;
   AnimDriver* blend_;
   double from_ = 0;
   double to_ = 0;
@@ -378,9 +376,12 @@ class FooterLine : public QWidget {
 };
 
 // The bar's back control: closes the page.
-class BackControl : public QWidget {
+class BackControl : public TapWidget {
  public:
   BackControl() {
+    setOnTap([this]() {
+      if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+    });
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
   }
@@ -389,10 +390,6 @@ class BackControl : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     drawIcon(p, QRectF(rect()), QStringLiteral("arrow_back"), Qt::white, 24);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!rect().contains(e->position().toPoint())) return;
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   }
 };
 

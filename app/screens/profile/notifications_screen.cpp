@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -141,15 +142,15 @@ class NotifHeroCard : public QWidget {
 };
 
 // An entry card: the frame (gradient and glow when new), the card colour, and the tap.
-class NotifCard : public QWidget {
+class NotifCard : public TapWidget {
  public:
   NotifCard(const LuxColors& c, bool fresh, QColor first, QColor second, AnimDriver* glow,
             std::function<void()> onTap)
-      : c_(c), fresh_(fresh), first_(first), second_(second), glow_(glow), onTap_(std::move(onTap)) {
-    if (onTap_) setCursor(Qt::PointingHandCursor);
+      : TapWidget(std::move(onTap)), c_(c), fresh_(fresh), first_(first), second_(second), glow_(glow) {
+    if (hasTap()) setCursor(Qt::PointingHandCursor);
   }
   bool isFresh() const { return fresh_; }
-  bool opens() const { return bool(onTap_); }
+  bool opens() const { return hasTap(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -185,16 +186,12 @@ class NotifCard : public QWidget {
       p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     }
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
-  }
 
  private:
   LuxColors c_;
   bool fresh_;
   QColor first_, second_;
   QPointer<AnimDriver> glow_;
-  std::function<void()> onTap_;
 };
 
 // The small gradient pill of a new entry.

@@ -36,28 +36,22 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 // A flat text button ("ফিরে যান", "আবার কোড পাঠান").
-class SetTextButton : public QLabel {
+class SetTextButton : public TapOn<QLabel> {
  public:
   SetTextButton(const QString& text, const QColor& colour, std::function<void()> onTap)
-      : QLabel(text), onTap_(std::move(onTap)) {
+      : TapOn<QLabel>(text) {
+    setOnTap(std::move(onTap));
     setTextFormat(Qt::PlainText);
     setFont(luxTextFont(13, 700));
     setStyleSheet(colourRule(colour));
     setCursor(Qt::PointingHandCursor);
     setContentsMargins(6, 6, 6, 6);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (isEnabled() && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // The account card's mark: a mail glyph on a white disc.

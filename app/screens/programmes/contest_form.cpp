@@ -20,15 +20,17 @@
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 constexpr quint32 kFormGold = 0xFFD4AF37;
 
 // A row that reports a tap.
-class ContestTimeRow : public QWidget {
+class ContestTimeRow : public TapWidget {
  public:
-  ContestTimeRow(const AppColors& c, std::function<void()> onTap) : colors_(c), onTap_(std::move(onTap)) {
+  ContestTimeRow(const AppColors& c, std::function<void()> onTap) : colors_(c) {
+    setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(46);
   }
@@ -41,28 +43,18 @@ class ContestTimeRow : public QWidget {
     p.setBrush(colors_.bg());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   AppColors colors_;
-  std::function<void()> onTap_;
 };
 
 // The late-joining row: a title over its subtitle and the switch at the end; a tap anywhere on
 // the row turns the switch.
-class ContestLateRow : public QWidget {
+class ContestLateRow : public TapWidget {
  public:
-  explicit ContestLateRow(QAbstractButton* target) : target_(target) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) target_->click();
+  explicit ContestLateRow(QAbstractButton* target) : TapWidget([target]() { target->click(); }) {
+    setCursor(Qt::PointingHandCursor);
   }
-
- private:
-  QAbstractButton* target_;
 };
 
 // The sheet's own rounded-top surface.

@@ -21,6 +21,7 @@
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_pill_label.h"
 #include "widgets/lux_pay/lux_pay.h"
 #include "core/ui/toast.h"
 
@@ -47,32 +48,6 @@ class CartGradientText : public QWidget {
  private:
   QString text_;
   QFont font_;
-  LuxColors colors_;
-};
-
-// The "<n>টি বই" pill of the top bar, filled with the accent gradient.
-class CartCountPill : public QLabel {
- public:
-  CartCountPill(const QString& text, const LuxColors& colors) : QLabel(text), colors_(colors) {
-    setTextFormat(Qt::PlainText);
-    setFont(luxTextFont(12, 700));
-    setContentsMargins(10, 4, 10, 4);
-    setStyleSheet(QStringLiteral("color: white"));
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors_.grad(rect()));
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.end();
-    QLabel::paintEvent(e);
-  }
-
- private:
   LuxColors colors_;
 };
 
@@ -158,7 +133,12 @@ void CartScreen::build() {
   countPill_ = items.isEmpty() ? QString() : luxBn(qint64(items.size())) + QStringLiteral("টি বই");
   QWidget* pill = nullptr;
   if (!items.isEmpty()) {
-    pill = new CartCountPill(countPill_, colors_);
+    // The pill of the top bar, filled with the accent gradient.
+    const LuxColors colors = colors_;
+    pill = new LuxPillLabel(countPill_,
+                            {.font = luxTextFont(12, 700),
+                             .padding = QMargins(10, 4, 10, 4),
+                             .fill = [colors](const QRectF& box) { return QBrush(colors.grad(box)); }});
     pill->setObjectName(QStringLiteral("countPill"));
   }
   col->addWidget(purchase::topBar(

@@ -9,6 +9,7 @@
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/paint.h"
+#include "core/ui/box_paint.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
 #include "widgets/line_clamped_text.h"
@@ -32,17 +33,11 @@ class TrailFrame : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 16, 16);
-    p.fillPath(path, withAlphaPct(colour_, dark_ ? 8 : 10));
-    p.save();
-    p.setClipPath(path);
-    p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), colour_);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(colour_, 40), 1));
-    p.drawPath(path);
+    paintTintedBox(p, rect(),
+                   {.radius = 16,
+                    .fill = withAlphaPct(colour_, dark_ ? 8 : 10),
+                    .edge = withAlphaPct(colour_, 40),
+                    .stripe = colour_});
   }
 
  private:

@@ -177,12 +177,8 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
 
 ReviewFilterChip::ReviewFilterChip(const RvColors& colors, ReviewFilterSpec spec, bool selected,
                                    QWidget* lead, std::function<void(const QString&)> onTap, QWidget* parent)
-    : QWidget(parent),
-      colors_(colors),
-      spec_(std::move(spec)),
-      selected_(selected),
-      lead_(lead),
-      onTap_(std::move(onTap)) {
+    : TapWidget({}, parent), colors_(colors), spec_(std::move(spec)), selected_(selected), lead_(lead) {
+  if (onTap) setOnTap([onTap = std::move(onTap), key = spec_.key]() { onTap(key); });
   setObjectName(QStringLiteral("filterChip"));
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
@@ -242,10 +238,6 @@ void ReviewFilterChip::paintEvent(QPaintEvent*) {
   p.setFont(badgeFont);
   p.setPen(selected_ ? QColor(Qt::white) : colors_.accentText());
   p.drawText(badge, Qt::AlignCenter, count);
-}
-
-void ReviewFilterChip::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_(spec_.key);
 }
 
 // ---- published header ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "widgets/review/review_ui.h"
+#include "core/ui/tap_widget.h"
 
 // One row of a tab; a tap anywhere opens it. The lock flags say whose lock badge shows.
 struct ReviewRowLocks {
@@ -27,7 +28,7 @@ struct ReviewFilterSpec {
 
 // The label, a count badge in Bengali digits; gold when selected; a chip with nothing in it (and a
 // key) at 55 % unless selected, still choosable.
-class ReviewFilterChip : public QWidget {
+class ReviewFilterChip : public TapWidget {
   Q_OBJECT
  public:
   static constexpr double kEmptyOpacity = 0.55;
@@ -42,14 +43,12 @@ class ReviewFilterChip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   RvColors colors_;
   ReviewFilterSpec spec_;
   bool selected_;
   QWidget* lead_;
-  std::function<void(const QString&)> onTap_;
 };
 
 namespace reviewpub {

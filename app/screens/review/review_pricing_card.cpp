@@ -21,6 +21,7 @@
 #include "widgets/review/rv_eased_choice.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 const QColor kPricingDeepOrange = QColor::fromRgba(0xFFFF5722);
@@ -54,11 +55,12 @@ class PricingCheckMark : public QWidget {
 
 // One pricing mode to choose: its title and line; the selected one tinted with a 2-pixel accent
 // border and a gold check, the change of look easing over 180 ms.
-class PricingModeCard : public QWidget {
+class PricingModeCard : public TapWidget {
  public:
   PricingModeCard(const RvColors& c, const QString& title, const QColor& titleInk, const QString& text,
                   bool selected, bool wasSelected, std::function<void()> onTap)
-      : colors_(c), look_(this, 180, selected, wasSelected), onTap_(std::move(onTap)) {
+      : colors_(c), look_(this, 180, selected, wasSelected) {
+    setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setProperty("selected", selected);
@@ -96,14 +98,10 @@ class PricingModeCard : public QWidget {
     p.setPen(QPen(border, width));
     p.drawPath(path);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->pos()) && onTap_) onTap_();
-  }
 
  private:
   RvColors colors_;
   RvEasedFlag look_;
-  std::function<void()> onTap_;
 };
 
 QString pricingChipCss(const RvColors& c, bool selected, bool star) {

@@ -28,6 +28,7 @@
 #include "widgets/review/rv_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "core/ui/tap_widget.h"
 
 namespace review_detail {
 
@@ -69,12 +70,13 @@ void actionSnack(const QWidget* w, const QString& text) {
 
 // One target of the send sheet: tinted and checked while chosen; a change of choice eases over
 // 220 ms.
-class SendOptionCard : public QWidget {
+class SendOptionCard : public TapWidget {
  public:
   static constexpr int kChangeMs = 220;
   SendOptionCard(const RvColors& c, const QString& emoji, const QString& title, const QString& text,
                  const QColor& colour, bool chosen, std::function<void()> onTap)
-      : colors_(c), colour_(colour), look_(this, kChangeMs, chosen, chosen), onTap_(std::move(onTap)) {
+      : colors_(c), colour_(colour), look_(this, kChangeMs, chosen, chosen) {
+    setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -132,15 +134,11 @@ class SendOptionCard : public QWidget {
                                dot.center() + QPointF(4, -3)});
     }
   }
-  void mouseReleaseEvent(QMouseEvent*) override {
-    if (onTap_) onTap_();
-  }
 
  private:
   RvColors colors_;
   QColor colour_;
   RvEasedFlag look_;
-  std::function<void()> onTap_;
   QLabel* title_ = nullptr;
 };
 

@@ -42,6 +42,7 @@
 #include "widgets/review/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -105,10 +106,10 @@ class TimerChip : public RvEasedChoice {
 };
 
 // A tile of the extend sheet: "+n" over "দিন" on the accent gradient.
-class ExtendTile : public QWidget {
+class ExtendTile : public TapWidget {
  public:
-  ExtendTile(const RvColors& c, int days, std::function<void()> onTap)
-      : colors_(c), days_(days), onTap_(std::move(onTap)) {
+  ExtendTile(const RvColors& c, int days, std::function<void()> onTap) : colors_(c), days_(days) {
+    setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(74, 70);
     setObjectName(QStringLiteral("extend_") + QString::number(days));
@@ -129,14 +130,10 @@ class ExtendTile : public QWidget {
     p.setFont(luxTextFont(11));
     p.drawText(QRectF(box.left(), box.top() + 38, box.width(), 20), Qt::AlignCenter, QStringLiteral("দিন"));
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   RvColors colors_;
   int days_;
-  std::function<void()> onTap_;
 };
 
 QPushButton* timerTextButton(const QString& text, const QColor& ink, bool bold) {

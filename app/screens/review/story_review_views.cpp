@@ -23,6 +23,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/review/rv_widgets.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 QLabel* named(QLabel* l, const QString& name) {
@@ -31,19 +32,12 @@ QLabel* named(QLabel* l, const QString& name) {
 }
 
 // A decorated box that runs an action when tapped.
-class TapBox : public RvBox {
+class TapBox : public TapOn<RvBox> {
  public:
-  TapBox(RvDecoration d, std::function<void()> onTap) : RvBox(std::move(d)), onTap_(std::move(onTap)) {
+  TapBox(RvDecoration d, std::function<void()> onTap) : TapOn<RvBox>(std::move(d)) {
+    setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // The tab's glyph in a rounded badge on its gradient.

@@ -50,6 +50,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/report/report_pdf.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ QLinearGradient certGoldGradient(const QRectF& box) {
 // The card on its stage, in three layers: the glow behind, the card scaled to the width (never up) and
 // entering once, the sparkles over it. Children paint over their parent, so the card is a layer of
 // its own between the two. A tap on the card opens the full view.
-class CertStage : public QWidget {
+class CertStage : public TapWidget {
  public:
-  CertStage(CertificateInputs in, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  CertStage(CertificateInputs in, std::function<void()> onTap) : TapWidget(std::move(onTap)) {
     setObjectName(QStringLiteral("certStage"));
     setCursor(Qt::PointingHandCursor);
     breath_ = new certmotion::GoldBreath(this);
@@ -114,9 +115,7 @@ class CertStage : public QWidget {
       layer->setGeometry(rect());
     coverGlow();
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && cardRect().contains(e->position()) && onTap_) onTap_();
-  }
+  bool tapHits(QPoint pos) const override { return cardRect().contains(QPointF(pos)); }
 
  private:
   // The card with its shadow, entering over 900 ms.
@@ -235,7 +234,6 @@ class CertStage : public QWidget {
             : QRect());
   }
 
-  std::function<void()> onTap_;
   certmotion::GoldBreath* breath_;
   CardLayer* card_ = nullptr;
   certmotion::Sparkles* sparkles_;
@@ -268,10 +266,11 @@ class BlendedChoice {
 };
 
 // One design tile: a mini preview in the design's colours and its Bengali name.
-class EditionTile : public QWidget {
+class EditionTile : public TapWidget {
  public:
   EditionTile(const LuxColors& c, const EditionLook& look, bool selected, std::function<void()> onTap)
-      : c_(c), look_(look), onTap_(std::move(onTap)), choice_(this, 220, selected) {
+      : c_(c), look_(look), choice_(this, 220, selected) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("editionTile%1").arg(int(look.edition)));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(112);
@@ -335,22 +334,19 @@ class EditionTile : public QWidget {
     p.drawText(label.adjusted(-200, 0, 200, 0), Qt::AlignCenter, name);
     p.restore();
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   LuxColors c_;
   EditionLook look_;
-  std::function<void()> onTap_;
   BlendedChoice choice_;
 };
 
 // One segment of the language switch.
-class LangSegment : public QWidget {
+class LangSegment : public TapWidget {
  public:
   LangSegment(const LuxColors& c, const QString& text, bool selected, std::function<void()> onTap)
-      : c_(c), text_(text), onTap_(std::move(onTap)), choice_(this, 200, selected) {
+      : c_(c), text_(text), choice_(this, 200, selected) {
+    setOnTap(std::move(onTap));
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
   }
@@ -380,21 +376,17 @@ class LangSegment : public QWidget {
     p.setPen(lerpColor(c_.textMuted(), kDarkBrown, t));
     p.drawText(box, Qt::AlignCenter, text_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   LuxColors c_;
   QString text_;
-  std::function<void()> onTap_;
   BlendedChoice choice_;
 };
 
 // The gold share button; a spinner and no taps while busy.
-class ShareButton : public QWidget {
+class ShareButton : public TapWidget {
  public:
-  ShareButton(bool busy, std::function<void()> onTap) : busy_(busy), onTap_(std::move(onTap)) {
+  ShareButton(bool busy, std::function<void()> onTap) : TapWidget(std::move(onTap)), busy_(busy) {
     setObjectName(QStringLiteral("shareButton"));
     setFixedHeight(54);
     setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -430,14 +422,10 @@ class ShareButton : public QWidget {
     p.drawText(QRectF(x + iw + gap, box.top(), tw + 4, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
                label);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!busy_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_)
-      onTap_();
-  }
+  bool tapHits(QPoint pos) const override { return !busy_ && rect().contains(pos); }
 
  private:
   bool busy_;
-  std::function<void()> onTap_;
   AnimDriver* spin_ = nullptr;
 };
 
@@ -474,9 +462,10 @@ class CertTitle : public QWidget {
 
 // The full view's close button: a pale gold close icon of 28 on the dark, no tile, in a 44 square
 // to tap; a faint disc under the pointer.
-class FullViewClose : public QWidget {
+class FullViewClose : public TapWidget {
  public:
-  explicit FullViewClose(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit FullViewClose(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setObjectName(QStringLiteral("closeButton"));
     setFixedSize(44, 44);
     setCursor(Qt::PointingHandCursor);
@@ -498,12 +487,6 @@ class FullViewClose : public QWidget {
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

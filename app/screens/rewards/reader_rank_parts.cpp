@@ -179,14 +179,11 @@ void RankRowCard::paintEvent(QPaintEvent*) {
 // ---- thumbnail ----
 
 RankThumb::RankThumb(const QString& url, std::function<void()> onTap, QWidget* parent)
-    : NetImage(url, QSize(58 * 2, 84 * 2), {}, parent), onTap_(std::move(onTap)) {
+    : TapOn<NetImage>(url, QSize(58 * 2, 84 * 2), {}, parent) {
+  setOnTap(std::move(onTap));
   setFixedSize(58, 84);
   setRadius(8);
   setCursor(Qt::PointingHandCursor);
-}
-
-void RankThumb::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 // ---- the growing body ----

@@ -12,6 +12,7 @@
 
 #include "core/ui/flat_icon_button.h"
 #include "core/ui/net_image.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 class QLabel;
@@ -110,16 +111,13 @@ class RankRowCard : public QWidget {
 };
 
 // A prize picture, cropped to fill; a tap opens it. A picture that fails leaves the space empty.
-class RankThumb : public NetImage {
+class RankThumb : public TapOn<NetImage> {
   Q_OBJECT
  public:
   RankThumb(const QString& url, std::function<void()> onTap, QWidget* parent = nullptr);
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
  private:
-  std::function<void()> onTap_;
 };
 
 // The body of the prize card: grows in from the top when opened and shrinks away when closed.

@@ -42,8 +42,6 @@
 #include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
-using namespace purchase_check;
-
 namespace {
 
 const QString kBooks = QStringLiteral("books");
@@ -194,13 +192,13 @@ void AdminPurchasesScreen::fillTop() {
   auto* l = static_cast<QVBoxLayout*>(head_->layout());
   clearLayout(l);
   auto pendingOf = [this](const QString& key) { return _n(json::at(sectionPending_, key)); };
-  const QList<SectionSwitch::Segment> segments = {
+  const QList<purchase_check::SectionSwitch::Segment> segments = {
       {kBooks, QStringLiteral("লেখকের বই"), QStringLiteral("menu_book"), pendingOf(kBooks)},
       {kPd, QStringLiteral("পাবলিক ডোমেইন"), QStringLiteral("workspace_premium"), pendingOf(kPd)},
       {kAudio, QStringLiteral("অডিও বুক"), QStringLiteral("headphones"), pendingOf(kAudio)},
   };
-  l->addWidget(
-      new SectionSwitch(colors_, segments, section_, [this](const QString& key) { selectSection(key); }));
+  l->addWidget(new purchase_check::SectionSwitch(colors_, segments, section_,
+                                                 [this](const QString& key) { selectSection(key); }));
   if (section_ == kPd) {
     QLabel* note = colourLabel(
         QStringLiteral(
@@ -210,7 +208,7 @@ void AdminPurchasesScreen::fillTop() {
     l->addWidget(note);
   }
   if (section_ != kAudio) {
-    l->addWidget(new ViewSwitch(
+    l->addWidget(new purchase_check::ViewSwitch(
         colors_, view_, _n(json::at(stats_, "pending")), [this](const QString& v) { setView(v); },
         switchShown_));
     switchShown_ = view_;
@@ -226,11 +224,11 @@ void AdminPurchasesScreen::syncSummaries() {
 }
 
 QWidget* AdminPurchasesScreen::_txBox() {
-  TxCheckBox::Handlers h;
+  purchase_check::TxCheckBox::Handlers h;
   h.edited = [this](const QString& t) { onSearchEdited(t); };
   h.cleared = [this]() { clearSearch(); };
   h.picked = [this](const Json& row) { onPicked(row); };
-  auto* box = new TxCheckBox(colors_, searchText_, std::move(h));
+  auto* box = new purchase_check::TxCheckBox(colors_, searchText_, std::move(h));
   txBox_ = box;
   return box;
 }
@@ -276,8 +274,8 @@ void AdminPurchasesScreen::rebuild() {
     audioPanel_ = new AudioSalesPanel(colors_, [this]() { _load(); });
     tl->addWidget(audioPanel_);
   } else if (view_ == QLatin1String("verify")) {
-    hero_ = new PendingHero(colors_, [this]() { pickTile(QStringLiteral("pending")); });
-    tiles_ = new StatGrid(colors_, [this](const QString& key) { pickTile(key); });
+    hero_ = new purchase_check::PendingHero(colors_, [this]() { pickTile(QStringLiteral("pending")); });
+    tiles_ = new purchase_check::StatGrid(colors_, [this](const QString& key) { pickTile(key); });
     tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(hero_, 0)) : hero_);
     tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(tiles_, 1)) : tiles_);
   }
@@ -310,7 +308,8 @@ void AdminPurchasesScreen::redrawList() {
     dropCards();
     list_->truncate(listFrom_);
     if (section_ != kAudio)
-      for (QWidget* item : _dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
+      for (QWidget* item :
+           purchase_check::_dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
         list_->addWidget(inset(item));
     auto* end = new QWidget;
     end->setFixedHeight(30);
@@ -326,9 +325,9 @@ void AdminPurchasesScreen::redrawList() {
     filtersKey_ = chipsKey;
     auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
     clearLayout(fl);
-    fl->addWidget(luxInset(
-        _filters(colors_, filter_, stats_, purchases_.size(), [this](const QString& key) { setFilter(key); }),
-        16, 4, 16, 4));
+    fl->addWidget(luxInset(purchase_check::_filters(colors_, filter_, stats_, purchases_.size(),
+                                                    [this](const QString& key) { setFilter(key); }),
+                           16, 4, 16, 4));
   }
   static_cast<KeptColumn*>(results_.data())->setIn(filtersBox_, exactTx_.isEmpty());
   syncCards();
@@ -373,33 +372,37 @@ void AdminPurchasesScreen::dropCards() {
   indexed_ = false;
 }
 
-QWidget* AdminPurchasesScreen::makeCard(const RowRef& ref, const QDateTime& now, int position, bool rise) {
+QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position,
+                                        bool rise) {
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
-  const QString tx = textOf(row, "txid");
+  const QString tx = purchase_check::textOf(row, "txid");
   auto copy = [this, tx]() { copyTx(tx); };
   QWidget* card = nullptr;
   if (ref.deleted) {
     Json marked = row.is_object() ? row : Json::object();
-    marked[kDeletedMark] = true;
-    card = _deletedCard(colors_, marked, now, copy);
+    marked[purchase_check::kDeletedMark] = true;
+    card = purchase_check::_deletedCard(colors_, marked, now, copy);
   } else {
-    CardActions a;
+    purchase_check::CardActions a;
     a.act = [this, row](const QString& action) { _act(row, action); };
     a.remove = [this, row]() { _delete(row); };
     a.copy = copy;
-    const int orders = _isOrder(row) ? orderCounts_.value(textOf(row, "order_ref"), 1) : 1;
-    card = _card(colors_, row, txUse_.value(txKey(tx), 0), orders, now, std::move(a));
+    const int orders =
+        purchase_check::_isOrder(row) ? orderCounts_.value(purchase_check::textOf(row, "order_ref"), 1) : 1;
+    card = purchase_check::_card(colors_, row, txUse_.value(purchase_check::txKey(tx), 0), orders, now,
+                                 std::move(a));
   }
   if (rise) card = new LuxRise(card, position < 5 ? 3 + position : 8);
   return inset(card);
 }
 
-int AdminPurchasesScreen::cardHeight(const RowRef& ref, const QDateTime& now, int width) {
+int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width) {
   // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
   const QString kind = ref.deleted ? QStringLiteral("deleted")
-                                   : textOf(row, "status") + QLatin1Char(_isOrder(row) ? 'o' : '-') +
-                                         QLatin1Char(isNewRow(row) ? 'n' : '-');
+                                   : purchase_check::textOf(row, "status") +
+                                         QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
+                                         QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
   const QString key = kind + QLatin1Char('@') + QString::number(width);
   const auto known = sampleHeights_.constFind(key);
   if (known != sampleHeights_.cend()) return *known;
@@ -418,19 +421,19 @@ void AdminPurchasesScreen::indexRows() {
   indexed_ = true;
   purchaseItems_ = QVector<KeptColumn::Item*>(purchases_.size());
   deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
-  purchaseFields_ = searchFields(purchases_);
-  deletedFields_ = searchFields(deletedRows_);
+  purchaseFields_ = purchase_check::searchFields(purchases_);
+  deletedFields_ = purchase_check::searchFields(deletedRows_);
   txUse_ = purchase_check::_txUse(purchases_);
   orderCounts_.clear();
   for (const Json& p : purchases_)
-    if (_isOrder(p)) ++orderCounts_[textOf(p, "order_ref")];
+    if (purchase_check::_isOrder(p)) ++orderCounts_[purchase_check::textOf(p, "order_ref")];
 }
 
 void AdminPurchasesScreen::syncCards() {
-  const QList<RowRef> refs =
-      _visibleRefs(purchases_, purchaseFields_, deletedFields_, filter_, searchText_, exactTx_);
+  const QList<purchase_check::RowRef> refs = purchase_check::_visibleRefs(
+      purchases_, purchaseFields_, deletedFields_, filter_, searchText_, exactTx_);
   QVector<bool> shown[2] = {QVector<bool>(purchases_.size()), QVector<bool>(deletedRows_.size())};
-  for (const RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
+  for (const purchase_check::RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
   auto* column = static_cast<KeptColumn*>(results_.data());
   std::optional<QDateTime> now;
   QPointer<AdminPurchasesScreen> self(this);
@@ -443,7 +446,7 @@ void AdminPurchasesScreen::syncCards() {
       if (want[i] && !items[i]) {
         // Made when it first comes near the view, rising only if it belongs to the list's entrance.
         if (!now) now = rvNowBd();
-        const RowRef ref{deleted, i};
+        const purchase_check::RowRef ref{deleted, i};
         items[i] = column->insertLazy(
             at,
             [self, ref, when = *now, position, rise = riseNext_]() -> QWidget* {
@@ -561,7 +564,7 @@ void AdminPurchasesScreen::onSearchEdited(const QString& text) {
 }
 
 void AdminPurchasesScreen::onPicked(const Json& row) {
-  const QString tx = textOf(row, "txid");
+  const QString tx = purchase_check::textOf(row, "txid");
   exactTx_ = tx;
   searchText_ = tx;
   if (txBox_) {
@@ -615,7 +618,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
     };
     take("purchases", purchases_);
     take("deleted", deletedRows_);
-    stats_ = r["stats"].is_object() ? r["stats"] : _localStats(purchases_, deletedRows_);
+    stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases_, deletedRows_);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
     dropCards();
     if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
@@ -630,7 +633,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
 
 QString AdminPurchasesScreen::actKey(const Json& row) {
   // The cards of one order act on the whole order: they share one key.
-  if (_isOrder(row)) return QStringLiteral("o") + asText(json::at(row, "order_ref"));
+  if (purchase_check::_isOrder(row)) return QStringLiteral("o") + asText(json::at(row, "order_ref"));
   return QStringLiteral("p") + QString::number(_n(json::at(row, "id")));
 }
 
@@ -643,7 +646,7 @@ QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
   const qint64 id = _n(json::at(row, "id"));
   showBusy(true);
   ApiReply r;
-  if (_isOrder(row))
+  if (purchase_check::_isOrder(row))
     r = co_await BookApi::reviewOrder(action, id);
   else
     r = co_await ApiService::reviewPurchase(id, action);
@@ -661,8 +664,9 @@ QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
 QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
   if (acts_.busy(actKey(row))) co_return;
   const PageGuard guard(this);
-  const bool verified = json::at(row, "status").is_string() && asText(json::at(row, "status")) == kVerified;
-  const int count = _orderCount(row, purchases_);
+  const bool verified =
+      json::at(row, "status").is_string() && asText(json::at(row, "status")) == purchase_check::kVerified;
+  const int count = purchase_check::_orderCount(row, purchases_);
 
   auto* card = new DeleteCard(colors_);
   auto* l = new QVBoxLayout(card);
@@ -672,9 +676,9 @@ QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
                               luxSerif(colors_.text(), 18).font(), colors_.text(), true);
   title->setObjectName(QStringLiteral("deleteTitle"));
   l->addWidget(title);
-  QLabel* subject = colourLabel(
-      QStringLiteral("\"") + textOf(row, "story_title") + QStringLiteral("\" — TxID ") + textOf(row, "txid"),
-      luxTextFont(13.5, 800), colors_.text(), true);
+  QLabel* subject = colourLabel(QStringLiteral("\"") + purchase_check::textOf(row, "story_title") +
+                                    QStringLiteral("\" — TxID ") + purchase_check::textOf(row, "txid"),
+                                luxTextFont(13.5, 800), colors_.text(), true);
   subject->setObjectName(QStringLiteral("deleteSubject"));
   l->addWidget(subject);
   QStringList paragraphs = {

@@ -30,15 +30,17 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 // A bar arrow: a bare chevron of size 26 in the accent text colour on a 36-pixel target; disabled,
 // muted at 35 % and inert.
-class SalesChevron : public QWidget {
+class SalesChevron : public TapWidget {
  public:
   SalesChevron(const QString& icon, const QColor& colour, std::function<void()> onTap)
-      : icon_(icon), colour_(colour), onTap_(std::move(onTap)) {
+      : icon_(icon), colour_(colour) {
+    setOnTap(std::move(onTap));
     setFixedSize(36, 36);
     setCursor(Qt::PointingHandCursor);
   }
@@ -49,15 +51,10 @@ class SalesChevron : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     drawIcon(p, QRectF(rect()), icon_, colour_, 26);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && onTap_)
-      onTap_();
-  }
 
  private:
   QString icon_;
   QColor colour_;
-  std::function<void()> onTap_;
 };
 
 QWidget* salesArrow(const LuxColors& c, const QString& icon, bool enabled, std::function<void()> onTap,

@@ -21,7 +21,7 @@
 
 SalesPill::SalesPill(const LuxColors& colors, const QString& label, bool selected, Look look,
                      std::function<void()> onTap, std::optional<bool> wasSelected, QWidget* parent)
-    : QWidget(parent), c_(colors), label_(label), selected_(selected), look_(look), onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), c_(colors), label_(label), selected_(selected), look_(look) {
   setCursor(Qt::PointingHandCursor);
   setProperty("selected", selected);
   setProperty("text", label);
@@ -72,10 +72,6 @@ void SalesPill::paintEvent(QPaintEvent*) {
   const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(blend());
   paintLook(p, !selected_, 1 - t);
   paintLook(p, selected_, t);
-}
-
-void SalesPill::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 // ---- parts ----------------------------------------------------------------------------------------

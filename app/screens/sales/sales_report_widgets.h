@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 class QLabel;
@@ -13,7 +14,7 @@ class QPainter;
 
 // A tappable pill. `gradient`: the kit gradient with its glow and a white label when selected;
 // otherwise an accent tint and accent text when selected. Unselected: glass fill, border, soft text.
-class SalesPill : public QWidget {
+class SalesPill : public TapWidget {
   Q_OBJECT
  public:
   enum class Look { gradient, tint };
@@ -30,14 +31,12 @@ class SalesPill : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   LuxColors c_;
   QString label_;
   bool selected_;
   Look look_;
-  std::function<void()> onTap_;
   AnimDriver* change_ = nullptr;
   void paintLook(QPainter& p, bool selected, double opacity);
 };

@@ -9,6 +9,7 @@
 #include "services/api_reply.h"
 #include "services/subscription_api.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 namespace payouts {
 
@@ -47,10 +48,11 @@ namespace {
 
 // A choice chip: the label in the accent text colour on the accent at 20 % when selected, muted
 // on an outline otherwise.
-class PayFilterChip : public QWidget {
+class PayFilterChip : public TapWidget {
  public:
   PayFilterChip(const LuxColors& c, const QString& label, bool selected, std::function<void()> onTap)
-      : label_(label), selected_(selected), onTap_(std::move(onTap)) {
+      : label_(label), selected_(selected) {
+    setOnTap(std::move(onTap));
     font_ = luxTextFont(11.5, 600);
     fill_ = selected ? withAlphaPct(c.accent(), 20) : QColor(Qt::transparent);
     outline_ = selected ? withAlphaPct(c.accent(), 20) : c.border2();
@@ -73,14 +75,10 @@ class PayFilterChip : public QWidget {
     p.setFont(font_);
     p.drawText(box, Qt::AlignCenter, label_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QString label_;
   bool selected_;
-  std::function<void()> onTap_;
   QFont font_;
   QColor fill_, outline_, text_;
 };

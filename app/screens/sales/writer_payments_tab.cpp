@@ -31,6 +31,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -42,21 +43,21 @@ struct PayHues {
 };
 
 // The paid check box of a row: a green tick on green when set; inert unless it has a tap.
-class PayCheck : public QWidget {
+class PayCheck : public TapWidget {
  public:
   PayCheck(bool checked, QColor green, QColor outline, std::function<void()> onTap)
-      : checked_(checked), green_(green), outline_(outline), onTap_(std::move(onTap)) {
+      : TapWidget(std::move(onTap)), checked_(checked), green_(green), outline_(outline) {
     setFixedSize(32, 32);
-    if (onTap_) setCursor(Qt::PointingHandCursor);
+    if (hasTap()) setCursor(Qt::PointingHandCursor);
     setProperty("checked", checked);
-    setProperty("active", bool(onTap_));
+    setProperty("active", hasTap());
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!onTap_) p.setOpacity(0.5);
+    if (!hasTap()) p.setOpacity(0.5);
     const QRectF box(7, 7, 18, 18);
     if (checked_) {
       p.setPen(Qt::NoPen);
@@ -71,14 +72,10 @@ class PayCheck : public QWidget {
       p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
     }
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
-  }
 
  private:
   bool checked_;
   QColor green_, outline_;
-  std::function<void()> onTap_;
 };
 
 // The pay form's card: 420 of content wide where the window allows.

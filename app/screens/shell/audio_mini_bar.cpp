@@ -17,14 +17,17 @@
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
 // A button made of any child: a tap runs the action and goes no further (not to the card).
-class MiniTapButton : public QWidget {
+class MiniTapButton : public TapWidget {
  public:
-  MiniTapButton(QWidget* child, const QString& tip, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  MiniTapButton(QWidget* child, const QString& tip, std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(2, 2, 2, 2);
     l->addWidget(child, 0, Qt::AlignCenter);
@@ -32,16 +35,6 @@ class MiniTapButton : public QWidget {
     setToolTip(tip);
     setCursor(Qt::PointingHandCursor);
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 // The progress line across the top of the card.
@@ -142,14 +135,8 @@ void AudioMiniBar::rebuild() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(10, 6, 8, 8);
   row->setSpacing(10);
-  LuxCoverOptions co;
-  co.width = 34;
-  co.height = 48;
-  co.radius = 7;
-  co.cacheWidth = 120;
-  co.coverUrl = open->coverUrl;
-  auto* cover = new LuxCover(Json{{"story_title", json::str(open->storyTitle)}}, co);
-  cover->setFixedSize(34, 48);
+  auto* cover =
+      audioCover(open->storyTitle, open->coverUrl, {.size = {34, 48}, .radius = 7, .cacheWidth = 120});
   row->addWidget(cover);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

@@ -154,10 +154,11 @@ void paintSideTile(QPainter& p, const QRectF& tile, int index, const NavItem& it
 // ---------------------------------------------------------------------------------------------
 
 MainNavBarItem::MainNavBarItem(int index, const QString& label, bool selected, QWidget* parent)
-    : PaintedWidget(parent),
+    : TapOn<PaintedWidget>(parent),
       index_(index),
       label_(label),
       tween_(new NavTween(this, MainNavStyle::kTileMs, selected)) {
+  setOnTap([this]() { emit tapped(index_); });
   setObjectName(QStringLiteral("barItem%1").arg(index));
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -171,12 +172,6 @@ void MainNavBarItem::setSelected(bool selected) {
 double MainNavBarItem::tileWidth() const {
   return MainNavStyle::kBarTileNarrow +
          (MainNavStyle::kBarTileWide - MainNavStyle::kBarTileNarrow) * tween_->value();
-}
-
-void MainNavBarItem::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void MainNavBarItem::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(index_);
 }
 
 void MainNavBarItem::paintEvent(QPaintEvent*) {

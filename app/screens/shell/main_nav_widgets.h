@@ -10,6 +10,7 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_ui.h"
 #include "work_items.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 
@@ -80,7 +81,7 @@ void paintSideTileShadow(QPainter& p, const QRectF& tile, int index, double sele
                          const LuxColors& lux);
 
 // One item of the bottom bar: the animated tile with the tab's glyph and the label.
-class MainNavBarItem : public PaintedWidget {
+class MainNavBarItem : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   MainNavBarItem(int index, const QString& label, bool selected, QWidget* parent = nullptr);
@@ -95,8 +96,6 @@ class MainNavBarItem : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
 
  private:
   int index_;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/layouts.h"
 #include "core/ui/fonts.h"
@@ -122,11 +123,7 @@ class PreviewBuyButton : public LuxInk {
   const QString& label() const { return label_; }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 16, 16);
-    return path;
-  }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 16); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

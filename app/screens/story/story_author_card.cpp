@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/json.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
@@ -89,11 +90,7 @@ class StoryFollowChip : public LuxInk {
   QString label() const { return following_ ? QStringLiteral("অনুসরণ করছেন") : QStringLiteral("অনুসরণ করুন"); }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 20, 20);
-    return path;
-  }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 20); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -319,12 +319,9 @@ void StoryDetailScreen::_openWriter() {
 
 QWidget* StoryDetailScreen::_sectionTitle(const LuxColors& colors, const QString& title, const QString& key,
                                           QWidget* trailing) {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 8, QMargins(20, 0, 20, 0));
   if (!key.isEmpty()) row->setObjectName(key);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(20, 0, 20, 0);
-  l->setSpacing(8);
   auto* t = colourLabel(title, luxSerif(colors.text(), 19, {.weight = 800}).font(), colors.text());
   t->setObjectName(QStringLiteral("sectionTitle"));
   l->addWidget(t, 1);

@@ -20,6 +20,7 @@
 #include "services/cart_service.h"
 #include "services/download_service.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ class DownloadSheetFrame : public QWidget {
   QColor fill_;
 };
 
-class DownloadSheetRow : public QWidget {
+class DownloadSheetRow : public TapWidget {
  public:
   DownloadSheetRow(const QString& icon, const QString& title, const QColor& colour,
-                   std::function<void()> onTap)
-      : onTap_(std::move(onTap)) {
+                   std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(14);
@@ -69,14 +70,6 @@ class DownloadSheetRow : public QWidget {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(48);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -221,12 +222,7 @@ StoryHeroChip::StoryHeroChip(const LuxColors& colors, const QString& text, bool 
   row->addWidget(label);
 }
 
-QPainterPath StoryHeroChip::inkShape() const {
-  QPainterPath path;
-  const QRectF r(rect());
-  path.addRoundedRect(r, r.height() / 2, r.height() / 2);
-  return path;
-}
+QPainterPath StoryHeroChip::inkShape() const { return pillOutline(QRectF(rect())); }
 
 void StoryHeroChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -366,12 +362,7 @@ QString StoryHeroFollowPill::label() const {
 
 double StoryHeroFollowPill::look() const { return std::clamp(tween_->value(), 0.0, 1.0); }
 
-QPainterPath StoryHeroFollowPill::inkShape() const {
-  QPainterPath path;
-  const QRectF r(rect());
-  path.addRoundedRect(r, r.height() / 2, r.height() / 2);
-  return path;
-}
+QPainterPath StoryHeroFollowPill::inkShape() const { return pillOutline(QRectF(rect())); }
 
 void StoryHeroFollowPill::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -9,6 +9,7 @@
 
 #include "core/bn_text.h"
 #include "core/read_progress.h"
+#include "core/ui/layouts.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -175,11 +176,8 @@ QWidget* StoryMainButtons::_mainButtons() {
         });
     secondary = page_->downloadCart_->_downloadButton();
   }
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(20, 0, 20, 0);
-  h->setSpacing(12);
+  QBoxLayout* h = nullptr;
+  auto* row = layoutBox(&h, false, 12, QMargins(20, 0, 20, 0));
   h->addWidget(primary, 1);
   h->addWidget(secondary, 1);
   return row;

@@ -33,6 +33,7 @@
 #include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -154,10 +155,11 @@ class BandSummaryText : public QWidget {
 };
 
 // The exclusivity switch: it shows the flag it is given and only asks for a change.
-class BandSwitch : public QWidget {
+class BandSwitch : public TapWidget {
  public:
   BandSwitch(const LuxColors& colors, bool on, std::function<void(bool)> onChange)
-      : colors_(colors), on_(on), onChange_(std::move(onChange)) {
+      : colors_(colors), on_(on) {
+    if (onChange) setOnTap([onChange = std::move(onChange), on]() { onChange(!on); });
     setFixedSize(48, 28);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -165,10 +167,6 @@ class BandSwitch : public QWidget {
   bool isOn() const { return on_; }
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onChange_)
-      onChange_(!on_);
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -185,7 +183,6 @@ class BandSwitch : public QWidget {
  private:
   LuxColors colors_;
   bool on_;
-  std::function<void(bool)> onChange_;
 };
 
 // A filled accent pill with a short label.
@@ -304,11 +301,8 @@ QWidget* StoryQuickTiles::_cartTile() {
 
 QWidget* StoryQuickTiles::_quickGrid() {
   const StoryDetailState* st = state();
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(20, 0, 20, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 10, QMargins(20, 0, 20, 0));
   const bool cart = st->_locked() && st->_canBuyAlone();
   if (cart) {
     // Only this tile follows the cart.
@@ -377,11 +371,8 @@ StoryDetailState* StoryStaffTools::state() const { return page_->state(); }
 
 QWidget* StoryStaffTools::_staffTools() {
   const StoryDetailState* st = state();
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 10);
   if (st->_canChangeCover()) {
     LuxGhostButtonOptions o;
     o.icon = QStringLiteral("image");

@@ -29,6 +29,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -36,23 +37,16 @@ constexpr int kBangladeshOffset = 6 * 3600;
 const QColor kDanger = QColor::fromRgba(0xFFE5484D);
 
 // A tappable box around one child (icons, text buttons, stars).
-class Tap : public QWidget {
+class Tap : public TapWidget {
  public:
-  Tap(QWidget* child, std::function<void()> fn) : fn_(std::move(fn)) {
+  Tap(QWidget* child, std::function<void()> fn) {
+    setOnTap(std::move(fn));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(2, 2, 2, 2);
     l->addWidget(child);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && fn_) fn_();
-  }
-
- private:
-  std::function<void()> fn_;
 };
 
 QWidget* iconText(const QString& icon, const QString& text, const QColor& colour, double size) {

@@ -26,6 +26,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 QWidget* rowOf(const QList<QWidget*>& items, int gap) {
@@ -40,11 +41,12 @@ QWidget* rowOf(const QList<QWidget*>& items, int gap) {
 // The accepted cover, drawn from its bytes with rounded corners over a violet glow and a drop
 // shadow, floating as the kit's float does; a tap picks another. It moves itself in its own paint:
 // a moving effect inside the shadowed section card would turn about the card's picture instead.
-class CoverPicture : public QWidget {
+class CoverPicture : public TapWidget {
  public:
   static constexpr double kTilt = -0.035;
   static constexpr double kLift = 6;
-  CoverPicture(const QByteArray& bytes, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  CoverPicture(const QByteArray& bytes, std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     image_.loadFromData(bytes);
     setFixedSize(132 + 16, 198 + 24);
     setCursor(Qt::PointingHandCursor);
@@ -72,13 +74,9 @@ class CoverPicture : public QWidget {
     p.setClipPath(clip);
     if (!image_.isNull()) p.drawImage(box, image_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QImage image_;
-  std::function<void()> onTap_;
   AnimDriver* rise_;
 };
 

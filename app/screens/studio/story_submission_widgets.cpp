@@ -34,12 +34,12 @@ AnimDriver* lookDriver(QWidget* owner, qint64 ms, bool moves) {
 
 SubmissionPill::SubmissionPill(const QString& text, double fontSize, QColor ink, std::optional<QColor> fill,
                                std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), fill_(fill), onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), fill_(fill) {
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(10, 4, 10, 4);
   label_ = studio::textLabel(text, fontSize, 800, ink, 0, false);
   lay->addWidget(label_);
-  if (onTap_) setCursor(Qt::PointingHandCursor);
+  if (hasTap()) setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -55,24 +55,19 @@ void SubmissionPill::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 }
 
-void SubmissionPill::mouseReleaseEvent(QMouseEvent* e) {
-  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
-}
-
 // ---- tiles -------------------------------------------------------------------------------------------
 
 SubmissionTile::SubmissionTile(const LuxColors& colors, QString emoji, QString label, QString caption,
                                bool chosen, bool wasChosen, Look look, std::function<void()> onTap,
                                QWidget* parent)
-    : QWidget(parent),
+    : TapWidget(std::move(onTap), parent),
       colors_(colors),
       emoji_(std::move(emoji)),
       label_(std::move(label)),
       caption_(std::move(caption)),
       chosen_(chosen),
       was_(wasChosen),
-      look_(look),
-      onTap_(std::move(onTap)) {
+      look_(look) {
   ease_ = lookDriver(this, 240, chosen != wasChosen);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -154,9 +149,7 @@ void SubmissionTile::paintEvent(QPaintEvent*) {
   p.drawText(cr, Qt::AlignCenter, cm.elidedText(caption_, Qt::ElideRight, cr.width()));
 }
 
-void SubmissionTile::mouseReleaseEvent(QMouseEvent* e) {
-  if (onTap_ && e->button() == Qt::LeftButton && cardRect().contains(e->position())) onTap_();
-}
+bool SubmissionTile::tapHits(QPoint pos) const { return cardRect().contains(QPointF(pos)); }
 
 // ---- growing part ----------------------------------------------------------------------------------
 

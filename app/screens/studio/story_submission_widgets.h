@@ -11,12 +11,13 @@
 #include "widgets/lux/lux_ui.h"
 #include "widgets/studio/studio_area_field.h"
 #include "widgets/studio/studio_ui.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 class QLabel;
 
 // A rounded pill of a fill (or the studio gradient) with a text; a tap runs onTap when given.
-class SubmissionPill : public QWidget {
+class SubmissionPill : public TapWidget {
   Q_OBJECT
  public:
   SubmissionPill(const QString& text, double fontSize, QColor ink, std::optional<QColor> fill,
@@ -25,18 +26,16 @@ class SubmissionPill : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   std::optional<QColor> fill_;
-  std::function<void()> onTap_;
   QLabel* label_;
 };
 
 // A tile of equal width: emoji, label and caption, moving between its plain and its chosen look in
 // `ms` milliseconds. `gradientFill`: the chosen look is the kit gradient (price tiles), else the soft
 // accent-to-pink fill with an accent border (type tiles).
-class SubmissionTile : public QWidget {
+class SubmissionTile : public TapWidget {
   Q_OBJECT
  public:
   struct Look {
@@ -61,7 +60,7 @@ class SubmissionTile : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool tapHits(QPoint pos) const override;
 
  private:
   double chosenAmount() const;
@@ -69,7 +68,6 @@ class SubmissionTile : public QWidget {
   QString emoji_, label_, caption_;
   bool chosen_, was_;
   Look look_;
-  std::function<void()> onTap_;
   AnimDriver* ease_;
 };
 

@@ -20,8 +20,8 @@ constexpr int kDashGlowMargin = 0;
 }
 
 DashPanel::DashPanel(DashPanelLook look, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), look_(std::move(look)), onTap_(std::move(onTap)) {
-  if (onTap_) setCursor(Qt::PointingHandCursor);
+    : TapWidget(std::move(onTap), parent), look_(std::move(look)) {
+  if (hasTap()) setCursor(Qt::PointingHandCursor);
 }
 
 QRectF DashPanel::box() const { return QRectF(rect()).adjusted(kDashGlowMargin, 0, -kDashGlowMargin, 0); }
@@ -52,15 +52,6 @@ void DashPanel::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(b, r, r);
 }
 
-void DashPanel::mouseReleaseEvent(QMouseEvent* e) {
-  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-    const auto tapAction = onTap_;  // the action may rebuild the page and delete this panel
-    tapAction();
-    return;
-  }
-  QWidget::mouseReleaseEvent(e);
-}
-
 // ---- count-up ---------------------------------------------------------------------------------------
 
 LuxCountUp* dashFigure(qint64 value, const QFont& font, const QColor& colour, QWidget* parent) {
@@ -74,13 +65,12 @@ LuxCountUp* dashFigure(qint64 value, const QFont& font, const QColor& colour, QW
 DashPill::DashPill(const LuxColors& colors, const QString& label, qint64 count, bool selected,
                    std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent,
                    std::optional<bool> wasSelected)
-    : QWidget(parent),
+    : TapWidget(std::move(onTap), parent),
       colors_(colors),
       text_(label + QStringLiteral("  ") + luxBn(count)),
       selected_(selected),
       was_(wasSelected.value_or(!selected)),
-      accent_(accent),
-      onTap_(std::move(onTap)) {
+      accent_(accent) {
   setCursor(Qt::PointingHandCursor);
   setFont(luxTextFont(13, 700));
   blend_ = new AnimDriver(this, 200, AnimDriver::Mode::Once);
@@ -151,13 +141,6 @@ void DashPill::paintEvent(QPaintEvent*) {
   p.setPen(ink);
   p.setFont(font());
   p.drawText(box, Qt::AlignCenter, text_);
-}
-
-void DashPill::mouseReleaseEvent(QMouseEvent* e) {
-  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-    const auto tapAction = onTap_;
-    tapAction();
-  }
 }
 
 // ---- avatar -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "widgets/lux/lux_motion.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class AnimDriver;
 
@@ -22,25 +23,21 @@ struct DashPanelLook {
 };
 
 // A rounded box drawn from its look, with its content laid out inside; a tap runs the action.
-class DashPanel : public QWidget {
+class DashPanel : public TapWidget {
   Q_OBJECT
  public:
   explicit DashPanel(DashPanelLook look, std::function<void()> onTap = {}, QWidget* parent = nullptr);
   const DashPanelLook& look() const { return look_; }
-  bool taps() const { return bool(onTap_); }
+  bool taps() const { return hasTap(); }
   // The box inside the glow margin.
   QRectF box() const;
-  void tap() {
-    if (onTap_) onTap_();
-  }
+  using TapWidget::tap;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   DashPanelLook look_;
-  std::function<void()> onTap_;
 };
 
 // A figure counting up from 0 to its value over 1100 ms (ease-out cubic), grouped in Bengali digits:
@@ -49,7 +46,7 @@ LuxCountUp* dashFigure(qint64 value, const QFont& font, const QColor& colour, QW
 
 // A filter pill: the label and its number; chosen, it is filled with its gradient and glows, else
 // outlined. A change of choice blends over 200 ms.
-class DashPill : public QWidget {
+class DashPill : public TapWidget {
   Q_OBJECT
  public:
   // `wasSelected`: whether the pill was the chosen one before this build; the look blends from there
@@ -67,7 +64,6 @@ class DashPill : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QLinearGradient fillGradient(const QRectF& box) const;
@@ -76,7 +72,6 @@ class DashPill : public QWidget {
   bool selected_;
   bool was_;
   std::optional<QColor> accent_;
-  std::function<void()> onTap_;
   AnimDriver* blend_;
 };
 

@@ -81,42 +81,23 @@ void paintSoundBars(QPainter& p, const QSizeF& box, const QColor& color, double 
 
 // ---- widgets ----
 
-EbookGlyph::EbookGlyph(double size, const QColor& color, QWidget* parent)
-    : QWidget(parent), size_(size), color_(color) {
+AudioGlyph::AudioGlyph(Painter paint, double size, const QColor& color, QWidget* parent)
+    : QWidget(parent), paint_(paint), size_(size), color_(color) {
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(sizeHint());
 }
 
-void EbookGlyph::setColor(const QColor& color) {
+void AudioGlyph::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   update();
 }
 
-QSize EbookGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
+QSize AudioGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
 
-void EbookGlyph::paintEvent(QPaintEvent*) {
+void AudioGlyph::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintEbookGlyph(p, QSizeF(size_, size_), color_);
-}
-
-HeadphoneGlyph::HeadphoneGlyph(double size, const QColor& color, QWidget* parent)
-    : QWidget(parent), size_(size), color_(color) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  setFixedSize(sizeHint());
-}
-
-void HeadphoneGlyph::setColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
-  update();
-}
-
-QSize HeadphoneGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
-
-void HeadphoneGlyph::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paintHeadphoneGlyph(p, QSizeF(size_, size_), color_);
+  paint_(p, QSizeF(size_, size_), color_);
 }
 
 SoundBars::SoundBars(bool playing, const QColor& color, double size, QWidget* parent)

@@ -2,6 +2,7 @@
 // The small painted marks of audio: an open book, headphones, and four bouncing level bars that
 // mark what is playing. All drawn in code.
 #include <QColor>
+#include <QSizeF>
 #include <QWidget>
 
 #include "core/ui/painted_widget.h"
@@ -16,11 +17,12 @@ void paintSoundBars(QPainter& p, const QSizeF& box, const QColor& color, double 
 // Height fraction of bar i (0..3) at a phase.
 double soundBarFraction(int i, double phase);
 
-// A size × size glyph; repaints only when its colour changes.
-class EbookGlyph : public QWidget {
+// A size × size glyph drawn by one of the painters above; repaints only when its colour changes.
+class AudioGlyph : public QWidget {
   Q_OBJECT
  public:
-  EbookGlyph(double size, const QColor& color, QWidget* parent = nullptr);
+  using Painter = void (*)(QPainter&, const QSizeF&, const QColor&);
+  AudioGlyph(Painter paint, double size, const QColor& color, QWidget* parent = nullptr);
   void setColor(const QColor& color);
   QColor color() const { return color_; }
   QSize sizeHint() const override;
@@ -29,24 +31,23 @@ class EbookGlyph : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  Painter paint_;
   double size_;
   QColor color_;
 };
 
-class HeadphoneGlyph : public QWidget {
+class EbookGlyph : public AudioGlyph {
   Q_OBJECT
  public:
-  HeadphoneGlyph(double size, const QColor& color, QWidget* parent = nullptr);
-  void setColor(const QColor& color);
-  QColor color() const { return color_; }
-  QSize sizeHint() const override;
+  EbookGlyph(double size, const QColor& color, QWidget* parent = nullptr)
+      : AudioGlyph(paintEbookGlyph, size, color, parent) {}
+};
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  double size_;
-  QColor color_;
+class HeadphoneGlyph : public AudioGlyph {
+  Q_OBJECT
+ public:
+  HeadphoneGlyph(double size, const QColor& color, QWidget* parent = nullptr)
+      : AudioGlyph(paintHeadphoneGlyph, size, color, parent) {}
 };
 
 // Four level bars: while playing, one 900-ms controller moves them (made at first use, then only

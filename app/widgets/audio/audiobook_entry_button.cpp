@@ -12,34 +12,10 @@
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_kit.h"
 
-namespace {
-
-// The 40 × 40 gradient tile with the white headphones.
-class EntryTile : public QWidget {
- public:
-  explicit EntryTile(const LuxColors& c) : colors_(c) {
-    setFixedSize(40, 40);
-    setGraphicsEffect(new BoxShadowEffect(c.glow(), 12, this));
-    auto* glyph = new HeadphoneGlyph(21, Qt::white, this);
-    glyph->move(10, 10);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors_.grad(rect()));
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
-  }
-
- private:
-  LuxColors colors_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 AudiobookEntryButton::AudiobookEntryButton(const LuxColors& colors, qint64 storyId, QMargins margin,
                                            QWidget* parent)
@@ -89,7 +65,8 @@ void AudiobookEntryButton::rebuild() {
   auto* rl = new QHBoxLayout(row);
   rl->setContentsMargins(0, 0, 0, 0);
   rl->setSpacing(12);
-  rl->addWidget(new EntryTile(colors_));
+  rl->addWidget(
+      new HeadphoneTile(colors_, {.size = 40, .glyph = 21, .glyphAt = 10, .radius = 12, .glow = true}));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(audioLabel(QStringLiteral("অডিও বুক"), luxTextFont(15, 800), colors_.text()));

@@ -23,6 +23,7 @@
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/toast.h"
@@ -268,15 +269,7 @@ QWidget* ContinueListeningRow::_card(const AbRecent& r, bool saved) {
   auto* h = new QHBoxLayout(card);
   h->setContentsMargins(10, 10, 12, 10);
   h->setSpacing(12);
-  LuxCoverOptions co;
-  co.width = 62;
-  co.height = 92;
-  co.radius = 10;
-  co.cacheWidth = 180;
-  co.shadow = true;
-  co.coverUrl = r.c;
-  auto* cover = new LuxCover(Json{{"story_title", json::str(r.t)}}, co);
-  cover->setFixedSize(62, 92);
+  auto* cover = audioCover(r.t, r.c, {.size = {62, 92}, .radius = 10, .cacheWidth = 180, .shadow = true});
   cover->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(new LuxLevitate(cover, r.s, 2));
   auto* v = new QVBoxLayout;

@@ -16,6 +16,7 @@
 #include "services/quote_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 const QList<QuoteReactionKind>& dailyQuoteReactions() {
   static const QList<QuoteReactionKind> kinds = {
@@ -101,13 +102,13 @@ void QuoteReactionsStatic::paintEvent(QPaintEvent*) {
 }
 
 // One chip: a pill with the emoji and, 5 to its right, the count; the whole pill is the target.
-class QuoteReactionChip : public QWidget {
+class QuoteReactionChip : public TapWidget {
  public:
   static constexpr double kRadius = 20, kPadX = 12, kPadY = 7, kEmojiSize = 16, kCountSize = 13, kGap = 5;
   static constexpr qint64 kChangeMs = 160;
 
   QuoteReactionChip(const LuxColors& colors, QString emoji, std::function<void()> onTap, QWidget* parent)
-      : QWidget(parent), colors_(colors), emoji_(std::move(emoji)), onTap_(std::move(onTap)) {
+      : TapWidget(std::move(onTap), parent), colors_(colors), emoji_(std::move(emoji)) {
     blend_ = new LuxShownTween(this, kChangeMs, curves::easeInOut(), 0, 0, [this]() { update(); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -164,12 +165,9 @@ class QuoteReactionChip : public QWidget {
     p.setPen(countColour());
     p.drawText(QRectF(kPadX + ew + kGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, count_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
   void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_)
-      onTap_();
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && hasTap())
+      tap();
     else
       QWidget::keyPressEvent(e);
   }
@@ -179,7 +177,6 @@ class QuoteReactionChip : public QWidget {
   QString emoji_;
   QString count_;
   bool chosen_ = false;
-  std::function<void()> onTap_;
   LuxShownTween* blend_;
 };
 

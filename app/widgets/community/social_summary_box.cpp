@@ -28,6 +28,7 @@
 #include "widgets/review/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -102,20 +103,13 @@ class SsbCard : public QWidget {
 };
 
 // The header row: a tap anywhere on it opens or closes the box.
-class SsbHeader : public QWidget {
+class SsbHeader : public TapWidget {
  public:
-  explicit SsbHeader(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  explicit SsbHeader(std::function<void()> onTap) {
+    setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
   }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

@@ -119,19 +119,14 @@ void ConsoleDialogCard::paintEvent(QPaintEvent*) {
 ConsoleTextButton::ConsoleTextButton(const QString& text, const QFont& font,
                                      std::function<QColor(bool)> colour, std::function<void()> onTap,
                                      QWidget* parent)
-    : PaintedWidget(parent), text_(text), font_(font), colour_(std::move(colour)), onTap_(std::move(onTap)) {
+    : TapOn<PaintedWidget>(parent), text_(text), font_(font), colour_(std::move(colour)) {
+  setOnTap(std::move(onTap));
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize ConsoleTextButton::sizeHint() const {
   return {int(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_))) + 28, 40};
-}
-
-void ConsoleTextButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-  auto fn = onTap_;
-  if (fn) fn();
 }
 
 void ConsoleTextButton::enterEvent(QEnterEvent*) {

@@ -15,6 +15,7 @@
 #include "console_logic.h"
 #include "core/ui/painted_widget.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/tap_widget.h"
 
 // A toast through the snack bars of the context's page; empty text shows nothing, and a new one
 // waits for the one showing instead of cutting it short.
@@ -62,7 +63,7 @@ class ConsoleDialogCard : public PaintedWidget {
 };
 
 // A flat text button: the label in a colour of the mode, a faint wash under the pointer.
-class ConsoleTextButton : public PaintedWidget {
+class ConsoleTextButton : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   ConsoleTextButton(const QString& text, const QFont& font, std::function<QColor(bool isDark)> colour,
@@ -73,7 +74,6 @@ class ConsoleTextButton : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
 
@@ -81,7 +81,6 @@ class ConsoleTextButton : public PaintedWidget {
   QString text_;
   QFont font_;
   std::function<QColor(bool)> colour_;
-  std::function<void()> onTap_;
   bool hovered_ = false;
 };
 

@@ -23,11 +23,12 @@ constexpr int kDropHeight = 36;
 
 ConsoleDropdown::ConsoleDropdown(QStringList entries, int index, std::function<void(int)> onPick,
                                  ConsoleDropdownLook look, QWidget* parent)
-    : PaintedWidget(parent),
+    : TapOn<PaintedWidget>(parent),
       entries_(std::move(entries)),
       index_(index),
       onPick_(std::move(onPick)),
       look_(std::move(look)) {
+  setOnTap([this]() { openMenu(); });
   if (index_ < 0 || index_ >= entries_.size()) index_ = -1;
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -79,10 +80,6 @@ QMenu* ConsoleDropdown::openMenu() {
   return menu;
 }
 
-void ConsoleDropdown::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openMenu();
-}
-
 void ConsoleDropdown::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     openMenu();
@@ -118,7 +115,8 @@ void ConsoleDropdown::paintEvent(QPaintEvent*) {
 
 ConsoleStepButton::ConsoleStepButton(bool plus, const ConsoleStepperLook* look, std::function<void()> onTap,
                                      QWidget* parent)
-    : PaintedWidget(parent), plus_(plus), look_(look), onTap_(std::move(onTap)) {
+    : TapOn<PaintedWidget>(parent), plus_(plus), look_(look) {
+  setOnTap(std::move(onTap));
   setFixedSize(kSize, kSize);
   setCursor(Qt::PointingHandCursor);
   setObjectName(plus ? QStringLiteral("stepPlus") : QStringLiteral("stepMinus"));
@@ -131,12 +129,6 @@ void ConsoleStepButton::setActive(bool active) {
   update();
 }
 
-void ConsoleStepButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (!active_ || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-  auto fn = onTap_;
-  if (fn) fn();
-}
-
 void ConsoleStepButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -146,7 +138,8 @@ void ConsoleStepButton::paintEvent(QPaintEvent*) {
 
 ConsoleStepNumber::ConsoleStepNumber(const ConsoleStepperLook* look, std::function<void()> onTap,
                                      QWidget* parent)
-    : PaintedWidget(parent), look_(look), onTap_(std::move(onTap)) {
+    : TapOn<PaintedWidget>(parent), look_(look) {
+  setOnTap(std::move(onTap));
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("stepNumber"));
 }
@@ -161,12 +154,6 @@ void ConsoleStepNumber::setText(const QString& text) {
 QSize ConsoleStepNumber::sizeHint() const {
   const QFontMetricsF fm(look_->font);
   return {crm_lux::up(fm.horizontalAdvance(text_) + 20), ConsoleStepButton::kSize};
-}
-
-void ConsoleStepNumber::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-  auto fn = onTap_;
-  if (fn) fn();
 }
 
 void ConsoleStepNumber::paintEvent(QPaintEvent*) {

@@ -17,6 +17,7 @@
 
 #include "console_logic.h"
 #include "core/ui/painted_widget.h"
+#include "core/ui/tap_widget.h"
 
 #include <QMenu>
 
@@ -30,7 +31,7 @@ struct ConsoleDropdownLook {
   QFont font;
   double radius = 8;
 };
-class ConsoleDropdown : public PaintedWidget {
+class ConsoleDropdown : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   ConsoleDropdown(QStringList entries, int index, std::function<void(int)> onPick, ConsoleDropdownLook look,
@@ -47,7 +48,6 @@ class ConsoleDropdown : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -66,7 +66,7 @@ struct ConsoleStepperLook {
   std::function<QColor(bool isDark)> text;
   QFont font;
 };
-class ConsoleStepButton : public PaintedWidget {
+class ConsoleStepButton : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   static constexpr int kSize = 30;
@@ -80,18 +80,17 @@ class ConsoleStepButton : public PaintedWidget {
   QSize sizeHint() const override { return {kSize, kSize}; }
 
  protected:
+  bool tapHits(QPoint pos) const override { return active_ && rect().contains(pos); }
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   bool plus_;
   const ConsoleStepperLook* look_;
-  std::function<void()> onTap_;
   bool active_ = true;
 };
 
 // The number between the buttons; a tap on it reports.
-class ConsoleStepNumber : public PaintedWidget {
+class ConsoleStepNumber : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   ConsoleStepNumber(const ConsoleStepperLook* look, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -101,11 +100,9 @@ class ConsoleStepNumber : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   const ConsoleStepperLook* look_;
-  std::function<void()> onTap_;
   QString text_;
 };
 

@@ -4,6 +4,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QLinearGradient>
+#include <QList>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,10 +12,12 @@
 #include <QRadialGradient>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTransform>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart_geometry.h"
 #include "core/clock.h"
@@ -342,8 +345,7 @@ bool LuxReveal::event(QEvent* e) {
       if (!effect_) return;
       setGraphicsEffect(nullptr);
       effect_ = nullptr;
-      // Shadows inside are painted by a host further up, which now shows them.
-      if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+      showShadowsInside();
     });
     const qint64 delay = slides_ ? 0 : delayFor(index_);
     if (delay <= 0 || AnimDriver::animationsDisabled())
@@ -360,8 +362,18 @@ void LuxReveal::standStill() {
   if (a_) a_->stop();
   setGraphicsEffect(nullptr);
   effect_ = nullptr;
-  if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+  showShadowsInside();
   update();
+}
+
+// Shadows inside are painted by a host further up, which shows them once the child stands in place.
+// The repaint is asked of the host itself: a parent cuts it to its own box, and a glow reaches past
+// that box into the neighbours' room (a chip at the top of a list cell lost the top of its glow).
+void LuxReveal::showShadowsInside() {
+  QWidget* host = LuxShadowCaster::hostAbove(this);
+  if (!host) host = parentWidget();
+  if (!host) return;
+  host->update(QRect(mapTo(host, QPoint(0, 0)), size()).adjusted(-48, -48, 48, 48));
 }
 
 void LuxReveal::begin() {
@@ -374,7 +386,8 @@ void LuxReveal::begin() {
 // ---- LuxShimmer ----
 
 // The band of light is one picture, made once per size and look: each frame copies it a little
-// further along (whole pixels), and only the box it leaves and the box it enters are repainted.
+// further along (whole pixels), and only the box it leaves and the box it enters are repainted (a
+// repaint of the leaning strip alone, row by row, cost more in its many pieces than it saved).
 // Filling the whole panel with a turned gradient clipped to its rounded outline, 30 times a second,
 // kept Qt's paint threads busy with the panel and everything under it.
 class LuxShimmer::Band : public PaintedWidget {
@@ -385,10 +398,16 @@ class LuxShimmer::Band : public PaintedWidget {
     loop()->onTick([this]() { follow(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
+    all() << this;
   }
+  ~Band() override { all().removeOne(this); }
   double t() const { return MotionSettings::animationsOff() ? 0.0 : loop()->peek(); }
 
  protected:
+  void showEvent(QShowEvent* e) override {
+    PaintedWidget::showEvent(e);
+    joinShownBand();
+  }
   void themeChanged() override {
     sprite_ = QImage();
     update();
@@ -402,13 +421,68 @@ class LuxShimmer::Band : public PaintedWidget {
   void paintEvent(QPaintEvent* e) override {
     const qreal dpr = devicePixelRatioF();
     ensurePictures(dpr);
-    const QRect at = placeAt(t());
+    const double t = this->t();
+    const QRect at = placeAt(t);
     shown_ = at;
-    const QRect area = at & e->rect();
-    if (area.isEmpty()) return;
-    // In device pixels, relative to the sprite's own box.
-    const QRect from((area.topLeft() - at.topLeft()) * dpr, area.size() * dpr);
+    shownDx_ = dxAt(t);
+    if (at.isEmpty()) return;
+    // Where the whole sprite lies (it may start left of the widget while the band comes in).
+    const QPoint origin = spriteBox_.topLeft() + QPoint(shownDx_, 0);
     QPainter p(this);
+    for (const QRect& r : e->region()) {
+      const QRect area = at & r;
+      if (!area.isEmpty()) paintPart(p, origin, area, dpr);
+    }
+  }
+
+ private:
+  static QList<Band*>& all() {
+    static QList<Band*> bands;
+    return bands;
+  }
+  AnimDriver* loop() const { return const_cast<Band*>(this)->driver(kLoopMs, AnimDriver::Mode::Repeat); }
+  void syncMotion() {
+    if (MotionSettings::disableAnimations.value())
+      loop()->stop();
+    else if (!loop()->isRunning())
+      loop()->start(loop()->value());
+    update();
+  }
+  // A band shown while another of the same window sweeps takes up that one's place in the loop, so
+  // the bands of a page cross their panels together and share their frames (a band shown later,
+  // its panel filled by a reply of its own, would otherwise sweep in the other's pauses).
+  void joinShownBand() {
+    if (MotionSettings::disableAnimations.value()) return;
+    for (const Band* other : all())
+      if (other != this && other->window() == window() && other->loop()->isRunning() &&
+          other->loop()->isShown()) {
+        loop()->start(other->loop()->peek());
+        shown_ = QRect();
+        update();
+        return;
+      }
+  }
+  // The band's travel: x = 1.6 t - 0.3 moves it (2x - 1) widths along; past x = 1.2 it is gone.
+  double offsetAt(double t) const { return (2 * (1.6 * t - 0.3) - 1) * width(); }
+  int dxAt(double t) const { return int(std::lround(offsetAt(t))); }
+  // Where the sprite lies at t, in this widget's pixels (empty when the band is gone or outside).
+  QRect placeAt(double t) const {
+    if (!bandShown(t) || sprite_.isNull()) return {};
+    return QRect(spriteBox_.topLeft() + QPoint(dxAt(t), 0), spriteBox_.size()) & rect();
+  }
+  void follow() {
+    const double t = this->t();
+    const QRect next = placeAt(t);
+    const int dx = dxAt(t);
+    if (next == shown_ && (next.isEmpty() || dx == shownDx_)) return;
+    update(shown_ | next);
+    shown_ = next;
+    shownDx_ = dx;
+  }
+  // Copies `area` (in this widget's pixels) of the sprite whose top-left lies at origin.
+  void paintPart(QPainter& p, QPoint origin, const QRect& area, qreal dpr) {
+    // In device pixels, relative to the sprite's own box.
+    const QRect from((area.topLeft() - origin) * dpr, area.size() * dpr);
     const double r = std::clamp(radius_, 0.0, std::min<double>(width(), height()) / 2);
     if (area.left() >= r && area.right() < width() - r) {
       // Clear of the rounded corners: a plain copy, in bands too short to wake Qt's paint threads.
@@ -433,29 +507,6 @@ class LuxShimmer::Band : public PaintedWidget {
     }
     cut.setDevicePixelRatio(dpr);
     p.drawImage(area.topLeft(), cut);
-  }
-
- private:
-  AnimDriver* loop() const { return const_cast<Band*>(this)->driver(kLoopMs, AnimDriver::Mode::Repeat); }
-  void syncMotion() {
-    if (MotionSettings::disableAnimations.value())
-      loop()->stop();
-    else if (!loop()->isRunning())
-      loop()->start(loop()->value());
-    update();
-  }
-  // The band's travel: x = 1.6 t - 0.3 moves it (2x - 1) widths along; past x = 1.2 it is gone.
-  double offsetAt(double t) const { return (2 * (1.6 * t - 0.3) - 1) * width(); }
-  // Where the sprite lies at t, in this widget's pixels (empty when the band is gone or outside).
-  QRect placeAt(double t) const {
-    if (!bandShown(t) || sprite_.isNull()) return {};
-    return QRect(spriteBox_.topLeft() + QPoint(int(std::lround(offsetAt(t))), 0), spriteBox_.size()) & rect();
-  }
-  void follow() {
-    const QRect next = placeAt(t());
-    if (next == shown_) return;
-    update(shown_ | next);
-    shown_ = next;
   }
   void ensurePictures(qreal dpr) {
     const double w = width(), h = height();
@@ -497,12 +548,12 @@ class LuxShimmer::Band : public PaintedWidget {
       m.fillPath(clip, Qt::black);
     }
   }
-
   double radius_;
   QImage sprite_;
   QRect spriteBox_;
   QImage mask_;
-  QRect shown_;  // where the sprite was last asked to paint
+  QRect shown_;      // where the sprite was last asked to paint
+  int shownDx_ = 0;  // and how far along it lay
 };
 
 LuxShimmer::LuxShimmer(LuxPanel* panel, double radius, QWidget* parent) : QWidget(parent), panel_(panel) {

@@ -126,6 +126,7 @@ class LuxReveal : public QWidget {
   void begin();
   // Ends the rise at once: the child in place, drawn straight.
   void standStill();
+  void showShadowsInside();
 
   QWidget* child_;
   int index_;

@@ -25,12 +25,6 @@ QList<LuxOpaqueBox*>& opaqueBoxes() {
   return all;
 }
 
-QWidget* hostAbove(const QWidget* w) {
-  for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
-    if (a->property(kHostProperty).toBool()) return a;
-  return nullptr;
-}
-
 // The whole pixels of a box well inside its rim and rounded corners, in the host's coordinates:
 // cut by every box it lies in (a scroll view shows only part of it), and empty while an entrance
 // between it and the host fades or moves it (what is under it shows then).
@@ -64,7 +58,7 @@ LuxOpaqueBox::LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius
 
 LuxOpaqueBox::~LuxOpaqueBox() { opaqueBoxes().removeOne(this); }
 
-void LuxOpaqueBox::findHost() { host_ = hostAbove(widget_); }
+void LuxOpaqueBox::findHost() { host_ = LuxShadowCaster::hostAbove(widget_); }
 
 bool LuxOpaqueBox::eventFilter(QObject* watched, QEvent* e) {
   if (watched == widget_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) findHost();
@@ -118,6 +112,12 @@ LuxShadowCaster::LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> sh
 LuxShadowCaster::~LuxShadowCaster() { casters().removeOne(this); }
 
 void LuxShadowCaster::makeHost(QWidget* host) { host->setProperty(kHostProperty, true); }
+
+QWidget* LuxShadowCaster::hostAbove(const QWidget* w) {
+  for (QWidget* a = w ? w->parentWidget() : nullptr; a; a = a->parentWidget())
+    if (a->property(kHostProperty).toBool()) return a;
+  return nullptr;
+}
 
 void LuxShadowCaster::findHost() {
   QWidget* found = nullptr;

@@ -55,6 +55,8 @@ class LuxShadowCaster : public QObject {
 
   // Marks a widget as a host: it calls paintShadows in its paint, under its content.
   static void makeHost(QWidget* host);
+  // The nearest host above w (the widget that paints the shadows of casters inside w), or null.
+  static QWidget* hostAbove(const QWidget* w);
   // Paints the shadows of every shown caster whose host is this widget; with `area` (the paint
   // event's rectangle, in the host's coordinates) only those that reach into it.
   static void paintShadows(QPainter& p, QWidget* host, const QRect& area = QRect());

@@ -1,61 +1,41 @@
 #include "gold_tap.h"
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include "core/ui/paint.h"
 #include "palette.h"
 
 namespace crm_lux {
 
-LuxTapWidget::LuxTapWidget(QWidget* parent) : PaintedWidget(parent) {}
+LuxTapWidget::LuxTapWidget(QWidget* parent) : TapOn<PaintedWidget>(parent) {}
 
 void LuxTapWidget::setOnTap(std::function<void()> onTap) {
-  onTap_ = std::move(onTap);
-  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  setAttribute(Qt::WA_Hover, bool(onTap_));
+  TapOn<PaintedWidget>::setOnTap(std::move(onTap));
+  setCursor(hasTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setAttribute(Qt::WA_Hover, hasTap());
   update();
 }
 
 void LuxTapWidget::paintInk(QPainter& p, const QPainterPath& shape) const {
-  if (!onTap_ || !(pressed_ || hovered_)) return;
+  if (!hasTap() || !(isPressed() || hovered_)) return;
   const QColor ink = Lux::now().ink();
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(shape, withAlphaPct(ink, pressed_ ? 10 : 4));
+  p.fillPath(shape, withAlphaPct(ink, isPressed() ? 10 : 4));
   p.restore();
 }
 
-void LuxTapWidget::fire() {
-  // The tap may rebuild the console and delete this widget: touch nothing after it.
-  auto fn = onTap_;
-  if (fn) fn();
-}
-
 void LuxTapWidget::mousePressEvent(QMouseEvent* e) {
-  if (!onTap_ || e->button() != Qt::LeftButton || !tapHits(e->position().toPoint())) {
-    QWidget::mousePressEvent(e);
-    return;
-  }
-  e->accept();
-  if (tapOnPress_) {
-    fire();
-    return;
-  }
-  pressed_ = true;
-  update();
+  TapOn<PaintedWidget>::mousePressEvent(e);
+  if (isPressed()) update();
 }
 
 void LuxTapWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (!pressed_ || e->button() != Qt::LeftButton) {
-    QWidget::mouseReleaseEvent(e);
-    return;
-  }
-  pressed_ = false;
-  update();
-  e->accept();
-  if (rect().contains(e->position().toPoint())) fire();
+  // Before the tap: it may delete this widget.
+  if (isPressed()) update();
+  TapOn<PaintedWidget>::mouseReleaseEvent(e);
 }
 
 void LuxTapWidget::enterEvent(QEnterEvent* e) {

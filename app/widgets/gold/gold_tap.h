@@ -1,29 +1,25 @@
 #pragma once
-// Base of the gold kit's tappable widgets: a press and a release inside call the tap, and an ink
-// surface shows hover and press the toolkit's way.
+// Base of the gold kit's tappable widgets: the plain tap's rule (a press and a release on it call the
+// tap), and an ink that shows hover and press the toolkit's way.
 #include <QPainterPath>
 #include <functional>
 
 #include "core/ui/painted_widget.h"
+#include "core/ui/tap_widget.h"
 
 namespace crm_lux {
 
-class LuxTapWidget : public PaintedWidget {
+class LuxTapWidget : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   explicit LuxTapWidget(QWidget* parent = nullptr);
 
+  // Also shows the pointing hand and follows the hover while there is a tap.
   void setOnTap(std::function<void()> onTap);
-  bool hasTap() const { return bool(onTap_); }
 
  protected:
-  // Whether a press at pos counts (the whole widget by default).
-  virtual bool tapHits(QPoint pos) const { return rect().contains(pos); }
-  // Taps fire on release (the default) or already on press.
-  void setTapOnPress(bool onPress) { tapOnPress_ = onPress; }
   // Paints the hover or press overlay inside shape (nothing without a tap).
   void paintInk(QPainter& p, const QPainterPath& shape) const;
-  bool isPressed() const { return pressed_; }
 
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -31,12 +27,7 @@ class LuxTapWidget : public PaintedWidget {
   void leaveEvent(QEvent* e) override;
 
  private:
-  void fire();
-
-  std::function<void()> onTap_;
-  bool pressed_ = false;
   bool hovered_ = false;
-  bool tapOnPress_ = false;
 };
 
 }  // namespace crm_lux

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 
 #include "category_icon_paths.h"
@@ -90,6 +91,81 @@ double phaseAt(qint64 epochMs) {
   qint64 m = epochMs % kCycleMs;
   if (m < 0) m += kCycleMs;
   return double(m) / double(kCycleMs);
+}
+
+namespace {
+
+// How far a point of `box` may lie from (cx, cy): its farthest corner; across or down only.
+double reachX(const QRectF& box, double cx) {
+  return std::max(std::abs(box.left() - cx), std::abs(box.right() - cx));
+}
+double reachY(const QRectF& box, double cy) {
+  return std::max(std::abs(box.top() - cy), std::abs(box.bottom() - cy));
+}
+double reachFrom(const QRectF& box, double cx, double cy) {
+  return std::hypot(reachX(box, cx), reachY(box, cy));
+}
+
+// Design units a second that a point of a layer (its drawing within `box`, `length` units of path)
+// moves at most under one motion spec (see apply).
+double specSpeed(const QList<double>& spec, const QRectF& box, double length) {
+  if (spec.isEmpty() || box.isEmpty()) return 0;
+  const auto P = [&spec](int i) { return i < spec.size() ? std::abs(spec[i]) : 0.0; };
+  const auto V = [&spec](int i) { return spec.value(i); };
+  const double cycle = kCycleMs / 1000.0;
+  const double turn = 2 * M_PI / cycle;  // radians a second of one wave a cycle
+  constexpr double kDeg = M_PI / 180;
+  const double code = std::trunc(spec[0]);
+  if (code < 0 || code > 13) return 0;  // no motion of a kind apply knows
+  switch (int(code)) {
+    case 0:  // bob
+    case 1:  // sway
+      return turn * P(1) * P(3);
+    case 2:  // rock
+      return turn * P(1) * P(5) * kDeg * reachFrom(box, V(2), V(3));
+    case 3:  // pulse
+      return turn * P(1) * P(5) * reachFrom(box, V(2), V(3));
+    case 4:  // breathe: only its opacity moves
+      return 0;
+    case 5:  // flame: its height by the two waves, its width by a third
+      return P(1) * (0.6 * 3 + 0.4 * 7 + 0.3 * 5) * turn * reachFrom(box, V(2), V(3));
+    case 6:  // spin
+      return turn * P(3) * reachFrom(box, V(1), V(2));
+    case 7:  // flip
+      return turn * reachX(box, V(1));
+    case 8:  // rise
+      return P(1) / cycle;
+    case 9:  // draw-on: the stroke's end runs its length in 0.7 of a cycle
+      return length / (0.7 * cycle);
+    case 10:  // drain
+    case 11:  // fill
+      return 0.95 / cycle * reachY(box, V(2));
+    case 12:  // blink: shut to 0.15 of its height and open again in 0.08 of a cycle
+      return 0.85 / (0.04 * cycle) * reachY(box, V(2));
+    case 13:  // twinkle: a sparkle grows from 0.3 to its whole size
+      return 0.7 * turn * std::max(box.width(), box.height()) / 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+double peakSpeed(const QList<VlIconLayer>& layers) {
+  double peak = 0;
+  for (const VlIconLayer& layer : layers) {
+    QRectF box;
+    double length = 0;
+    if (layer.kind == 9) {
+      double x = 0, y = 0, size = 0;
+      if (sparkleNumbers(layer.path, x, y, size)) box = QRectF(x - size, y - size, 2 * size, 2 * size);
+    } else {
+      const QPainterPath& path = parse(layer.path);
+      box = path.boundingRect();
+      length = len(layer.path, path);
+    }
+    peak = std::max(peak, specSpeed(layer.motion, box, length) + specSpeed(layer.groupMotion, box, length));
+  }
+  return peak;
 }
 
 QColor tintOf(const QColor& color) {

@@ -27,6 +27,11 @@ struct State {
   double twinkle = 1.0;
 };
 
+// The most design units (of the 48-unit box) a point of the drawing moves in a second of the cycle,
+// from its layers' motions: infinite for one that changes in a blink (a flame, a flip, a stroke
+// drawn on, a blink).
+double peakSpeed(const QList<VlIconLayer>& layers);
+
 // The category colour mixed 35 % towards white, channel by channel.
 QColor tintOf(const QColor& color);
 

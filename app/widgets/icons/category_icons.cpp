@@ -1,5 +1,6 @@
 #include "category_icons.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -59,6 +60,7 @@ void CategoryIcon::setIconKey(const QString& key) {
   if (key == iconKey_) return;
   iconKey_ = key;
   lookChanged();
+  if (hasDriver()) driver()->setOwnRate(isCalm(iconKey_) ? AnimDriver::kSlowLoopFrameMs : 0);
   repaintFrame();
 }
 
@@ -99,9 +101,18 @@ double CategoryIcon::time() const {
   return vlicon::phaseAt(Clock::nowMs());
 }
 
+bool CategoryIcon::isCalm(const QString& key) {
+  static QHash<QString, bool> known;
+  const auto it = known.constFind(key);
+  if (it != known.cend()) return *it;
+  const QList<VlIconLayer>* layers = vlIconLayers(key);
+  return *known.insert(key, layers && vlicon::peakSpeed(*layers) <= kCalmSpeed);
+}
+
 int CategoryIcon::step() const {
   if (!animating_ || MotionSettings::animationsOff()) return -1;
-  return std::clamp(int(time() * kSteps), 0, kSteps - 1);
+  const int n = steps();
+  return std::clamp(int(time() * n), 0, n - 1);
 }
 
 // Starts the frame ticks while the icon animates and is shown; stops them otherwise, so a
@@ -123,6 +134,7 @@ void CategoryIcon::sync() {
         face_->frame();
       });
     }
+    driver()->setOwnRate(isCalm(iconKey_) ? AnimDriver::kSlowLoopFrameMs : 0);
     if (!driver()->isRunning()) driver()->start();
   } else {
     if (hasDriver()) driver()->stop();
@@ -167,8 +179,9 @@ void CategoryIcon::paintFrame(QPainter& p) {
   if (!vlIconLayers(iconKey_)) return;
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
-  const QImage& frame = frames_.frame(now, pixels, dpr, 0,
-                                      [this, now](QPainter& fp) { paintLayers(fp, double(now) / kSteps); });
+  const int n = steps();
+  const QImage& frame =
+      frames_.frame(now, pixels, dpr, n, [this, now, n](QPainter& fp) { paintLayers(fp, double(now) / n); });
   p.drawImage(0, 0, frame);
 }
 

@@ -37,6 +37,14 @@ class CategoryIcon : public PaintedWidget {
   // Steps of a cycle a moving icon shows, one per tick of the shared ticker; each step's frame is
   // drawn once and then copied (an icon's many vector layers cost far more than the copy).
   static constexpr int kSteps = 96;
+  // A calm icon (no point of it moves faster than kCalmSpeed design units a second, under 1.4 of
+  // its pixels a slow tick at a podium's size) shows half as many, one per slow tick of the app
+  // clock, the ticks the other slow loops of a page move on.
+  static constexpr double kCalmSpeed = 20;
+  static constexpr int kCalmSteps = kSteps / 2;
+  static bool isCalm(const QString& key);
+  // The steps of this icon's cycle (kSteps, or kCalmSteps for a calm one).
+  int steps() const { return isCalm(iconKey_) ? kCalmSteps : kSteps; }
   // The step a moving icon shows now (−1 when still).
   int step() const;
   // Frames ticked so far.

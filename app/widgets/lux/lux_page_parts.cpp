@@ -16,20 +16,24 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 
-LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const QString& icon) {
+LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const LuxBackOptions& options) {
   LuxIconButtonOptions o;
-  o.tooltip = QStringLiteral("ফিরে যান");
+  o.tooltip = options.tooltip;
   o.size = 42;
   QPointer<QWidget> owner(page);
   auto* back = new LuxIconButton(
-      colors, icon,
+      colors, options.icon,
       [owner]() {
         if (owner && Navigator::canGoBackFrom(owner)) Navigator::of(owner)->maybePop();
       },
       o);
-  back->setObjectName(QStringLiteral("backButton"));
-  if (page) showBackOnlyWhenItCanPop(back, page);
+  back->setObjectName(options.name);
+  if (page && options.onlyWhenItCanPop) showBackOnlyWhenItCanPop(back, page);
   return back;
+}
+
+LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const QString& icon) {
+  return luxBackButton(colors, page, LuxBackOptions{.icon = icon});
 }
 
 LuxPageHeader luxPageHeader(const LuxColors& c, QWidget* page, const QString& title,

@@ -11,8 +11,18 @@ class QLabel;
 class QLineEdit;
 class LuxIconButton;
 
+struct LuxBackOptions {
+  QString icon = QStringLiteral("chevron_left");
+  QString tooltip = QStringLiteral("ফিরে যান");
+  QString name = QStringLiteral("backButton");
+  // Hidden while `page` has nowhere to go back to (opened from the rail); off for pages that are
+  // only ever pushed.
+  bool onlyWhenItCanPop = true;
+};
+
 // The kit's back button (42, "ফিরে যান", named "backButton"): it pops `page` from its navigator,
 // and is shown only while `page` has somewhere to go back to (not from the rail).
+LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const LuxBackOptions& options);
 LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page,
                              const QString& icon = QStringLiteral("chevron_left"));
 

@@ -78,14 +78,14 @@ void LuxPayStep::paintEvent(QPaintEvent*) {
 LuxMethodTile::LuxMethodTile(const LuxColors& colors, const QString& label, const QString& note,
                              const QColor& colour, bool selected, bool enabled, std::function<void()> onTap,
                              QWidget* parent)
-    : QWidget(parent),
+    : TapWidget({}, parent),
       colors_(colors),
       label_(label),
       note_(note),
       colour_(colour),
       selected_(selected),
-      enabled_(enabled),
-      onTap_(std::move(onTap)) {
+      enabled_(enabled) {
+  setOnTap(std::move(onTap));
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   const double at = selected ? 1 : 0;
@@ -185,11 +185,7 @@ void LuxMethodTile::paintEvent(QPaintEvent*) {
 }
 
 void LuxMethodTile::fire() {
-  if (enabled_ && onTap_) onTap_();
-}
-
-void LuxMethodTile::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) fire();
+  if (enabled_) tap();
 }
 
 void LuxMethodTile::keyPressEvent(QKeyEvent* e) {

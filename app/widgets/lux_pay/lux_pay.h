@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class QLabel;
 class QLineEdit;
@@ -61,7 +62,7 @@ class LuxPayStep : public QWidget {
 
 // One selectable payment method. Not enabled: drawn at 40 % and deaf to taps, selected or not.
 // A change of selection blends the look over 240 ms; the end mark swaps with a 250-ms scale.
-class LuxMethodTile : public QWidget {
+class LuxMethodTile : public TapWidget {
   Q_OBJECT
  public:
   LuxMethodTile(const LuxColors& colors, const QString& label, const QString& note, const QColor& colour,
@@ -84,7 +85,7 @@ class LuxMethodTile : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool tapHits(QPoint pos) const override { return enabled_ && rect().contains(pos); }
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -95,7 +96,6 @@ class LuxMethodTile : public QWidget {
   QColor colour_;
   bool selected_;
   bool enabled_;
-  std::function<void()> onTap_;
   LuxShownTween* look_;  // 0 = plain, 1 = selected
   LuxShownTween* mark_;  // the end mark's scale after a swap
 };

@@ -19,6 +19,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_loop.h"
 #include "widgets/lux/lux_motion.h"
+#include "widgets/lux/lux_pill_label.h"
 #include "widgets/lux_pay/lux_pay.h"
 #include "widgets/colour_label.h"
 #include "widgets/line_clamped_text.h"
@@ -150,30 +151,6 @@ class HeroFan : public QWidget {
   std::vector<Entry> entries_;
 };
 
-// The small "✦ আপনার অর্ডার" chip: white text on a see-through white pill.
-class HeroChip : public QLabel {
- public:
-  HeroChip() : QLabel(QStringLiteral("✦ আপনার অর্ডার")) {
-    setTextFormat(Qt::PlainText);
-    setFont(luxTextFont(11.5, 700));
-    setContentsMargins(10, 3, 10, 3);
-    setStyleSheet(QStringLiteral("color: white"));
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlphaPct(Qt::white, 28), 1));
-    p.setBrush(withAlphaPct(Qt::white, 16));
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.end();
-    QLabel::paintEvent(e);
-  }
-};
-
 }  // namespace
 
 LuxPayHero::LuxPayHero(const LuxColors& colors, const QList<Json>& covers, qint64 amount,
@@ -196,7 +173,12 @@ LuxPayHero::LuxPayHero(const LuxColors& colors, const QList<Json>& covers, qint6
 
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  auto* chip = new HeroChip;
+  // White text on a see-through white pill.
+  auto* chip = new LuxPillLabel(QStringLiteral("✦ আপনার অর্ডার"),
+                                {.font = luxTextFont(11.5, 700),
+                                 .padding = QMargins(10, 3, 10, 3),
+                                 .fill = [](const QRectF&) { return QBrush(withAlphaPct(Qt::white, 16)); },
+                                 .edge = withAlphaPct(Qt::white, 28)});
   col->addWidget(chip, 0, Qt::AlignLeft);
   col->addSpacing(2);
   // The texts take the row's spare width; each asks at least for its lines at the hinted width.

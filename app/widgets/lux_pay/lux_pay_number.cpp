@@ -19,6 +19,7 @@
 #include "core/ui/page_guard.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ class PayRunsText : public QWidget {
 };
 
 // The copy pill: method colour, or green while copied (blended over 220 ms).
-class PayCopyPill : public QWidget {
+class PayCopyPill : public TapWidget {
  public:
   PayCopyPill(LuxPayNumber* card, const LuxColors& colors, LuxShownTween** blend)
-      : card_(card), green_(colors.green()) {
+      : TapWidget([card]() { card->_copy(); }), card_(card), green_(colors.green()) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -123,9 +124,6 @@ class PayCopyPill : public QWidget {
     p.setPen(Qt::white);
     p.setFont(f);
     p.drawText(QRectF(left + 20, r.top(), tw + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) card_->_copy();
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

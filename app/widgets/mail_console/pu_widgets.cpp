@@ -547,11 +547,12 @@ void PuDot::paintEvent(QPaintEvent*) {
 // ---- PuSwitch ----
 
 PuSwitch::PuSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : PaintedWidget(parent),
+    : TapOn<PaintedWidget>(parent),
       value_(value),
       onChanged_(std::move(onChanged)),
       tween_(new crm_lux::LuxTween(this, PuMetrics::kSwitchMs, curves::easeOut(), value ? 1 : 0,
                                    value ? 1 : 0)) {
+  setOnTap([this]() { report(); });
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -567,10 +568,6 @@ void PuSwitch::setValue(bool value) {
 void PuSwitch::report() {
   auto fn = onChanged_;
   if (fn) fn(!value_);
-}
-
-void PuSwitch::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) report();
 }
 
 void PuSwitch::keyPressEvent(QKeyEvent* e) {

@@ -12,6 +12,7 @@
 #include "pu_look.h"
 #include "widgets/gold/gold_text.h"
 #include "core/ui/ink_surface.h"
+#include "core/ui/tap_widget.h"
 
 namespace crm_lux {
 class LuxShadowCaster;
@@ -315,7 +316,7 @@ class PuDot : public QWidget {
   double diameter_;
 };
 
-class PuSwitch : public PaintedWidget {
+class PuSwitch : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   PuSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
@@ -325,7 +326,6 @@ class PuSwitch : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

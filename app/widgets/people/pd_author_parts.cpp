@@ -3,12 +3,9 @@
 #include "core/bn_text.h"
 
 PdTapCard::PdTapCard(StudioGlass glass, std::function<void()> onTap, QWidget* parent)
-    : StudioGlassBox(glass, parent), onTap_(std::move(onTap)) {
+    : TapOn<StudioGlassBox>(glass, parent) {
+  setOnTap(std::move(onTap));
   setCursor(Qt::PointingHandCursor);
-}
-
-void PdTapCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 namespace pdauthor {

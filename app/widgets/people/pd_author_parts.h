@@ -7,18 +7,16 @@
 
 #include "core/json.h"
 #include "widgets/studio/studio_ui.h"
+#include "core/ui/tap_widget.h"
 
 // A glass card that runs its action on a click released inside it.
-class PdTapCard : public StudioGlassBox {
+class PdTapCard : public TapOn<StudioGlassBox> {
   Q_OBJECT
  public:
   PdTapCard(StudioGlass glass, std::function<void()> onTap, QWidget* parent = nullptr);
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
  private:
-  std::function<void()> onTap_;
 };
 
 namespace pdauthor {

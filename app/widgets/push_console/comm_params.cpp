@@ -26,10 +26,11 @@ using crm_lux::luxFont;
 // ---- switch ----
 
 CommSwitch::CommSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : PaintedWidget(parent),
+    : TapOn<PaintedWidget>(parent),
       value_(value),
       onChanged_(std::move(onChanged)),
       tween_(new crm_lux::LuxTween(this, 160, curves::easeOut(), value ? 1 : 0, value ? 1 : 0)) {
+  setOnTap([this]() { report(); });
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -53,10 +54,6 @@ QColor CommSwitch::color() const { return color_.isValid() ? color_ : Lux::now()
 void CommSwitch::report() {
   auto fn = onChanged_;
   if (fn) fn(!value_);
-}
-
-void CommSwitch::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) report();
 }
 
 void CommSwitch::keyPressEvent(QKeyEvent* e) {

@@ -8,6 +8,7 @@
 #include "widgets/console/console_logic.h"
 #include "widgets/console/console_param_row.h"
 #include "widgets/console/console_tabs.h"
+#include "core/ui/tap_widget.h"
 
 class CommTextController;
 namespace crm_lux {
@@ -16,7 +17,7 @@ class LuxTween;
 
 // A switch in the gold accent: the knob slides over a tinted track; it shows only the value it is
 // given and reports the new position on a tap.
-class CommSwitch : public PaintedWidget {
+class CommSwitch : public TapOn<PaintedWidget> {
   Q_OBJECT
  public:
   CommSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
@@ -29,7 +30,6 @@ class CommSwitch : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/tap_widget.h"
 
 // An on/off look that eases from how it stood to how it is set, over `ms` on the owner's clock.
 class RvEasedFlag {
@@ -39,12 +40,12 @@ class RvEasedFlag {
   AnimDriver* look_;
 };
 
-class RvEasedChoice : public QWidget {
+class RvEasedChoice : public TapWidget {
  public:
   static constexpr int kChangeMs = 200;
   // `wasOn`: how the choice stood in the row this one replaces.
-  RvEasedChoice(bool on, bool wasOn, std::function<void()> onTap)
-      : look_(this, kChangeMs, on, wasOn), onTap_(std::move(onTap)) {
+  RvEasedChoice(bool on, bool wasOn, std::function<void()> onTap) : look_(this, kChangeMs, on, wasOn) {
+    setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
   }
   bool isOn() const { return look_.isOn(); }
@@ -63,11 +64,7 @@ class RvEasedChoice : public QWidget {
       paintLook(p, true);
     }
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   RvEasedFlag look_;
-  std::function<void()> onTap_;
 };

@@ -284,12 +284,12 @@ QWidget* exclusiveMeaningStrip(const LuxColors& colors) {
 ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optional<bool> value,
                                  std::function<void(bool)> onTap, std::optional<std::optional<bool>> previous,
                                  QWidget* parent)
-    : QWidget(parent),
+    : TapWidget({}, parent),
       colors_(colors),
       yes_(yes),
       chosen_(value && *value == yes),
-      wasChosen_(previous ? (*previous && **previous == yes) : chosen_),
-      onTap_(std::move(onTap)) {
+      wasChosen_(previous ? (*previous && **previous == yes) : chosen_) {
+  if (onTap) setOnTap([onTap = std::move(onTap), yes]() { onTap(yes); });
   if (wasChosen_ != chosen_) {
     look_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
     look_->start();
@@ -378,10 +378,6 @@ void ExclusiveOption::paintEvent(QPaintEvent*) {
   const double t = shownLook();
   if (t < 1) paintCard(p, wasChosen_, 1.0);
   paintCard(p, chosen_, t);
-}
-
-void ExclusiveOption::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_(yes_);
 }
 
 ExclusiveChoice::ExclusiveChoice(const LuxColors& colors, std::optional<bool> value,

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class QLabel;
 class QPainter;
@@ -41,7 +42,7 @@ QWidget* _lockNote(const LuxColors& colors);
 QWidget* exclusiveMeaningStrip(const LuxColors& colors);
 
 // One option card of the chooser.
-class ExclusiveOption : public QWidget {
+class ExclusiveOption : public TapWidget {
   Q_OBJECT
  public:
   // `previous`: the value shown before this one; the card then moves from its old look in 220 ms.
@@ -62,7 +63,6 @@ class ExclusiveOption : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QColor fillOf(bool chosen) const;
@@ -73,7 +73,6 @@ class ExclusiveOption : public QWidget {
   bool chosen_;
   bool wasChosen_;
   class AnimDriver* look_ = nullptr;
-  std::function<void(bool)> onTap_;
   QWidget* tick_;
   QWidget* disc_;
   QWidget* chips_;

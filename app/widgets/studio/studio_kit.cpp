@@ -444,14 +444,11 @@ void StudioDashedBox::DashPainter::paint(QPainter& p, const QSizeF& size) const 
 
 StudioDashedBox::StudioDashedBox(const LuxColors& colors, QWidget* child, double radius, QMargins inset,
                                  std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent),
-      colors_(colors),
-      dash_{withAlphaPct(colors.accent(), 70), radius},
-      onTap_(std::move(onTap)) {
+    : TapWidget(std::move(onTap), parent), colors_(colors), dash_{withAlphaPct(colors.accent(), 70), radius} {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(inset);
   if (child) lay->addWidget(child);
-  if (onTap_) setCursor(Qt::PointingHandCursor);
+  if (hasTap()) setCursor(Qt::PointingHandCursor);
 }
 
 void StudioDashedBox::paintEvent(QPaintEvent*) {
@@ -464,10 +461,6 @@ void StudioDashedBox::paintEvent(QPaintEvent*) {
                               {1.0, withAlphaPct(colors_.pink(), dark ? 6 : 4)}}));
   p.drawRoundedRect(QRectF(rect()), dash_.radius, dash_.radius);
   dash_.paint(p, size());
-}
-
-void StudioDashedBox::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
 // ---- bottom bar -----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/press_pick.h"
+#include "core/ui/tap_widget.h"
 
 class QLabel;
 class QHBoxLayout;
@@ -147,7 +148,7 @@ class StudioSegmented : public PaintedWidget {
 };
 
 // A tap area with a dashed outline around `child` on a faint accent-to-pink fill.
-class StudioDashedBox : public QWidget {
+class StudioDashedBox : public TapWidget {
   Q_OBJECT
  public:
   // The dashed outline: laid by hand along each contour of the rounded box, 7 drawn, 5 open.
@@ -170,12 +171,10 @@ class StudioDashedBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   LuxColors colors_;
   DashPainter dash_;
-  std::function<void()> onTap_;
 };
 
 // The floating bar at the foot of the editor pages: the page behind it blurred, a translucent fill,

@@ -178,7 +178,7 @@ class PickerClickFilter : public QObject {
 CategoryPickerField::CategoryPickerField(QList<qint64> selectedIds,
                                          std::function<void(QList<qint64>)> onChanged,
                                          const LuxColors& colors, QWidget* parent)
-    : QWidget(parent),
+    : TapWidget([this]() { _open(); }, parent),
       selected_(std::move(selectedIds)),
       onChanged_(std::move(onChanged)),
       colors_(colors),
@@ -286,10 +286,6 @@ void CategoryPickerField::rebuild() {
   auto* flow = new FlowLayout(chips, 8, 8);
   for (int i = 0; i < selected_.size(); ++i) flow->addWidget(_chip(i));
   lay->addWidget(chips);
-}
-
-void CategoryPickerField::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) _open();
 }
 
 QCoro::Task<> CategoryPickerField::_open() {

@@ -15,6 +15,7 @@
 #include "core/ui/flow_layout.h"
 #include "services/taxonomy_api.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/tap_widget.h"
 
 class QLabel;
 class QLineEdit;
@@ -90,7 +91,7 @@ class CategorySheet : public QWidget {
 
 // One category of the sheet's grid: its animated icon badge over the name, framed and badged while
 // chosen ("★" for the primary, else its position).
-class CategoryTile : public QWidget {
+class CategoryTile : public TapWidget {
   Q_OBJECT
  public:
   CategoryTile(const TaxCategory& category, const LuxColors& colors, QWidget* parent = nullptr);
@@ -105,7 +106,6 @@ class CategoryTile : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
@@ -118,7 +118,7 @@ class CategoryTile : public QWidget {
   double from_ = 0.97, to_ = 0.97;
 };
 
-class CategoryPickerField : public QWidget {
+class CategoryPickerField : public TapWidget {
   Q_OBJECT
  public:
   CategoryPickerField(QList<qint64> selectedIds, std::function<void(QList<qint64>)> onChanged,
@@ -137,9 +137,6 @@ class CategoryPickerField : public QWidget {
   // Texts of the chips in order.
   QStringList chipTexts() const;
   StudioGlassBox* box() const { return box_; }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QCoro::Task<> refresh();

@@ -19,16 +19,18 @@
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/tap_widget.h"
 
 namespace {
 constexpr int kSheetTileHeight = 118;
 constexpr int kSheetTileGap = 10;
 
 // A pill of the tray: the primary one on the gradient, later ones pale, each ending in a close mark.
-class SheetTrayPill : public QWidget {
+class SheetTrayPill : public TapWidget {
  public:
   SheetTrayPill(const QString& text, bool primary, const LuxColors& colors, std::function<void()> tap)
-      : text_(text), primary_(primary), colors_(colors), tap_(std::move(tap)) {
+      : text_(text), primary_(primary), colors_(colors) {
+    setOnTap(std::move(tap));
     setCursor(Qt::PointingHandCursor);
     const QFontMetrics fm(font());
     setFixedSize(fm.horizontalAdvance(text_) + 14 + 6 + 16 + 12, 34);
@@ -55,15 +57,11 @@ class SheetTrayPill : public QWidget {
     p.drawText(QRectF(14, 0, width() - 14 - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
     drawIcon(p, QRectF(width() - 28, 0, 16, height()), QStringLiteral("close"), ink, 16);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->position().toPoint()) && tap_) tap_();
-  }
 
  private:
   QString text_;
   bool primary_;
   LuxColors colors_;
-  std::function<void()> tap_;
 };
 
 // The sheet's counter "<n>/3": gradient with white text when something is chosen, muted otherwise.
@@ -105,7 +103,7 @@ class SheetCounterPill : public QLabel {
 // ---- tile -------------------------------------------------------------------------------------------
 
 CategoryTile::CategoryTile(const TaxCategory& category, const LuxColors& colors, QWidget* parent)
-    : QWidget(parent),
+    : TapWidget([this]() { emit tapped(); }, parent),
       id_(category.id),
       name_(category.name),
       colors_(colors),
@@ -138,10 +136,6 @@ QString CategoryTile::badgeText() const {
 }
 
 void CategoryTile::resizeEvent(QResizeEvent*) { badge_->move((width() - badge_->width()) / 2, 16); }
-
-void CategoryTile::mouseReleaseEvent(QMouseEvent* e) {
-  if (rect().contains(e->position().toPoint())) emit tapped();
-}
 
 void CategoryTile::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -684,6 +684,41 @@ TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes
   EXPECT_EQ(page->strip()->pills()->badgeText(1), cu("২"));
 }
 
+// Tile heights are kept across reloads by what they stand on: a row whose chips changed (a join date
+// that came or went, wrapping them onto a second line or not) takes its new height, and the tile
+// under it moves.
+TEST_F(UsersPageTest, AReloadGivesARowWhoseChipsChangedItsNewHeight) {
+  struct Case {
+    const char* name;
+    Json before;
+    Json after;
+  };
+  const std::vector<Case> cases = {
+      {"a join date came", person(2, "তন্ময়", "reader", {{"created_at", ""}}), person(2, "তন্ময়", "reader")},
+      {"a join date went", person(2, "তন্ময়", "reader"), person(2, "তন্ময়", "reader", {{"created_at", ""}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(Json::array({person(1, "রুমা", "reader"), c.before, person(3, "সুমি", "reader")}));
+    open(380, 900);
+    ASSERT_TRUE(loaded());
+    UserTile* tile = tileOf(0, 2);
+    ASSERT_TRUE(tile);
+    const int before = tile->height();
+    served = Json::array({person(1, "রুমা", "reader"), c.after, person(3, "সুমি", "reader")});
+    click(page->refreshButton());
+    ASSERT_TRUE(loaded());
+    tile = tileOf(0, 2);
+    UserTile* below = tileOf(0, 3);
+    ASSERT_TRUE(tile && below);
+    // The row's look changed its height (else the case shows nothing).
+    ASSERT_NE(tile->heightForWidth(tile->width()), before);
+    EXPECT_EQ(tile->height(), tile->heightForWidth(tile->width()));
+    EXPECT_EQ(below->y(), tile->y() + tile->height());
+    app.reset();
+  }
+}
+
 TEST_F(UsersPageTest, ASwipeMovesTheHighlightByTheRoundedPosition) {
   serve(Json::array({person(1, "রুমা", "reader")}));
   open();

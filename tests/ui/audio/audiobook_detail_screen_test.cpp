@@ -2,6 +2,7 @@
 // statistics, actions, chapter marks and texts, playing and the player page, buying through the
 // sign-in gate and the payment page, the offline copy, the error states, and closing mid-request.
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -232,6 +233,40 @@ TEST_F(SampleDetail, GuestSeesTheLockedBookWithItsFreeSample) {
   host.audio.player()->moveTo(10'000);
   EXPECT_EQ(p->nowPlaying()->timeLabel()->text(), "০:১০ / ০:৪০");
   EXPECT_DOUBLE_EQ(p->nowPlaying()->progressBar()->value(), 0.25);
+}
+
+// A rebuild (a theme change, a reload) puts a fresh list where the old one stood, at its place; the
+// old list and its buttons leave the page at once.
+TEST_F(SampleDetail, ARebuildSwapsTheListAndKeepsItsPlace) {
+  AudiobookDetailScreen* p = host.open(102, 480, 520);
+  ASSERT_TRUE(host.loaded());
+  testsupport::settleAndReap();
+  QPointer<ScrollList> first = p->list();
+  ASSERT_TRUE(first);
+  ASSERT_GT(first->verticalScrollBar()->maximum(), 200);
+  first->setOffset(180);
+  QPointer<LuxGradientButton> oldButton = p->mainButton();
+
+  const bool dark = ThemeNotifier::isDarkMode.value();
+  ThemeNotifier::isDarkMode.set(!dark);
+  testsupport::settleAndReap();
+  ASSERT_TRUE(p->list());
+  EXPECT_NE(p->list(), first.data());
+  EXPECT_EQ(p->list()->offset(), 180);
+  EXPECT_TRUE(!first || !p->isAncestorOf(first));
+  EXPECT_TRUE(!oldButton || !p->isAncestorOf(oldButton));
+  EXPECT_EQ(p->findChildren<ScrollList*>().size(), 1);
+  ASSERT_NE(p->mainButton(), nullptr);
+  EXPECT_TRUE(p->list()->isAncestorOf(p->mainButton()));
+
+  // A reload from the list's refresh: a fresh list again, at the same place.
+  QPointer<ScrollList> second = p->list();
+  p->_load();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return p->list() != second.data(); }));
+  testsupport::settleAndReap();
+  EXPECT_EQ(p->list()->offset(), 180);
+  ThemeNotifier::isDarkMode.set(dark);
+  testsupport::settleAndReap();
 }
 
 TEST_F(SampleDetail, AudioSoldApartAndFreeMinutes) {

@@ -1,5 +1,6 @@
 // The plain tap of widgets that paint themselves: the press and the release both on the widget.
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -60,4 +61,50 @@ TEST(TapWidgetTest, APressItTakesStaysWithItAndOneWithoutATapPassesOn) {
   tapped.resize(100, 40);
   EXPECT_TRUE(send(&tapped, QEvent::MouseButtonPress, {20, 10}));
   EXPECT_FALSE(send(&tapped, QEvent::MouseButtonPress, {200, 10}));
+}
+
+namespace {
+// A widget whose tappable part is its left half, on a base with constructors of its own.
+class HalfTap : public TapOn<QLabel> {
+ public:
+  explicit HalfTap(std::function<void()> onTap) : TapOn<QLabel>(QStringLiteral("half")) {
+    setOnTap(std::move(onTap));
+    resize(100, 40);
+  }
+
+ protected:
+  bool tapHits(QPoint pos) const override { return pos.x() < width() / 2 && rect().contains(pos); }
+};
+}  // namespace
+
+TEST(TapWidgetTest, APartOfTheWidgetTakesTapsOnlyWhenThePressAndTheReleaseFallOnThatPart) {
+  const QPoint part(20, 10), rest(80, 10), off(200, 10);
+  struct Case {
+    const char* what;
+    QPoint press, release;
+    bool pressTaken;
+    int taps;
+  };
+  const Case cases[] = {
+      {"press and release on the part", part, part, true, 1},
+      {"released on the rest of the widget", part, rest, true, 0},
+      {"released off the widget", part, off, true, 0},
+      {"pressed on the rest, released on the part", rest, part, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int taps = 0;
+    HalfTap w([&taps]() { ++taps; });
+    EXPECT_EQ(send(&w, QEvent::MouseButtonPress, c.press), c.pressTaken);
+    send(&w, QEvent::MouseButtonRelease, c.release);
+    EXPECT_EQ(taps, c.taps);
+  }
+}
+
+TEST(TapWidgetTest, TheEndOfAPressItTookStaysWithItTapOrNotAndOtherReleasesPassOn) {
+  TapWidget w([]() {});
+  w.resize(100, 40);
+  send(&w, QEvent::MouseButtonPress, {20, 10});
+  EXPECT_TRUE(send(&w, QEvent::MouseButtonRelease, {200, 10}));  // dragged off: no tap, but its own
+  EXPECT_FALSE(send(&w, QEvent::MouseButtonRelease, {20, 10}));  // no press before it
 }

@@ -383,6 +383,47 @@ TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
   EXPECT_EQ(app->navigator()->depth(), 1);
 }
 
+// A key in the readers' search is one paint of the console, also the key that leaves nobody (the
+// empty line shows in that paint) and the one that brings them back (the line gone in it).
+TEST_F(CrmReportTabsTest, EachKeyInTheReadersSearchIsOnePaint) {
+  CrmScreen* s = openWith(kTabsReport, CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  auto* field = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))->field();
+  field->setFocus();
+  testsupport::settle();
+  const auto empty = [&]() { return view->findChild<crm_lux::LuxEmpty*>(QStringLiteral("crmTopEmpty")); };
+  // The window's paints, and whether the empty line had painted by the end of each.
+  struct Paints : QObject {
+    QWidget* window = nullptr;
+    int requests = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == window && e->type() == QEvent::UpdateRequest) ++requests;
+      return false;
+    }
+  } paints;
+  paints.window = view->window();
+  paints.window->installEventFilter(&paints);
+  struct Key {
+    Qt::Key key;
+    bool emptyShown;
+  };
+  // "n" keeps two readers in, "nz" leaves nobody, a backspace brings the two back.
+  for (const Key& k : {Key{Qt::Key_N, false}, Key{Qt::Key_Z, true}, Key{Qt::Key_Backspace, false}}) {
+    SCOPED_TRACE(int(k.key));
+    paints.requests = 0;
+    testsupport::PaintCounter emptyPaints;
+    QTest::keyClick(field, k.key);
+    if (empty()) empty()->installEventFilter(&emptyPaints);
+    testsupport::settle();
+    EXPECT_EQ(paints.requests, 1);
+    EXPECT_EQ(empty() && empty()->isVisible(), k.emptyShown);
+    if (k.emptyShown) {
+      EXPECT_EQ(emptyPaints.paints, 1);
+    }
+  }
+  paints.window->removeEventFilter(&paints);
+}
+
 TEST_F(CrmReportTabsTest, NoMatchCountsNobody) {
   CrmScreen* s = openWith(kTabsReport, CrmScreen::kReaders);
   s->setQuery(QStringLiteral("কেউনেই"));

@@ -224,6 +224,55 @@ TEST_F(CrmLuxWidgets, RevealRemovedBeforeItsDelayNeverStarts) {
   EXPECT_EQ(AnimDriver::activeCount(), 0);
 }
 
+// A chosen chip risen into place at the top of a list cell (no room of its own above it) glows past
+// the cell's top edge too: the backdrop that paints its glow repaints all the glow's room once the
+// rise ends. With motion reduced the backdrop never steps again, so what that repaint left out
+// would stay out. Read from the window as last flushed, not from a fresh render.
+TEST_F(CrmLuxWidgets, AChipRisenIntoPlaceGlowsAboveTheTopOfItsCell) {
+  ThemeNotifier::isDarkMode.set(true);
+  MotionSettings::disableAnimations.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* above = new QWidget;  // the cell before: a note, say, see-through in its margins
+  above->setFixedHeight(60);
+  col->addWidget(above);
+  auto* cell = new QWidget;
+  auto* cellLay = new QVBoxLayout(cell);
+  cellLay->setContentsMargins(20, 0, 20, 0);
+  auto* chip = new LuxChip(
+      u8("পাঠক"), true, [] {}, QColor(Qt::red));
+  auto* row = new QWidget;
+  auto* rowLay = new QHBoxLayout(row);
+  rowLay->setContentsMargins(0, 0, 0, 0);
+  rowLay->addWidget(chip);
+  rowLay->addStretch(1);
+  auto* reveal = new LuxReveal(row, 0);
+  cellLay->addWidget(reveal);
+  col->addWidget(cell);
+  col->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(400, 200);
+  backdrop.show();
+  for (int i = 0; i < 200 && reveal->graphicsEffect(); ++i) {
+    QCoreApplication::processEvents();
+    Clock::advance(16);
+  }
+  ASSERT_EQ(reveal->graphicsEffect(), nullptr);
+  QCoreApplication::processEvents();
+  const QImage shown = backdrop.screen()->grabWindow(backdrop.winId()).toImage();
+  const QPoint top = chip->mapTo(&backdrop, QPoint((chip->width() - LuxChip::kGap) / 2, 0));
+  ASSERT_LT(top.y(), 70);  // the chip stands at the top of its cell
+  // The same rows far right of the chip show the bare backdrop.
+  for (const int dy : {-3, -6}) {
+    const QColor glow = QColor::fromRgb(shown.pixel(top + QPoint(0, dy)));
+    const QColor bare = QColor::fromRgb(shown.pixel(backdrop.width() - 10, top.y() + dy));
+    EXPECT_GT(glow.red(), bare.red() + 12) << dy << " above the chip";
+  }
+}
+
 // ---- looping effects ----
 
 TEST_F(CrmLuxWidgets, PulseBoxAndHalo) {
@@ -699,6 +748,73 @@ TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel)
                    counted.pixels.end());
   EXPECT_LT(counted.pixels[counted.pixels.size() / 2], qint64(band->width()) * band->height() / 2);
   EXPECT_EQ(swatchInside->paints, paints);
+}
+
+// The band's middle row is brightest where the loop puts it, (2 (1.6 t - 0.3) - 0.5) widths along,
+// while it comes in at the left (part of it still outside) as in mid-sweep, and its steps leave on
+// screen just what a fresh paint shows.
+TEST_F(CrmLuxWidgets, TheShimmerBandStandsWhereTheLoopPutsItComingInAsInMidSweep) {
+  ThemeNotifier::isDarkMode.set(false);
+  auto* swatchInside = new CountingSwatch;
+  swatchInside->setFixedSize(300, 240);
+  auto* panel = new LuxPanel(swatchInside, LuxPanel::usualPadding(), QColor(), {}, 20, false, {});
+  LuxShimmer shimmer(panel, 20);
+  shimmer.resize(shimmer.sizeHint().expandedTo(QSize(340, 280)));
+  shimmer.show();
+  QWidget* band = nullptr;
+  for (QWidget* w : shimmer.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != panel) band = w;
+  ASSERT_NE(band, nullptr);
+  runFrames(100);
+  const auto at = [&](double t) {
+    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.004; ++i) runFrames(16);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_NEAR(shimmer.t(), t, 0.004);
+    return shimmer.screen()->grabWindow(shimmer.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = at(0.97);  // the band is gone in the loop's last sixteenth
+  const int row = band->mapTo(&shimmer, QPoint(0, band->height() / 2)).y();
+  const auto brightest = [&](const QImage& lit) {
+    int best = -1, most = 0;
+    for (int x = 0; x < lit.width(); ++x) {
+      const int gain =
+          QColor::fromRgb(lit.pixel(x, row)).lightness() - QColor::fromRgb(plain.pixel(x, row)).lightness();
+      if (gain > most) most = gain, best = x;
+    }
+    return best;
+  };
+  for (const double t : {0.38, 0.5, 0.62}) {
+    const QImage lit = at(t);
+    const double x = 1.6 * shimmer.t() - 0.3;
+    const int centre = band->mapTo(&shimmer, QPoint(int(std::lround((2 * x - 0.5) * band->width())), 0)).x();
+    EXPECT_NEAR(brightest(lit), centre, 4) << "t " << t;
+    // What the steps left on screen is what the band paints now.
+    const QImage fresh = shimmer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(testsupport::pixelsApart(lit, fresh, 2), 0) << "t " << t;
+  }
+}
+
+// A band shown while another of its window sweeps (a panel filled by a later reply) takes up that
+// one's place in the loop: the bands of a page cross their panels together, on the same frames.
+TEST_F(CrmLuxWidgets, ABandShownLaterSweepsInStepWithTheOneAlreadyShown) {
+  QWidget page;
+  auto* lay = new QVBoxLayout(&page);
+  auto* first = new LuxShimmer(new LuxPanel(swatch(Qt::darkRed, 200, 60)), 20);
+  lay->addWidget(first);
+  page.resize(300, 300);
+  page.show();
+  runFrames(1300);
+  ASSERT_GT(first->t(), 0.2);
+  auto* later = new LuxShimmer(new LuxPanel(swatch(Qt::darkBlue, 200, 60)), 20);
+  lay->addWidget(later);
+  later->show();
+  runFrames(700);
+  EXPECT_NEAR(later->t(), first->t(), 0.01);
+  // Alone in a window of its own, a band starts its loop when it is shown.
+  LuxShimmer alone(new LuxPanel(swatch(Qt::darkRed, 200, 60)), 20);
+  alone.show();
+  runFrames(200);
+  EXPECT_LT(alone.t(), 0.06);
 }
 
 // ---- figures, tiles and bars ----

@@ -815,9 +815,9 @@ TEST(CategoryIconWidget, AMovingIconShowsItsStepsFrameAndRepaintsOnlyOnANewStep)
     };
     for (int round = 0; round < 2; ++round) {
       const double t = icon.time();
-      const double shown = c.stepped ? double(icon.step()) / CategoryIcon::kSteps : t;
+      const double shown = c.stepped ? double(icon.step()) / icon.steps() : t;
       EXPECT_LE(shown, t);
-      EXPECT_LT(t - shown, 1.0 / CategoryIcon::kSteps + 1e-9);
+      EXPECT_LT(t - shown, 1.0 / icon.steps() + 1e-9);
       EXPECT_EQ(icon.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected(shown));
       Clock::advance(vlicon::kCycleMs / 3 + 7);
     }
@@ -825,16 +825,19 @@ TEST(CategoryIconWidget, AMovingIconShowsItsStepsFrameAndRepaintsOnlyOnANewStep)
     int paints = 0;
     EventCounter counter(&icon, QEvent::Paint, paints);
     // A fast ticker (something else animates at 60 frames a second) still repaints once a step.
-    AnimDriver fast(&icon, 1000, AnimDriver::Mode::Repeat);
+    QWidget elsewhere;
+    elsewhere.show();
+    AnimDriver fast(&elsewhere, 1000, AnimDriver::Mode::Repeat);
+    fast.setFrameMs(AnimDriver::kFrameMs);
     fast.start();
     const int ticks = icon.tickCount();
     for (int i = 0; i < 2 * int(vlicon::kCycleMs / AnimDriver::kFrameMs); ++i) {
       Clock::advance(AnimDriver::kFrameMs);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    EXPECT_GT(icon.tickCount() - ticks, 2 * CategoryIcon::kSteps);
-    EXPECT_GE(paints, CategoryIcon::kSteps);
-    EXPECT_LE(paints, 2 * CategoryIcon::kSteps + 2);
+    EXPECT_GT(icon.tickCount() - ticks, 2 * icon.steps());
+    EXPECT_GE(paints, icon.steps());
+    EXPECT_LE(paints, 2 * icon.steps() + 2);
   }
 }
 

@@ -898,7 +898,10 @@ TEST(MiSampleTest, ContentManagerSearchesFiltersMarksDownloadsAndCopies) {
   MarketingCovers::_setDownloadsForTests(downloads.path());
   ThemeNotifier::isDarkMode.set(true);
   VellumoApp app;
-  app.resize(1000, 860);
+  // Short enough that a first page of 12 reaches past the view by more than the paging threshold:
+  // at 860 the view is 670 px tall and the grid ends only 258 px below it, so the list rightly asks
+  // for page two at once, in a queued check that lands before or after a wait for the first reply.
+  app.resize(1000, 700);
   app.show();
   QPointer<MarketingImagesScreen> page = new MarketingImagesScreen;
   app.navigator()->replaceAll(page, Navigator::Transition::None);
@@ -906,6 +909,8 @@ TEST(MiSampleTest, ContentManagerSearchesFiltersMarksDownloadsAndCopies) {
     return testsupport::pumpUntil([&page]() { return !page->isLoading() && !page->isLoadingMore(); });
   };
   ASSERT_TRUE(idle());
+  testsupport::settle();
+  EXPECT_FALSE(page->isLoadingMore());
   EXPECT_EQ(page->bodyKind(), QStringLiteral("grid"));
   EXPECT_EQ(page->items().size(), 12);
   EXPECT_EQ(page->total(), 30);
