@@ -521,14 +521,20 @@ std::pair<double, double> lettersCrossing() {
   return {in, out};
 }
 
-TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame) {
-  // The header gives the name the row's width; a step of the band changes the letters alone.
-  HeaderGround page;
+// A dark name given a 420-px row on a shown recording ground, as the header gives it.
+LuxPremiumName* shownSweepName(HeaderGround& page) {
   page.resize(460, 60);
   auto* name = new LuxPremiumName(LuxColors(true), QStringLiteral("অনন্যা রায়"), &page);
   name->setGeometry(10, 10, 420, name->height());
   page.show();
   testsupport::settle(3);
+  return name;
+}
+
+TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame) {
+  // The header gives the name the row's width; a step of the band changes the letters alone.
+  HeaderGround page;
+  LuxPremiumName* name = shownSweepName(page);
   const double textW = QFontMetricsF(name->nameFont()).horizontalAdvance(name->shownText());
   ASSERT_LT(textW, 300);
   // Across the stretch of the sweep where the band crosses the letters (short of them and past them
@@ -560,11 +566,7 @@ TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame)
 // paint of the page gives. Across the letters every step repaints.
 TEST_F(HomeHeader, SweepStepsOutsideTheLettersAskForNoFrame) {
   HeaderGround page;
-  page.resize(460, 60);
-  auto* name = new LuxPremiumName(LuxColors(true), QStringLiteral("অনন্যা রায়"), &page);
-  name->setGeometry(10, 10, 420, name->height());
-  page.show();
-  testsupport::settle(3);
+  LuxPremiumName* name = shownSweepName(page);
   const auto [tIn, tOut] = lettersCrossing();
   ASSERT_GT(tIn, 0.05);
   ASSERT_LT(tOut, 0.30);
