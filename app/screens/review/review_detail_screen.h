@@ -4,6 +4,9 @@
 // story's review lock before the full episode loads. The page works on its own copy of the row and
 // closes with nothing (nothing changed), the changed row, or a map holding only
 // `deleted_story_id`; the row travels as a Json inside the page's result.
+// Where its sections live: the stage actions and their dock in `ReviewStageActions`
+// (review_detail_actions), the two bodies in review_detail_panes, the parts drawn from the record
+// alone in review_detail_parts, the content in review_detail_content, pricing in review_detail_pricing.
 #include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
