@@ -6,14 +6,16 @@
 // every 5 s how often the window repainted and which widgets painted and how much of them;
 // VELLUMO_BENCH_HIDE=Class,Class hides every widget of those classes once the page has settled (to see what
 // each part costs), and VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still
-// pose), and VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
-// pictures each kept picture made and reused.
+// pose), VELLUMO_BENCH_FRAMES=1 prints one line per window frame (its time on the app clock, the gap
+// since the one before, the widgets it painted), and VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that
+// paint through an effect, with how many pictures each kept picture made and reused.
 #include <QApplication>
 #include <QDate>
 #include <QEventLoop>
 #include <QGraphicsEffect>
 #include <QHash>
 #include <QPaintEvent>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/ui/fonts.h"
 #include "core/ui/motion.h"
@@ -203,6 +206,36 @@ const std::vector<BenchPage>& benchPages() {
   return pages;
 }
 
+// One line per window frame: when it came, how long after the one before, and what it painted.
+class FrameTrace : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+      flush();
+      startMs_ = Clock::nowMs();
+      open_ = true;
+    } else if (e->type() == QEvent::Paint && open_ && o->isWidgetType()) {
+      const QString name = QString::fromUtf8(o->metaObject()->className());
+      if (!painted_.contains(name)) painted_ << name;
+    }
+    return false;
+  }
+  void flush() {
+    if (!open_) return;
+    std::fprintf(stderr, "frame %lld +%lld %s\n", startMs_, lastMs_ ? startMs_ - lastMs_ : 0,
+                 qPrintable(painted_.join(u',')));
+    lastMs_ = startMs_;
+    painted_.clear();
+    open_ = false;
+  }
+
+ private:
+  qint64 startMs_ = 0;
+  qint64 lastMs_ = 0;
+  bool open_ = false;
+  QStringList painted_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +271,8 @@ int main(int argc, char** argv) {
     QObject::connect(&tallyTimer, &QTimer::timeout, [&tally]() { tally.print(); });
     tallyTimer.start(5000);
   }
+  FrameTrace trace;
+  if (qEnvironmentVariableIsSet("VELLUMO_BENCH_FRAMES")) app.installEventFilter(&trace);
   fonts::registerAll(argc > 3 ? QString::fromUtf8(argv[3]) : QStringLiteral(VELLUMO_DATA_DIR_PATH));
   ThemeNotifier::isDarkMode.set(!(argc > 2 && QString::fromUtf8(argv[2]) == QStringLiteral("light")));
   SampleService service;

@@ -109,7 +109,8 @@ QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyI
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(4);
   // The name takes its own width, so the badge sits right after it; a long one ends in an ellipsis.
-  auto* n = new ElidedLine(name, luxTextFont(14, 800), c.text());
+  // (An ignored width beside the row's stretch would get none and show nothing.)
+  auto* n = new ElidedLine(name, luxTextFont(14, 800), c.text(), LineFit{.across = QSizePolicy::Preferred});
   n->setObjectName(QStringLiteral("commentName"));
   nameRow->addWidget(n, 0, Qt::AlignVCenter);
   const Json& verified = json::at(comment, "verified");

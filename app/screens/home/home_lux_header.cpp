@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ui/corner_badge.h"
@@ -414,17 +415,20 @@ QGradientStops LuxPremiumName::stops() const {
   if (band_ < -0.5) return {{0, c0}, {0.5, c1}, {1, c2}};
   auto clamp01 = [](double v) { return std::clamp(v, 0.0, 1.0); };
   return {{0, c0},
-          {clamp01(band_ - 0.12), c1},
+          {clamp01(band_ - kBandHalf), c1},
           {clamp01(band_), Qt::white},
-          {clamp01(band_ + 0.12), c1},
+          {clamp01(band_ + kBandHalf), c1},
           {1, c2}};
 }
 
 void LuxPremiumName::follow() {
   const double t = this->t();
-  const double band = t < 0.35 ? curves::apply(curves::easeInOut(), t / 0.35) * 1.8 - 0.4 : -1.0;
+  double band = t < 0.35 ? curves::apply(curves::easeInOut(), t / 0.35) * 1.8 - 0.4 : -1.0;
   // The band sweeps on every tick; the rest of the period the line holds still.
   setLoopStepMs(band > -0.5 ? 0 : AnimDriver::kSlowLoopFrameMs);
+  // Until the band's edge reaches the letters, and once it has left them, every step gives the
+  // same stops: over half of the sweep's ticks would repaint (and cost a window frame) for nothing.
+  if (band > -0.5) band = std::clamp(band, -kBandHalf, 1 + kBandHalf);
   if (band == band_ && palette_.isDark == dark_) return;
   const bool look = palette_.isDark != dark_;
   band_ = band;

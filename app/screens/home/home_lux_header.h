@@ -213,6 +213,8 @@ class LuxPremiumName : public LuxLoopWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kPeriodMs = 5200;
+  // Half the band's width, as a share of the line.
+  static constexpr double kBandHalf = 0.12;
   LuxPremiumName(const LuxColors& palette, const QString& name, QWidget* parent = nullptr);
   QString name() const { return name_; }
   // The line as shown in the current width (ending in an ellipsis when it does not fit).
@@ -229,7 +231,9 @@ class LuxPremiumName : public LuxLoopWidget {
 
  private:
   QString name_;
-  double band_ = -1;  // the band's place, or −1 when none
+  // The band's place, or −1 when none. Short of the letters or past them the band changes nothing
+  // shown: it is held at their edge there, so those steps ask for no repaint.
+  double band_ = -1;
   bool dark_ = false;
   QImage shadowImg_;
   QString shadowText_;

@@ -18,6 +18,7 @@
 #include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/sample_loopback.h"
+#include "widgets/elided_line.h"
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -203,6 +204,9 @@ TEST_F(StoryCommentsTest, CardsShowNamesRepliesAndCounts) {
   const int badgeStart = badge->mapTo(card(3), QPoint(0, 0)).x();
   EXPECT_GE(badgeStart, nameEnd);
   EXPECT_LE(badgeStart - textEnd, 12);
+  // The whole name shows, the badge after it rather than over it.
+  EXPECT_EQ(static_cast<ElidedLine*>(name)->shownText(), u8("শাহরিয়ার"));
+  EXPECT_GE(badgeStart, textEnd);
   EXPECT_EQ(shown(card(3), "commentStars"), nullptr);  // rating 0
   EXPECT_NE(shown(card(2), "commentStars"), nullptr);
   // The waiting one is outlined in amber.

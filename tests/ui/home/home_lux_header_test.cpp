@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/clock.h"
+#include "core/ui/curves.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -509,6 +511,16 @@ TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
 // dot, the name between its sweeps) move on the same ticks, so the window repaints for all of them
 // at once, at most every other tick of the ticker: each repaint of a window costs far more than
 // what it paints here. (The name, still between sweeps, repaints only as the ground of a glow.)
+// Where in the name's period its band (at e(t / 0.35) · 1.8 − 0.4 of the line, half a band wide
+// on either side) first touches the letters and where it has left them.
+std::pair<double, double> lettersCrossing() {
+  auto band = [](double t) { return curves::apply(curves::easeInOut(), t / 0.35) * 1.8 - 0.4; };
+  double in = 0, out = 0.35;
+  while (band(in) < -LuxPremiumName::kBandHalf) in += 0.0005;
+  while (band(out) > 1 + LuxPremiumName::kBandHalf) out -= 0.0005;
+  return {in, out};
+}
+
 TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame) {
   // The header gives the name the row's width; a step of the band changes the letters alone.
   HeaderGround page;
@@ -519,10 +531,13 @@ TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame)
   testsupport::settle(3);
   const double textW = QFontMetricsF(name->nameFont()).horizontalAdvance(name->shownText());
   ASSERT_LT(textW, 300);
+  // Across the stretch of the sweep where the band crosses the letters (short of them and past them
+  // a step changes nothing: SweepStepsOutsideTheLettersAskForNoFrame).
+  const auto [tIn, tOut] = lettersCrossing();
   const int n = 12;
   int steps = 0;
   for (int i = 0; i <= n; ++i) {
-    const double t = 0.35 * i / n;  // across the sweep, from before the band to past it
+    const double t = tIn + (tOut - tIn) * i / n;
     SCOPED_TRACE(t);
     page.painted = QRegion();
     page.paints = 0;
@@ -540,6 +555,46 @@ TEST_F(HomeHeader, ASweepStepOfTheNameRepaintsOnlyItsLettersAndShowsAFreshFrame)
   EXPECT_GE(steps, n - 1);
 }
 
+// Short of the letters and past them the band changes nothing shown: those steps of the sweep (over
+// half of its ticks) ask for no repaint, so no window frame, and what stays shown is what a fresh
+// paint of the page gives. Across the letters every step repaints.
+TEST_F(HomeHeader, SweepStepsOutsideTheLettersAskForNoFrame) {
+  HeaderGround page;
+  page.resize(460, 60);
+  auto* name = new LuxPremiumName(LuxColors(true), QStringLiteral("অনন্যা রায়"), &page);
+  name->setGeometry(10, 10, 420, name->height());
+  page.show();
+  testsupport::settle(3);
+  const auto [tIn, tOut] = lettersCrossing();
+  ASSERT_GT(tIn, 0.05);
+  ASSERT_LT(tOut, 0.30);
+  struct Case {
+    const char* what;
+    double from, to;
+    bool repaints;
+  } cases[] = {
+      {"the sweep begins", 0.5, 0.0, true},  // from the line at rest
+      {"short of the letters", 0.0, tIn - 0.002, false},
+      {"onto the letters", tIn - 0.002, tIn + 0.01, true},
+      {"across them", 0.15, 0.16, true},
+      {"off them", tOut - 0.01, tOut + 0.002, true},
+      {"past them", tOut + 0.002, 0.349, false},
+      {"the sweep ends", 0.349, 0.36, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    name->loop()->setValue(c.from);
+    testsupport::settle(3);
+    page.paints = 0;
+    name->loop()->setValue(c.to);
+    testsupport::settle(3);
+    EXPECT_EQ(page.paints > 0, c.repaints);
+    const QImage shown =
+        page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(testsupport::pixelsApart(shown, fresh, 1), 0);
+  }
+}
 TEST_F(HomeHeader, TheSlowLoopsOfTheHeaderMoveOnTheSameTicks) {
   NotificationService::unreadCount.set(2);
   CartService::items.set({cartItem(4)});
