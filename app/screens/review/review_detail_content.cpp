@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "screens/review/review_detail_actions.h"
 #include "screens/review/review_detail_parts.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/review_evaluation_card.h"
@@ -30,8 +31,9 @@ const QColor kReviewSlate = QColor::fromRgba(0xFF94A3B8);
 }  // namespace
 
 QWidget* ReviewDetailScreen::_topBar() {
-  return review_detail::topBar(colors_, rules()._status(), _loaded && rules()._canEditInfoNow(),
-                               {.editInfo = [this] { _editStoryInfo(); }, .close = [this] { _close(); }});
+  return review_detail::topBar(
+      colors_, rules()._status(), _loaded && rules()._canEditInfoNow(),
+      {.editInfo = [this] { actions_->editStoryInfo(); }, .close = [this] { _close(); }});
 }
 
 QList<QWidget*> ReviewDetailScreen::_headerNotes() {

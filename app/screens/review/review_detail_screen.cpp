@@ -21,6 +21,7 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/rebuild_keep.h"
 #include "screens/review/editor_task_parts.h"
+#include "screens/review/review_detail_actions.h"
 #include "screens/review/review_detail_panes.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/review_episode.h"
@@ -66,6 +67,7 @@ ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
   reasonField_->installEventFilter(this);
   resetInputs();
 
+  actions_ = new ReviewStageActions(this);
   busyLayer_ = new BusyLayer(this);
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
@@ -145,6 +147,11 @@ void ReviewDetailScreen::_onLockLost(const QString& holder) {
 }
 
 void ReviewDetailScreen::_toast(const QString& text) { pages::_toast(this, text); }
+
+void ReviewDetailScreen::applyChange(const Json& change) {
+  for (auto it = change.begin(); it != change.end(); ++it) _ep[it.key()] = it.value();
+  _changed = true;
+}
 
 void ReviewDetailScreen::_close() {
   Navigator* nav = Navigator::of(this);
@@ -361,7 +368,7 @@ void ReviewDetailScreen::build() {
   col->addWidget(panes.body, 1);
 
   if (_loaded) {
-    QWidget* dock = _dock();
+    QWidget* dock = actions_->dock();
     col->addWidget(builtWide_ ? dock : editorCentred(dock, kNarrowMaxWidth));
   }
   lay->addWidget(new LuxAmbient(colors_, page));

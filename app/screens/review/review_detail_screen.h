@@ -4,6 +4,9 @@
 // story's review lock before the full episode loads. The page works on its own copy of the row and
 // closes with nothing (nothing changed), the changed row, or a map holding only
 // `deleted_story_id`; the row travels as a Json inside the page's result.
+// Where its sections live: the stage actions and their dock in `ReviewStageActions`
+// (review_detail_actions), the two bodies in review_detail_panes, the parts drawn from the record
+// alone in review_detail_parts, the content in review_detail_content, pricing in review_detail_pricing.
 #include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
@@ -27,6 +30,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
 class RvNumberedStoryBox;
+class ReviewStageActions;
 class RvSegmented;
 class SocialSummaryBox;
 class StoryLockSession;
@@ -91,18 +95,13 @@ class ReviewDetailScreen : public Page {
   qint64 enteredPrice() const;
   // A tier exists and the entered price is its price or its alternative.
   bool matchesTier() const;
-  QCoro::Task<> _editStoryInfo();
 
-  // ---- stage actions (review_detail_actions.cpp) ----
-  QCoro::Task<> _showMoreSheet();
-  QCoro::Task<> _handleDeleteStory();
-  QCoro::Task<> _showRejectDialog();
-  QCoro::Task<> _showSendSheet();
-  QCoro::Task<> _finalReview();
-  QCoro::Task<> _openEvaluationForm(bool mandatory);
-  QCoro::Task<> _handleApprove();
-  // Shows the reply's message; on success writes the change into the row and closes with it.
-  void _finish(const ApiReply& reply, const Json& change);
+  // ---- changes the stage actions write (their dock, sheets and requests: review_detail_actions) ----
+  // Writes each field of `change` into the row; the page then closes with a changed row.
+  void applyChange(const Json& change);
+  // The row changed on the service (it is loaded again); the page closes with it.
+  void markChanged() { _changed = true; }
+  ReviewStageActions* actions() const { return actions_; }
 
   // The back gesture closes the way the back button does and never pops by itself.
   QCoro::Task<bool> confirmLeave() override;
@@ -123,6 +122,7 @@ class ReviewDetailScreen : public Page {
   // for a non-approver).
   bool evaluationBesideInfo() const;
 
+  const RvColors& colors() const { return colors_; }
   RvSegmented* tabBar() const { return tabBar_; }
   RvNumberedStoryBox* storyBox() const { return storyBox_; }
   SocialSummaryBox* socialBox() const;
@@ -153,15 +153,12 @@ class ReviewDetailScreen : public Page {
   QWidget* _evaluationCard();
   QWidget* loadStateView();
   QWidget* _pricingCard();
-  // The action dock, or an empty box when nothing may be done here.
-  QWidget* _dock();
   void onPriceEdited(const QString& text);
 
   Json episode_;
   Json _ep;
   QString _pricingType;
   bool _busy = false;
-  InFlight deleting_;     // the story's delete runs without the busy layer
   InFlight selfEditing_;  // the edit lock is asked once per tap
   bool _loaded = false;
   bool _loadFailed = false;
@@ -173,6 +170,7 @@ class ReviewDetailScreen : public Page {
   QString shownMode_;  // the mode the card showed last, for its change of look
 
   RvColors colors_;
+  ReviewStageActions* actions_ = nullptr;
   QLineEdit* priceField_ = nullptr;
   QPlainTextEdit* reasonField_ = nullptr;
   QWidget* busyLayer_ = nullptr;
