@@ -761,7 +761,8 @@ void HeroCarousel::followPosition(double position) {
   }
   if (!face_) face_ = new HeroTurnFace(this, pager_);
   face_->setGeometry(pager_->rect().adjusted(kRadius, 0, -kRadius, 0));
-  if (face_->isVisible()) return;
+  // Raised and shown once a turn: its own shown state, whatever a covering page does to its ancestors.
+  if (!face_->isHidden()) return;
   face_->raise();
   face_->show();
 }
