@@ -115,8 +115,7 @@ void paintFlow(QPainter& p, QSizeF size, double progress, double phase) {
 GoldBreath::GoldBreath(QWidget* parent) : PaintedWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   AnimDriver* d = driver(3200, AnimDriver::Mode::Reverse);
-  d->setFrameMs(1000 / kStepsPerSecond);
-  d->setProperty("animOwnRate", true);  // at that rate even beside a faster loop
+  d->setOwnRate(kStepMs);  // at that rate even beside a faster loop
   // A tick repaints only what shows of the glow: under it the stage repaints the card and its shadow.
   d->setRepaintOnTick(false);
   d->watch(this, [this]() { update(stepRegion()); });

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/painted_widget.h"
 
 class QPainter;
@@ -42,8 +43,10 @@ class GoldBreath : public PaintedWidget {
   QRect covered() const { return covered_; }
   // What one breath step repaints.
   QRegion stepRegion() const;
-  // Steps a second: the breath is slow, a step of light moves too little to see between them.
-  static constexpr int kStepsPerSecond = 10;
+  // A step every other one of the slow loops' shared ticks (7.5 a second, in the window updates of
+  // the page's glows): the breath is slow, a step changes the light round the card by under a
+  // colour level and moves its soft edge about 2 px, too little to see between them.
+  static constexpr qint64 kStepMs = 2 * AnimDriver::kSlowLoopFrameMs;
 
  protected:
   void paintEvent(QPaintEvent*) override;

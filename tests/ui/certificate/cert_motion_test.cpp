@@ -99,6 +99,36 @@ TEST(CertMotion, GlowBreathesBetweenTwoTimes) {
   EXPECT_GT(centre.red(), centre.blue() + 30);
 }
 
+// A breath step comes on every other one of the slow loops' shared ticks of the app clock (where
+// the page's glows step too), never on a tick between them.
+TEST(CertMotion, GlowBreathStepsOnEveryOtherSlowTick) {
+  testsupport::Isolation iso;
+  QWidget host;
+  host.resize(300, 200);
+  auto* glow = new certmotion::GoldBreath(&host);
+  glow->setGeometry(0, 0, 300, 200);
+  host.show();
+  testsupport::settle(4, 1);
+  Clock::advance(AnimDriver::kLoopFrameMs);  // the first frame, shown at once
+  testsupport::settle(2);
+  int steps = 0, offSlot = 0;
+  qint64 slot = Clock::nowMs() / certmotion::GoldBreath::kStepMs;
+  for (int i = 0; i < 60; ++i) {  // 2 s
+    const double before = glow->t();
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
+    const qint64 now = Clock::nowMs() / certmotion::GoldBreath::kStepMs;
+    if (glow->t() != before) {
+      ++steps;
+      offSlot += now == slot ? 1 : 0;
+    }
+    slot = now;
+  }
+  EXPECT_GE(steps, 14);
+  EXPECT_LE(steps, 16);
+  EXPECT_EQ(offSlot, 0);
+}
+
 TEST(CertMotion, TapCancelledByDraggingAwayDoesNothing) {
   testsupport::Isolation iso;
   QWidget host;
