@@ -28,6 +28,8 @@ struct Sparkle {
 const QList<Sparkle>& _pts();
 // Paints the sparkles alive at run value t over an area of `size`; answers how many it drew.
 int paintSparkles(QPainter& p, QSizeF size, double t);
+// The boxes of the sparkles alive at t (with a pixel of edge): all a frame of theirs paints.
+QRegion sparklesArea(QSizeF size, double t);
 
 // Paints the level bar: track, eased fill with stripes and shine, and the pulsing knob.
 void paintFlow(QPainter& p, QSizeF size, double progress, double phase);
@@ -57,6 +59,7 @@ class GoldBreath : public PaintedWidget {
 };
 
 // Gold sparkles rising once over the card (3600 ms, then still at the end).
+// A tick repaints only where a sparkle was or is: the stage under them stays as it is.
 class Sparkles : public PaintedWidget {
   Q_OBJECT
  public:
@@ -66,6 +69,9 @@ class Sparkles : public PaintedWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
+
+ private:
+  double shownT_ = 0;
 };
 
 // The tab's level bar: the fill eases to the value over 1400 ms; stripes, shine and knob loop every 1800 ms.
