@@ -58,8 +58,8 @@ class GoldBreath : public PaintedWidget {
   QRect covered_;
 };
 
-// Gold sparkles rising once over the card (3600 ms, then still at the end).
-// A tick repaints only where a sparkle was or is: the stage under them stays as it is.
+// Gold sparkles rising once over the card (3600 ms, then still at the end). A tick repaints only
+// where a sparkle was or is: the stage under them is not painted again for them.
 class Sparkles : public PaintedWidget {
   Q_OBJECT
  public:
