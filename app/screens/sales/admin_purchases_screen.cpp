@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
@@ -372,6 +374,70 @@ void AdminPurchasesScreen::dropCards() {
   indexed_ = false;
 }
 
+void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted) {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !indexed_ || column->count() < 2) {
+    purchases_ = std::move(purchases);
+    deletedRows_ = std::move(deleted);
+    dropCards();
+    return;
+  }
+  // What else than its row a card shows: the uses of its TxID and the size of its order.
+  const auto madeFrom = [this](const Json& row, bool isDeleted) {
+    if (isDeleted) return std::pair(0, 1);
+    const int orders =
+        purchase_check::_isOrder(row) ? orderCounts_.value(purchase_check::textOf(row, "order_ref"), 1) : 1;
+    return std::pair(txUse_.value(purchase_check::txKey(purchase_check::textOf(row, "txid")), 0), orders);
+  };
+  const auto keyOf = [](const Json& row, bool isDeleted) {
+    return QLatin1Char(isDeleted ? 'd' : 'p') + asText(json::at(row, "id"));
+  };
+  struct Shown {
+    KeptColumn::Item* item;
+    Json row;
+    std::pair<int, int> from;
+  };
+  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
+  QHash<QString, Shown> shown;
+  QList<Json> before[2] = {std::move(purchases_), std::move(deletedRows_)};
+  for (const bool isDeleted : {false, true}) {
+    QList<Json>& rows = before[isDeleted ? 1 : 0];
+    const QVector<KeptColumn::Item*>& items = isDeleted ? deletedItems_ : purchaseItems_;
+    for (int i = 0; i < items.size() && i < rows.size(); ++i) {
+      QWidget* w = KeptColumn::widgetOf(items[i]);
+      if (!w || w->isHidden()) continue;
+      const std::pair<int, int> from = madeFrom(rows[i], isDeleted);
+      const QString key = keyOf(rows[i], isDeleted);
+      shown.insert(key, {items[i], std::move(rows[i]), from});
+    }
+  }
+  purchases_ = std::move(purchases);
+  deletedRows_ = std::move(deleted);
+  indexRows();
+  std::vector<KeptColumn::Item*> order{column->item(0)};
+  const QDateTime now = rvNowBd();
+  for (const bool isDeleted : {false, true}) {
+    const QList<Json>& rows = isDeleted ? deletedRows_ : purchases_;
+    QVector<KeptColumn::Item*>& items = isDeleted ? deletedItems_ : purchaseItems_;
+    for (int i = 0; i < rows.size() && !shown.isEmpty(); ++i) {
+      const auto it = shown.find(keyOf(rows[i], isDeleted));
+      if (it == shown.end()) continue;
+      if (it->row == rows[i] && it->from == madeFrom(rows[i], isDeleted)) {
+        items[i] = it->item;
+        order.push_back(it->item);
+        purchase_check::_retime(KeptColumn::widgetOf(it->item), rows[i], now);
+      }
+      shown.erase(it);
+    }
+  }
+  // The empty card and the end stay after the cards.
+  for (const int at : {column->count() - 2, column->count() - 1})
+    if (KeptColumn::Item* item = column->item(at);
+        at > 0 && item && (at == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
+      order.push_back(item);
+  column->retain(order);
+}
+
 QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position,
                                         bool rise) {
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
@@ -616,11 +682,12 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
         if (p.is_object()) into << std::move(p);
       list = Json::array();
     };
-    take("purchases", purchases_);
-    take("deleted", deletedRows_);
-    stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases_, deletedRows_);
+    QList<Json> purchases, deleted;
+    take("purchases", purchases);
+    take("deleted", deleted);
+    stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases, deleted);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
-    dropCards();
+    keepCards(std::move(purchases), std::move(deleted));
     if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");
   }

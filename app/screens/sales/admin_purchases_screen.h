@@ -98,6 +98,9 @@ class AdminPurchasesScreen : public Page {
   void makeResults();
   // The cards of the loaded lists are made again when next shown (after a load or a rebuild).
   void dropCards();
+  // A reload's lists: the cards on show whose rows came back unchanged stay (their times told
+  // again), the others are made again when next shown.
+  void keepCards(QList<Json> purchases, QList<Json> deleted);
   // What the cards and the search read of the loaded lists, once per load.
   void indexRows();
   // Hides and shows the cards made, making those shown for the first time in their place.
