@@ -392,48 +392,61 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
   const auto keyOf = [](const Json& row, bool isDeleted) {
     return QLatin1Char(isDeleted ? 'd' : 'p') + asText(json::at(row, "id"));
   };
-  struct Shown {
-    KeptColumn::Item* item;
-    Json row;
-    std::pair<int, int> from;
-  };
-  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
-  QHash<QString, Shown> shown;
   QList<Json> before[2] = {std::move(purchases_), std::move(deletedRows_)};
-  for (const bool isDeleted : {false, true}) {
-    QList<Json>& rows = before[isDeleted ? 1 : 0];
-    const QVector<KeptColumn::Item*>& items = isDeleted ? deletedItems_ : purchaseItems_;
-    for (int i = 0; i < items.size() && i < rows.size(); ++i) {
-      QWidget* w = KeptColumn::widgetOf(items[i]);
-      if (!w || w->isHidden()) continue;
-      const std::pair<int, int> from = madeFrom(rows[i], isDeleted);
-      const QString key = keyOf(rows[i], isDeleted);
-      shown.insert(key, {items[i], std::move(rows[i]), from});
+  QList<purchase_check::SearchFields> fieldsBefore[2] = {std::move(purchaseFields_),
+                                                         std::move(deletedFields_)};
+  const QVector<KeptColumn::Item*> itemsBefore[2] = {purchaseItems_, deletedItems_};
+  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
+  QHash<int, std::pair<int, int>> shownFrom[2];
+  QHash<QString, int> at[2];
+  for (const int d : {0, 1}) {
+    at[d].reserve(before[d].size());
+    for (int i = 0; i < before[d].size(); ++i) {
+      at[d].insert(keyOf(before[d][i], d), i);
+      QWidget* w = KeptColumn::widgetOf(itemsBefore[d].value(i));
+      if (w && !w->isHidden()) shownFrom[d].insert(i, madeFrom(before[d][i], d));
     }
   }
   purchases_ = std::move(purchases);
   deletedRows_ = std::move(deleted);
-  indexRows();
+  // A row that came back as it was keeps what was read of it.
+  QVector<int> same[2];
+  for (const int d : {0, 1}) {
+    const QList<Json>& rows = d ? deletedRows_ : purchases_;
+    QList<purchase_check::SearchFields>& fields = d ? deletedFields_ : purchaseFields_;
+    fields.clear();
+    fields.reserve(rows.size());
+    same[d] = QVector<int>(rows.size(), -1);
+    for (int i = 0; i < rows.size(); ++i) {
+      int j = -1;
+      if (const auto found = at[d].constFind(keyOf(rows[i], d)); found != at[d].cend()) {
+        j = *found;
+        at[d].erase(found);
+      }
+      const bool kept = j >= 0 && before[d][j] == rows[i];
+      if (kept) same[d][i] = j;
+      fields << (kept ? std::move(fieldsBefore[d][j]) : purchase_check::searchFields(rows[i]));
+    }
+  }
+  indexCounts();
   std::vector<KeptColumn::Item*> order{column->item(0)};
   const QDateTime now = rvNowBd();
-  for (const bool isDeleted : {false, true}) {
-    const QList<Json>& rows = isDeleted ? deletedRows_ : purchases_;
-    QVector<KeptColumn::Item*>& items = isDeleted ? deletedItems_ : purchaseItems_;
-    for (int i = 0; i < rows.size() && !shown.isEmpty(); ++i) {
-      const auto it = shown.find(keyOf(rows[i], isDeleted));
-      if (it == shown.end()) continue;
-      if (it->row == rows[i] && it->from == madeFrom(rows[i], isDeleted)) {
-        items[i] = it->item;
-        order.push_back(it->item);
-        purchase_check::_retime(KeptColumn::widgetOf(it->item), rows[i], now);
-      }
-      shown.erase(it);
+  for (const int d : {0, 1}) {
+    const QList<Json>& rows = d ? deletedRows_ : purchases_;
+    QVector<KeptColumn::Item*>& items = d ? deletedItems_ : purchaseItems_;
+    for (int i = 0; i < rows.size(); ++i) {
+      const int j = same[d][i];
+      const auto from = j < 0 ? shownFrom[d].cend() : shownFrom[d].constFind(j);
+      if (from == shownFrom[d].cend() || *from != madeFrom(rows[i], d)) continue;
+      items[i] = itemsBefore[d][j];
+      order.push_back(items[i]);
+      purchase_check::_retime(KeptColumn::widgetOf(items[i]), rows[i], now);
     }
   }
   // The empty card and the end stay after the cards.
-  for (const int at : {column->count() - 2, column->count() - 1})
-    if (KeptColumn::Item* item = column->item(at);
-        at > 0 && item && (at == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
+  for (const int pos : {column->count() - 2, column->count() - 1})
+    if (KeptColumn::Item* item = column->item(pos);
+        pos > 0 && item && (pos == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
       order.push_back(item);
   column->retain(order);
 }
@@ -484,15 +497,19 @@ int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QD
 }
 
 void AdminPurchasesScreen::indexRows() {
+  purchaseFields_ = purchase_check::searchFields(purchases_);
+  deletedFields_ = purchase_check::searchFields(deletedRows_);
+  indexCounts();
+}
+
+void AdminPurchasesScreen::indexCounts() {
   indexed_ = true;
   purchaseItems_ = QVector<KeptColumn::Item*>(purchases_.size());
   deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
-  purchaseFields_ = purchase_check::searchFields(purchases_);
-  deletedFields_ = purchase_check::searchFields(deletedRows_);
-  txUse_ = purchase_check::_txUse(purchases_);
+  txUse_ = purchase_check::_txUse(purchaseFields_);
   orderCounts_.clear();
-  for (const Json& p : purchases_)
-    if (purchase_check::_isOrder(p)) ++orderCounts_[purchase_check::textOf(p, "order_ref")];
+  for (const purchase_check::SearchFields& f : purchaseFields_)
+    if (f.buyer.startsWith(QLatin1Char('o'))) ++orderCounts_[f.buyer.mid(1)];
 }
 
 void AdminPurchasesScreen::syncCards() {

@@ -103,6 +103,8 @@ class AdminPurchasesScreen : public Page {
   void keepCards(QList<Json> purchases, QList<Json> deleted);
   // What the cards and the search read of the loaded lists, once per load.
   void indexRows();
+  // The card places, TxID uses and order sizes, from the search fields of the lists loaded.
+  void indexCounts();
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
   QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);

@@ -500,6 +500,10 @@ TEST_F(CentreTest, AReloadKeepsTheCardsWhoseRowsCameBackUnchanged) {
   EXPECT_EQ(after.value(changed)->property("status").toString(), QStringLiteral("verified"));
   EXPECT_TRUE(in(after.value(shared), "txDupBadge"));
   EXPECT_FALSE(in(after.value(std::prev(before.end()).key()), "txDupBadge"));
+  // The filter reads the changed row as it came back.
+  page->setFilter(QStringLiteral("verified"));
+  testsupport::settle();
+  EXPECT_EQ(shownIds(), QList<qint64>{changed});
 }
 
 // A key that lets other cards in makes, before its frame, only those the viewport shows; the ones
