@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QWindow>
 #include <cmath>
-#include <limits>
+#include <numeric>
 
 #include "../clock.h"
 
@@ -177,9 +177,11 @@ struct Ticker {
     const auto snapshot = drivers;
     bool shown = false;
     qint64 wanted = AnimDriver::kLoopFrameMs;
-    // While every loop on screen moves at its own slower rate the ticker comes at the fastest of
-    // those rates, not at the loops' 33 ms: a tick between their frames would move nothing.
-    qint64 slowest = std::numeric_limits<qint64>::max();
+    // While every loop on screen moves at its own slower rate the ticker comes at the step they
+    // all share (66 ms for loops of 66 and 132), not at the loops' 33 ms: a tick between their
+    // frames would move nothing. Rates with no such step (66 and 100) keep the 33 ms ticks, on
+    // which each still moves evenly.
+    qint64 shared = 0;
     bool onlySlow = true;
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
@@ -204,7 +206,7 @@ struct Ticker {
       }
       shown = true;
       if (own)
-        slowest = std::min(slowest, d->frameMs());
+        shared = std::gcd(shared, d->frameMs());
       else
         onlySlow = false;
       qint64 step = dt;
@@ -232,7 +234,7 @@ struct Ticker {
       d->advanceShownBy(step);
       if (drivers.contains(d) && !own) wanted = std::min(wanted, d->frameMs());
     }
-    if (onlySlow && slowest != std::numeric_limits<qint64>::max()) wanted = slowest;
+    if (onlySlow && shared > AnimDriver::kLoopFrameMs) wanted = shared;
     // Nothing on screen: no timer at all until something is shown or exposed again.
     if ((drivers.isEmpty() || !shown) && timer) {
       timer->stop();

@@ -271,7 +271,8 @@ TEST_F(AnimTickerTest, AWidgetScrolledOutOfSightKeepsItsTimeAndShowsItsFrameWhen
 
 // At rest a page often shows only loops that move on the slow loops' shared step: the ticker then
 // comes once a step, never between two of their frames; a loop served every 33 ms beside them
-// brings its rate back while it runs, and the slow loops keep their rate and their time throughout.
+// brings its rate back while it runs, as does a slow loop whose steps fall between theirs, and the
+// slow loops keep their rate and their time throughout.
 TEST_F(AnimTickerTest, SlowLoopsAloneWakeTheTickerOnlyOnTheirSteps) {
   QWidget top;
   top.resize(100, 100);
@@ -308,7 +309,16 @@ TEST_F(AnimTickerTest, SlowLoopsAloneWakeTheTickerOnlyOnTheirSteps) {
   pulse.stop();
   over(200);
   EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
-  const qint64 ran = 200 + 10 * AnimDriver::kSlowLoopFrameMs + 100 + 10 * AnimDriver::kSlowLoopFrameMs + 200;
+  // A slow loop whose steps fall between theirs (100 ms) keeps the 33 ms ticks while it runs.
+  AnimDriver drift(&top, 10'000, AnimDriver::Mode::Repeat);
+  drift.setOwnRate(100);
+  drift.start();
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kLoopFrameMs);
+  drift.stop();
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  const qint64 ran = 200 + 10 * AnimDriver::kSlowLoopFrameMs + 100 + 10 * AnimDriver::kSlowLoopFrameMs + 600;
   EXPECT_NEAR(ring.elapsed(), ran, AnimDriver::kSlowLoopFrameMs);
   EXPECT_NEAR(glyph.elapsed(), ran, AnimDriver::kSlowLoopFrameMs);
 }
