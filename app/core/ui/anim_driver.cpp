@@ -89,6 +89,8 @@ struct Ticker {
   PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
   qint64 intervalMs = AnimDriver::kFrameMs;
+  // Armed once at a time for the next step of the slow loops' shared rate on the app clock.
+  bool onSteps = false;
   bool disabled = false;
 
   void installWatch() {
@@ -143,10 +145,12 @@ struct Ticker {
     if (!timer->isActive()) {
       lastMs = Clock::nowMs();
       intervalMs = wantedMs;
+      onSteps = false;
       timer->start(intervalMs, true);
     } else if (wantedMs < intervalMs) {
       // A one-off motion joins ambient loops: serve it at its own rate from now on.
       intervalMs = wantedMs;
+      onSteps = false;
       timer->start(intervalMs, true);
     }
   }
@@ -172,7 +176,8 @@ struct Ticker {
   }
   void tickAll() {
     const qint64 now = Clock::nowMs();
-    const qint64 dt = std::clamp<qint64>(now - lastMs, 0, 250);
+    // However long the loop was held, a frame moves by no more than a few of its ticks.
+    const qint64 dt = std::clamp<qint64>(now - lastMs, 0, std::max<qint64>(250, 2 * intervalMs));
     lastMs = now;
     const auto snapshot = drivers;
     bool shown = false;
@@ -234,12 +239,18 @@ struct Ticker {
       d->advanceShownBy(step);
       if (drivers.contains(d) && !own) wanted = std::min(wanted, d->frameMs());
     }
-    if (onlySlow && shared > AnimDriver::kLoopFrameMs) wanted = shared;
     // Nothing on screen: no timer at all until something is shown or exposed again.
     if ((drivers.isEmpty() || !shown) && timer) {
       timer->stop();
-    } else if (timer && wanted != intervalMs) {
+    } else if (timer && onlySlow && shared > AnimDriver::kLoopFrameMs) {
+      // On the first moment of each of their frames on the app clock, where the 33 ms ticks would
+      // have moved them a little later.
+      intervalMs = shared;
+      onSteps = true;
+      timer->start(shared - now % shared, false);
+    } else if (timer && (wanted != intervalMs || onSteps)) {
       intervalMs = wanted;
+      onSteps = false;
       timer->start(intervalMs, true);
     }
   }
