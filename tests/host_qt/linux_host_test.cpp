@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
@@ -192,10 +194,27 @@ TEST(StartupPreload, LoadsNothingUntilQtHasLoadedALibraryOfItsOwn) {
   StartupPreload preload(library);
   EXPECT_EQ(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
   // This process loaded its platform plug-in when its QApplication started.
-  preload.goAfterQtsFirstLibrary();
+  preload.goOnceQtRegisters("qt.core.library");
   preload.join();
   EXPECT_TRUE(preload.loaded());
   EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
+
+// On X11 the preload waits for a category Qt registers later in its start-up (making a thread waits for a
+// load in progress): nothing loads before that category comes, and its registration lets the load go.
+TEST(StartupPreload, LoadsOnceQtRegistersTheCategoryItWaitsFor) {
+  ProgramFolder folder(Library::Stub);
+  const std::string library = folder.libraryPath().toStdString();
+  const auto isLoaded = [&]() { return dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+  StartupPreload preload(library);
+  // Registered already: not the one awaited.
+  const QLoggingCategory earlier("vellumo.test.preload.earlier");
+  preload.goOnceQtRegisters("vellumo.test.preload.awaited");
+  EXPECT_FALSE(isLoaded());
+  const QLoggingCategory awaited("vellumo.test.preload.awaited");
+  EXPECT_TRUE(QTest::qWaitFor(isLoaded, 10'000));
+  preload.join();
+  EXPECT_TRUE(preload.loaded());
 }
 
 // Qt's X11 layer is loaded ahead only where Qt will take the X11 platform.
