@@ -53,6 +53,11 @@ void StartupPreload::go() {
   wake_.notify_one();
 }
 
+bool StartupPreload::released() const {
+  const std::lock_guard lock(mutex_);
+  return go_;
+}
+
 void StartupPreload::goOnceQtRegisters(const char* category) {
   if (watcher != nullptr) return;
   watcher = this;

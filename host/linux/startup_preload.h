@@ -37,6 +37,7 @@ class StartupPreload {
   // registered already). The name must outlive the preload.
   void goOnceQtRegisters(const char* category);
   void go();
+  bool released() const;  // whether the loading was let go
   // Lets the loading start if it has not, and waits for its end. A loaded library stays for the life of
   // the process, as the engine keeps it.
   void join();
@@ -48,7 +49,7 @@ class StartupPreload {
   std::string library_;
   std::vector<std::string> atOnce_;
   bool loaded_ = false;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool go_ = false;
   bool watching_ = false;

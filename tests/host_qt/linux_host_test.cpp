@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
@@ -205,16 +204,18 @@ TEST(StartupPreload, LoadsNothingUntilQtHasLoadedALibraryOfItsOwn) {
 TEST(StartupPreload, LoadsOnceQtRegistersTheCategoryItWaitsFor) {
   ProgramFolder folder(Library::Stub);
   const std::string library = folder.libraryPath().toStdString();
-  const auto isLoaded = [&]() { return dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
   StartupPreload preload(library);
-  // Registered already: not the one awaited.
+  // Registered before and after the preload starts watching: neither is the one awaited.
   const QLoggingCategory earlier("vellumo.test.preload.earlier");
   preload.goOnceQtRegisters("vellumo.test.preload.awaited");
-  EXPECT_FALSE(isLoaded());
+  const QLoggingCategory other("vellumo.test.preload.other");
+  EXPECT_FALSE(preload.released());
+  EXPECT_EQ(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
   const QLoggingCategory awaited("vellumo.test.preload.awaited");
-  EXPECT_TRUE(QTest::qWaitFor(isLoaded, 10'000));
+  EXPECT_TRUE(preload.released());
   preload.join();
   EXPECT_TRUE(preload.loaded());
+  EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 // Qt's X11 layer is loaded ahead only where Qt will take the X11 platform.
