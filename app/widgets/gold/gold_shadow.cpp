@@ -34,15 +34,20 @@ QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inse
   // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
   // smoothing), so that little of the corners is left.
   const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
-  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r)) |
-                   QRegion(box.adjusted(k, k, -k, -k));
+  // The boxes it lies in, as one rectangle in w's coordinates, and where w lies in the host: a
+  // region cut and moved at every level made new regions on each frame of every loop above it.
+  QRect clip = w->rect();
+  QPoint at;
   for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
     if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
         !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
       return {};
-    middle &= a->rect();
-    middle.translate(a->pos());
+    clip &= a->rect().translated(-at);
+    at += a->pos();
   }
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2) & clip) | QRegion(box.adjusted(2, r, -2, -r) & clip) |
+                   QRegion(box.adjusted(k, k, -k, -k) & clip);
+  middle.translate(at);
   return middle;
 }
 }  // namespace
