@@ -265,7 +265,7 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   }
   // The shadows too only where they show: under a panel's middle they were blended for nothing.
   p.setClipRegion(todo);
-  LuxShadowCaster::paintShadows(p, this, todo.boundingRect());
+  LuxShadowCaster::paintShadows(p, this, todo);
 }
 
 // ---- LuxReveal ----

@@ -766,10 +766,12 @@ TEST_F(CrmLuxWidgets, TheShimmerBandStandsWhereTheLoopPutsItComingInAsInMidSweep
     if (w != panel) band = w;
   ASSERT_NE(band, nullptr);
   runFrames(100);
+  // The loop moves in steps of the slow tick: the nearest is at most half a step away.
+  const double within = (AnimDriver::kSlowLoopFrameMs / 2.0 + 1) / LuxShimmer::kLoopMs;
   const auto at = [&](double t) {
-    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.004; ++i) runFrames(16);
+    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > within; ++i) runFrames(16);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    EXPECT_NEAR(shimmer.t(), t, 0.004);
+    EXPECT_NEAR(shimmer.t(), t, within);
     return shimmer.screen()->grabWindow(shimmer.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   };
   const QImage plain = at(0.97);  // the band is gone in the loop's last sixteenth
