@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/bn_text.h"
+#include "core/ui/dialog_buttons.h"
 #include "theme/app_theme.h"
 
 namespace {
@@ -255,12 +256,8 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   auto* ok = textButton(confirmText, confirmColour);
   ok->setObjectName(QStringLiteral("confirmButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
-  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showWithButtons(
+      context, card, lay, row, cancel, ok, []() { return QVariant(true); }, false);
   co_return r.toBool();
 }
 
@@ -298,13 +295,8 @@ QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial
   row->addStretch();
   auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
   auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, cal]() { OverlayHost::close(card, cal->selectedDate()); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showWithButtons(context, card, lay, row, cancel, ok,
+                                              [cal]() { return QVariant(cal->selectedDate()); });
   if (!r.isValid()) co_return std::nullopt;
   const QDate d = r.toDate();
   if (!d.isValid() || d < first || d > last) co_return std::nullopt;
@@ -323,13 +315,8 @@ QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial
   row->addStretch();
   auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
   auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, edit]() { OverlayHost::close(card, edit->time()); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showWithButtons(context, card, lay, row, cancel, ok,
+                                              [edit]() { return QVariant(edit->time()); });
   if (!r.isValid()) co_return std::nullopt;
   co_return r.toTime();
 }
@@ -398,12 +385,8 @@ QCoro::Task<std::optional<DateRange>> pickDateRange(const QWidget* context, Date
   cancel->setObjectName(QStringLiteral("rangeCancel"));
   auto* ok = textButton(confirmText, c.gold());
   ok->setObjectName(QStringLiteral("rangeConfirm"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r =
+      co_await showWithButtons(context, card, lay, row, cancel, ok, []() { return QVariant(true); });
   if (!r.isValid()) co_return std::nullopt;
   if (!range->start.isValid() || range->start < first || range->end > last || range->end < range->start)
     co_return std::nullopt;

@@ -346,11 +346,8 @@ CategoryGridSection::CategoryGridSection(const LuxColors& colors, QWidget* paren
   lay_->addWidget(search_);
 
   // Group pills.
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* pl = new QHBoxLayout(strip);
-  pl->setContentsMargins(0, 0, 0, 0);
-  pl->setSpacing(0);
+  QBoxLayout* pl = nullptr;
+  auto* strip = layoutBox(&pl, false, 0);
   for (const Group& g : groups()) {
     auto* pill =
         new browse::GradientPill(colors_, g.pill, g.key == group_, 200, [this, k = g.key]() { setGroup(k); });

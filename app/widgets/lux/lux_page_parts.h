@@ -8,6 +8,8 @@
 #include "lux_ui.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QLineEdit;
 class LuxIconButton;
 
@@ -36,6 +38,10 @@ struct LuxPageHeader {
 // serif face (21) and, under it, a muted subtitle.
 LuxPageHeader luxPageHeader(const LuxColors& colors, QWidget* page, const QString& title,
                             const QString& subtitle);
+
+// Paints the rounded box of rect (a widget's rect()): the fill and, when border is valid, a one-pixel
+// edge on the half-pixel grid. Leaves the painter antialiased, with that pen and brush.
+void paintTintBox(QPainter& p, const QRect& rect, const QColor& fill, const QColor& border, double radius);
 
 // A rounded box filled with a colour and, when the border colour is valid, outlined in it.
 class LuxTintBox : public QWidget {

@@ -246,17 +246,23 @@ void PuTabBar::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- scaffold ----
 
-// The header band: the surface with a line along its foot.
+namespace {
+// A header band of the console's pages: the surface with a line along its foot.
+void paintPuHeaderBand(QPainter& p, const QWidget* band) {
+  const Pu pu = Pu::now();
+  p.fillRect(band->rect(), pu.surface());
+  p.fillRect(QRect(0, band->height() - 1, band->width(), 1), pu.line());
+}
+}  // namespace
+
 class PuScaffold::Band : public PaintedWidget {
  public:
   using PaintedWidget::PaintedWidget;
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
     QPainter p(this);
-    p.fillRect(rect(), pu.surface());
-    p.fillRect(QRect(0, height() - 1, width(), 1), pu.line());
+    paintPuHeaderBand(p, this);
   }
 };
 
@@ -355,10 +361,8 @@ class PuPage::Bar : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
     QPainter p(this);
-    p.fillRect(rect(), pu.surface());
-    p.fillRect(QRect(0, height() - 1, width(), 1), pu.line());
+    paintPuHeaderBand(p, this);
     crm_lux::LuxShadowCaster::paintShadows(p, this);
   }
 };
