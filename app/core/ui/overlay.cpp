@@ -281,8 +281,21 @@ QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString&
   co_return r.toInt();
 }
 
-QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
+namespace {
+// The pickers' foot: "বাতিল" and "ঠিক আছে" at the end of a row; ok closes the card with what
+// `value` reads from the picker.
+QCoro::Task<QVariant> showPicker(const QWidget* context, QWidget* card, QVBoxLayout* lay,
+                                 std::function<QVariant()> value) {
   const AppColors c = AppColors::current();
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
+  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
+  co_return co_await showWithButtons(context, card, lay, row, cancel, ok, std::move(value));
+}
+}  // namespace
+
+QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
   auto* cal = new QCalendarWidget;
@@ -291,12 +304,8 @@ QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial
   cal->setSelectedDate(std::clamp(initial, first, last));
   cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   lay->addWidget(cal);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
-  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  const QVariant r = co_await showWithButtons(context, card, lay, row, cancel, ok,
-                                              [cal]() { return QVariant(cal->selectedDate()); });
+  const QVariant r =
+      co_await showPicker(context, card, lay, [cal]() { return QVariant(cal->selectedDate()); });
   if (!r.isValid()) co_return std::nullopt;
   const QDate d = r.toDate();
   if (!d.isValid() || d < first || d > last) co_return std::nullopt;
@@ -304,19 +313,13 @@ QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial
 }
 
 QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial) {
-  const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
   auto* edit = new QTimeEdit(initial.isValid() ? initial : QTime(9, 0));
   edit->setObjectName(QStringLiteral("timePicker"));
   edit->setDisplayFormat(QStringLiteral("hh:mm"));
   lay->addWidget(edit);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
-  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  const QVariant r = co_await showWithButtons(context, card, lay, row, cancel, ok,
-                                              [edit]() { return QVariant(edit->time()); });
+  const QVariant r = co_await showPicker(context, card, lay, [edit]() { return QVariant(edit->time()); });
   if (!r.isValid()) co_return std::nullopt;
   co_return r.toTime();
 }
