@@ -269,7 +269,7 @@ class PuScaffold::Band : public PaintedWidget {
 PuScaffold::PuScaffold(const QString& title, const QString& subtitle, ConsoleTabController* tabs,
                        const QList<PuTab>& tabList, const QList<QWidget*>& views,
                        const QList<QWidget*>& actions, QWidget* parent)
-    : Page(parent), tabs_(tabs) {
+    : BackFollowing<Page>(parent), tabs_(tabs) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -323,12 +323,6 @@ void PuScaffold::syncBack() {
   backGap_->setHidden(back);
 }
 
-void PuScaffold::showEvent(QShowEvent* e) {
-  Page::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
-}
-
 void PuScaffold::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Pu::now().bg());
@@ -369,7 +363,7 @@ class PuPage::Bar : public PaintedWidget {
 
 PuPage::PuPage(const QString& title, const QString& subtitle, QWidget* body, const QList<QWidget*>& actions,
                PuBottomBar* bottomBar, QWidget* parent)
-    : Page(parent), body_(body), bottom_(bottomBar) {
+    : BackFollowing<Page>(parent), body_(body), bottom_(bottomBar) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -411,12 +405,6 @@ void PuPage::setActions(const QList<QWidget*>& actions) {
 }
 
 void PuPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
-
-void PuPage::showEvent(QShowEvent* e) {
-  Page::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
-}
 
 void PuPage::paintEvent(QPaintEvent*) {
   QPainter p(this);
