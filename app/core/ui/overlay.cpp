@@ -164,31 +164,30 @@ bool OverlayHost::eventFilter(QObject* o, QEvent* e) {
   return QWidget::eventFilter(o, e);
 }
 
-QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible) {
+namespace {
+// Presents content on the overlay host of context; without one (a widget not in a window) the
+// content is dropped and the answer is nothing.
+QCoro::Task<QVariant> presentOnHost(const QWidget* context, QWidget* content, OverlayHost::Kind kind,
+                                    bool dismissible) {
   auto* host = OverlayHost::of(context);
   if (!host) {
     content->deleteLater();
     co_return QVariant();
   }
-  co_return co_await host->present(content, OverlayHost::Kind::Dialog, dismissible);
+  co_return co_await host->present(content, kind, dismissible);
+}
+}  // namespace
+
+QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible) {
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Dialog, dismissible);
 }
 
 QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible) {
-  auto* host = OverlayHost::of(context);
-  if (!host) {
-    content->deleteLater();
-    co_return QVariant();
-  }
-  co_return co_await host->present(content, OverlayHost::Kind::Sheet, dismissible);
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Sheet, dismissible);
 }
 
 QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content) {
-  auto* host = OverlayHost::of(context);
-  if (!host) {
-    content->deleteLater();
-    co_return QVariant();
-  }
-  co_return co_await host->present(content, OverlayHost::Kind::Drawer, true);
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Drawer, true);
 }
 
 namespace {

@@ -57,6 +57,15 @@ LuxPageHeader luxPageHeader(const LuxColors& c, QWidget* page, const QString& ti
   return h;
 }
 
+QHBoxLayout* luxTitleBar(const LuxColors& colors, QWidget* page, const QString& title) {
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(16, 8, 16, 6);
+  top->setSpacing(12);
+  top->addWidget(luxBackButton(colors, page));
+  top->addWidget(colourLabel(title, luxSerif(colors.text(), 20, {.weight = 800}).font(), colors.text()), 1);
+  return top;
+}
+
 LuxTintBox::LuxTintBox(const QColor& fill, const QColor& border, double radius, QWidget* parent)
     : QWidget(parent), fill_(fill), border_(border), radius_(radius) {}
 
