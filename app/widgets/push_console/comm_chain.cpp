@@ -1,4 +1,5 @@
 #include "comm_chain.h"
+#include "core/ui/layouts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -209,11 +210,8 @@ CommChain::CommChain(int current, std::function<void()> onCrm, std::function<voi
     : PaintedWidget(parent),
       current_(current),
       actions_{std::move(onCrm), std::move(onPush), std::move(onMail)} {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 10);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
