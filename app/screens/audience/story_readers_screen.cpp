@@ -11,6 +11,7 @@
 
 #include "audience_loaders.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
@@ -171,11 +172,7 @@ StoryReadersScreen::StoryReadersScreen()
 
   buildFrame();
   connect(state_, &StoryReadersScreenState::changed, this, [this]() { rebuild(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
-    buildFrame();
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { buildFrame(); rebuild(); });
   rebuild();
   state_->_load();
 }
@@ -271,11 +268,7 @@ StoryReadersDetailScreen::StoryReadersDetailScreen(int storyId, QString title)
   col->setSpacing(0);
   buildFrame();
   connect(state_, &StoryReadersDetailScreenState::changed, this, [this]() { rebuild(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
-    buildFrame();
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { buildFrame(); rebuild(); });
   rebuild();
   state_->_load();
 }

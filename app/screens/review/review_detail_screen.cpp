@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
@@ -70,10 +71,7 @@ ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
   actions_ = new ReviewStageActions(this);
   busyLayer_ = new BusyLayer(this);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   _start();
 }
 
@@ -326,11 +324,8 @@ void ReviewDetailScreen::build() {
   builtWide_ = isWide();
   static_cast<BusyLayer*>(busyLayer_)->setColour(reviewBusyAccent(colors_.isDark));
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 14, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 10, {0, 14, 0, 0});
   auto* top = new QWidget;
   top->setAttribute(Qt::WA_TranslucentBackground);
   auto* tl = new QVBoxLayout(top);

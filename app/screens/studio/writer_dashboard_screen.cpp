@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -84,10 +85,7 @@ WriterDashboardScreen::WriterDashboardScreen() : colors_(ThemeNotifier::isDarkMo
   list_->setObjectName(QStringLiteral("dashboardList"));
   list_->setOnRefresh([this]() { return _loadData(); });
   rebuild();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { rebuild(); });
   _showCacheThenLoad();
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -71,10 +72,7 @@ WriterStoryDetailScreen::WriterStoryDetailScreen(int storyId, QString title)
   list_->setObjectName(QStringLiteral("storyDetailList"));
   list_->setOnRefresh([this]() { return _loadEpisodes(); });
   rebuild();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { rebuild(); });
   _loadEpisodes();
 }
 
