@@ -189,7 +189,10 @@ StoryReadersScreen::StoryReadersScreen()
 
   buildFrame();
   connect(state_, &StoryReadersScreenState::changed, this, [this]() { rebuild(); });
-  followTheme(this, colors_, [this]() { buildFrame(); rebuild(); });
+  followTheme(this, colors_, [this]() {
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   state_->_load();
 }
@@ -278,7 +281,10 @@ StoryReadersDetailScreen::StoryReadersDetailScreen(int storyId, QString title)
   col->setSpacing(0);
   buildFrame();
   connect(state_, &StoryReadersDetailScreenState::changed, this, [this]() { rebuild(); });
-  followTheme(this, colors_, [this]() { buildFrame(); rebuild(); });
+  followTheme(this, colors_, [this]() {
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   state_->_load();
 }

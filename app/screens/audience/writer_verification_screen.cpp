@@ -118,7 +118,10 @@ WriterVerificationScreen::WriterVerificationScreen()
 
   buildFrame();
   connect(state_, &WriterVerificationScreenState::changed, this, [this]() { rebuild(); });
-  followTheme(this, colors_, [this]() { buildFrame(); rebuild(); });
+  followTheme(this, colors_, [this]() {
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   state_->_load();
 }

@@ -219,8 +219,8 @@ QCoro::Task<> ReviewStageActions::approve() {
                                          QColor::fromRgba(review_detail::kActionGreen));
   if (!yes || !guard.open()) co_return;
   page_->setBusy(true);
-  const ApiReply reply = co_await WorkflowApi::approveWithPricing(asInt(json::at(page_->ep(), "episode_id")),
-                                                                  price, page_->pricing()->_reasonToSend(), mode);
+  const ApiReply reply = co_await WorkflowApi::approveWithPricing(
+      asInt(json::at(page_->ep(), "episode_id")), price, page_->pricing()->_reasonToSend(), mode);
   if (!guard.open()) co_return;
   page_->setBusy(false);
   const bool single = mode == rv::kModeSingle;

@@ -112,9 +112,11 @@ QList<QWidget*> ReviewDetailScreen::_cmTab() {
 }
 
 QWidget* ReviewDetailScreen::_evaluationCard() {
-  return review_detail::evaluationCard(
-      colors_, _ep,
-      {.q = pricing_->_q(), .tier = pricing_->_tier(), .pricingType = pricing_->pricingType(), .approver = rules()._canApprove()});
+  return review_detail::evaluationCard(colors_, _ep,
+                                       {.q = pricing_->_q(),
+                                        .tier = pricing_->_tier(),
+                                        .pricingType = pricing_->pricingType(),
+                                        .approver = rules()._canApprove()});
 }
 
 QWidget* ReviewDetailScreen::loadStateView() {

@@ -263,8 +263,8 @@ void ReviewDetailScreen::refreshPricing() {
   for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(mainScroll_.data()),
                                     static_cast<QAbstractScrollArea*>(rightScroll_.data())})
     keepScrollPlace(area);
-  for (QWidget* w : {static_cast<QWidget*>(pricing_->priceField()),
-                     static_cast<QWidget*>(pricing_->reasonField())}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(pricing_->priceField()), static_cast<QWidget*>(pricing_->reasonField())}) {
     keepFocus(w);
     w->hide();
     w->setParent(this);

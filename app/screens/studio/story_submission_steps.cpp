@@ -102,7 +102,8 @@ QWidget* StorySubmissionScreen::_coverBox() {
     il->setContentsMargins(0, 0, 0, 0);
     il->setSpacing(6);
     il->addStretch(1);
-    il->addWidget(new StudioGradientBadge(QStringLiteral("add_photo_alternate"), 46, 0.5), 0, Qt::AlignHCenter);
+    il->addWidget(new StudioGradientBadge(QStringLiteral("add_photo_alternate"), 46, 0.5), 0,
+                  Qt::AlignHCenter);
     auto* give = studio::textLabel(QStringLiteral("কভার দিন"), 13, 800, colors_.text(), 0, false);
     give->setAlignment(Qt::AlignHCenter);
     il->addWidget(give);

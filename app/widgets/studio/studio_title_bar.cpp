@@ -20,8 +20,8 @@ QWidget* studioTitleBar(const LuxColors& colors, QWidget* page, const StudioTitl
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
   texts->addWidget(colourLabel(text.caption, luxTextFont(11.5, 600), colors.textMuted()));
-  auto* title =
-      audioLabel(text.title, luxSerif(colors.text(), text.titlePx, {.weight = 800}).font(), colors.text(), true);
+  auto* title = audioLabel(text.title, luxSerif(colors.text(), text.titlePx, {.weight = 800}).font(),
+                           colors.text(), true);
   title->setObjectName(text.titleName);
   texts->addWidget(title);
   row->addLayout(texts, 1);
