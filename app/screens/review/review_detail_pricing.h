@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +15,6 @@
 
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 class ReviewDetailScreen;
 
 class ReviewPricing : public QObject {
