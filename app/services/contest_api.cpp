@@ -130,15 +130,3 @@ QString wcStateText(const QString& state) {
   return QStringLiteral("🏁 শেষ");
 }
 
-QString wcMedal(qint64 place) {
-  switch (place) {
-    case 1:
-      return QStringLiteral("🥇");
-    case 2:
-      return QStringLiteral("🥈");
-    case 3:
-      return QStringLiteral("🥉");
-    default:
-      return {};
-  }
-}

@@ -319,6 +319,13 @@ ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, cons
   return list;
 }
 
+ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, const QList<QWidget*>& children,
+                  ScrollOffsetStore* store, const QString& key) {
+  ScrollList* list = _list(lux, std::move(onRefresh), children);
+  list->setStorage(store, key);
+  return list;
+}
+
 namespace {
 // The page's rise into place: from 4 % of its height below, on the route's curve.
 class CrmRouteRise : public QObject {

@@ -18,6 +18,7 @@
 
 class ClockTimer;
 class ScrollList;
+class ScrollOffsetStore;
 
 namespace crm {
 
@@ -158,6 +159,9 @@ bool _isAdmin();
 // each child entering in turn; pulling runs onRefresh and spins until it completes.
 ScrollList* _list(const crm_lux::Lux& lux, std::function<QCoro::Task<>()> onRefresh,
                   const QList<QWidget*>& children);
+// The same list keeping its place in `store` under `key` across rebuilds.
+ScrollList* _list(const crm_lux::Lux& lux, std::function<QCoro::Task<>()> onRefresh,
+                  const QList<QWidget*>& children, ScrollOffsetStore* store, const QString& key);
 
 // The console's page transition: the page fades in rising from 4 % of its height below in 420 ms
 // (ease-out cubic) and leaves fading back down in 300 ms. Completes with the page's result.
