@@ -94,11 +94,8 @@ QCoro::Task<> AdminCoverWatermarkScreen::_loadMeta() {
 
 QCoro::Task<> AdminCoverWatermarkScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
-  if (reset) {
-    listed_.loading = true;
-    rebuild();
-  }
-  const qint64 offset = listed_.offset(reset);
+  const qint64 offset = listed_.start(reset);
+  if (reset) rebuild();
   const ApiReply reply = co_await CoverWatermarkApi::list(filter_, offset, query_);
   if (!guard) co_return;
   listed_.take(reply, "books", reset);
@@ -126,21 +123,15 @@ void AdminCoverWatermarkScreen::restyle() {
   clearLayout(lay);
   chips_.clear();
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  auto* head = new QWidget;
-  QVBoxLayout* hl = adminListHead(head, QStringLiteral("wmHeader"), kMaxWidth, 10);
+  const AdminListFrame frame = adminListFrame(QStringLiteral("wmHeader"), kMaxWidth, 10);
   const AdminListTop top =
       adminListTop(this, colors_, QStringLiteral("কভারে ভেলুমান নাম"), 18, QStringLiteral("wmCount"));
   count_ = top.line;
-  hl->addLayout(top.row);
+  frame.headCol->addLayout(top.row);
   search_ = adminListSearch(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
                             QStringLiteral("wmSearch"), typed);
   restartOnTyping(search_->edit(), pause_);
-  hl->addWidget(search_);
+  frame.headCol->addWidget(search_);
   auto* strip = new QScrollArea;
   strip->setObjectName(QStringLiteral("wmChips"));
   strip->setFrameShape(QFrame::NoFrame);
@@ -171,15 +162,15 @@ void AdminCoverWatermarkScreen::restyle() {
   cl->addStretch(1);
   strip->setWidget(chipRow);
   strip->setWidgetResizable(true);
-  hl->addWidget(strip);
-  adminListHeadRow(col, head, kMaxWidth);
+  frame.headCol->addWidget(strip);
+  adminListHeadRow(frame.col, frame.head, kMaxWidth);
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setStyleSheet(
       QStringLiteral("background: %1;").arg(wmTint(colors_.accent(), 0.35).name(QColor::HexArgb)));
-  col->addWidget(line);
+  frame.col->addWidget(line);
 
-  list_ = adminListBody(col, colors_, QStringLiteral("wmList"), kMaxWidth);
+  list_ = adminListBody(frame.col, colors_, QStringLiteral("wmList"), kMaxWidth);
   list_->setOnRefresh([this]() -> QCoro::Task<> {
     const PageGuard guard(this);
     co_await _loadMeta();
@@ -187,7 +178,7 @@ void AdminCoverWatermarkScreen::restyle() {
     co_await _load(true);
   });
 
-  lay->addWidget(new LuxAmbient(colors_, page));
+  lay->addWidget(new LuxAmbient(colors_, frame.page));
   updateHeader();
   rebuild();
 }

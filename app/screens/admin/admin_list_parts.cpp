@@ -17,13 +17,18 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
-QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int bottom) {
-  head->setObjectName(name);
+AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom) {
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* head = new QWidget;
+  head->setObjectName(headName);
   head->setMaximumWidth(maxWidth);
   auto* hl = new QVBoxLayout(head);
   hl->setContentsMargins(16, 12, 16, bottom);
   hl->setSpacing(10);
-  return hl;
+  return {page, col, head, hl};
 }
 
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,

@@ -21,9 +21,16 @@ class StudioCircleButton;
 class StudioFoil;
 class StudioInputField;
 
-// The header's box, at most maxWidth wide; its column keeps 16 px at the sides, 12 above and
-// `bottom` under its rows, 10 between them.
-QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int bottom);
+// The page's column (no margins, no spacing) and the header's box named `headName`, at most
+// maxWidth wide; the header's column keeps 16 px at the sides, 12 above and `bottom` under its rows,
+// 10 between them.
+struct AdminListFrame {
+  QWidget* page;
+  QVBoxLayout* col;
+  QWidget* head;
+  QVBoxLayout* headCol;
+};
+AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom);
 
 // The header's top row: the back button (shown only while the page can go back), then the foil
 // title over a muted line that the page fills.
@@ -61,6 +68,11 @@ struct AdminListRows {
 
   // Where the page asked for starts: 0 for a reset, else after the records held.
   qint64 offset(bool reset) const { return reset ? 0 : records.size(); }
+  // A load begins: a reset shows the list loading. Answers where it starts.
+  qint64 start(bool reset) {
+    if (reset) loading = true;
+    return offset(reset);
+  }
   // Takes a reply: the objects under `key` (after the records held unless `reset`), has-more and a
   // told total; a failed one leaves the records and says the service's message, else "আনা যায়নি".
   void take(const ApiReply& reply, const char* key, bool reset);

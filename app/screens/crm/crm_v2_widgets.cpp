@@ -299,6 +299,20 @@ void CrmTint::paintEvent(QPaintEvent*) {
   paintInk(p, ink);
 }
 
+CrmPeriodPanel::CrmPeriodPanel(QString action, QString from, QString to, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)), from_(std::move(from)), to_(std::move(to)) {}
+
+void CrmPeriodPanel::startLoading() {
+  loader_ = fillWith(this, new _V2Loader(action_, from_, to_, Json::object(), panelBuilder(this, &CrmPeriodPanel::build),
+                                         true));
+}
+
+void CrmPeriodPanel::setPeriod(QString from, QString to) {
+  from_ = std::move(from);
+  to_ = std::move(to);
+  loader_->setArgs(action_, from_, to_, Json::object());
+}
+
 bool _isAdmin() { return currentRole() == QLatin1String("admin"); }
 
 ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, const QList<QWidget*>& children) {
