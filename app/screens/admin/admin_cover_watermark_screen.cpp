@@ -25,31 +25,13 @@
 #include "widgets/console/console_feedback.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/people/pd_author_parts.h"
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
 namespace {
-
-// A small rounded box painted in one fill and border, behind its children.
-class WmTintBox : public QWidget {
- public:
-  WmTintBox(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border_.alpha() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
-};
 
 QColor wmTint(QColor c, double alpha) {
   c.setAlphaF(alpha);
@@ -66,10 +48,7 @@ AdminCoverWatermarkScreen::AdminCoverWatermarkScreen() : colors_(ThemeNotifier::
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
-    query_ = search_->edit()->text().trimmed();
-    _load(true);
-  });
+  pause_ = adminListPause(this, kSearchPauseMs, &search_, &query_, [this]() { _load(true); });
   restyle();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
     colors_ = LuxColors(dark);
@@ -260,7 +239,7 @@ QWidget* AdminCoverWatermarkScreen::_defaultsCard() {
 }
 
 QWidget* AdminCoverWatermarkScreen::_tag(const QString& text, const QColor& colour) {
-  auto* box = new WmTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
+  auto* box = new LuxTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
   box->setObjectName(QStringLiteral("wmTag"));
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(7, 2, 7, 2);
@@ -311,8 +290,8 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   rl->addLayout(col, 1);
   const bool active = isTrue(json::at(book, "active"));
   const QColor green = QColor::fromRgba(0xFF34D399);
-  auto* pill = active ? new WmTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
-                      : new WmTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
+  auto* pill = active ? new LuxTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
+                      : new LuxTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
   pill->setObjectName(QStringLiteral("wmState"));
   auto* pl = new QHBoxLayout(pill);
   pl->setContentsMargins(10, 4, 10, 4);

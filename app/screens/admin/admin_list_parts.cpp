@@ -9,6 +9,7 @@
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/search_pause.h"
 #include "services/api_reply.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/lux/lux_ui.h"
@@ -29,6 +30,14 @@ AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom)
   hl->setContentsMargins(16, 12, 16, bottom);
   hl->setSpacing(10);
   return {page, col, head, hl};
+}
+
+SearchPause* adminListPause(QObject* page, qint64 ms, StudioInputField* const* search, QString* query,
+                            std::function<void()> reload) {
+  return new SearchPause(ms, page, [search, query, reload = std::move(reload)]() {
+    *query = (*search)->edit()->text().trimmed();
+    reload();
+  });
 }
 
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,

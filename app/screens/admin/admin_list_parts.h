@@ -17,6 +17,8 @@ class QLabel;
 class QVBoxLayout;
 class QWidget;
 class ScrollList;
+class SearchPause;
+class QObject;
 class StudioCircleButton;
 class StudioFoil;
 class StudioInputField;
@@ -42,6 +44,11 @@ struct AdminListTop {
 };
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,
                           const QString& lineName);
+
+// The search's pause of `ms`, owned by `page`: once it ends, *query becomes the text of the field
+// *search holds then (trimmed) and `reload` runs.
+SearchPause* adminListPause(QObject* page, qint64 ms, StudioInputField* const* search, QString* query,
+                            std::function<void()> reload);
 
 // The search field with its icon, holding `typed` without searching for it.
 StudioInputField* adminListSearch(const LuxColors& colors, const QString& hint, const QString& name,

@@ -43,10 +43,7 @@ AdminPdAuthorsScreen::AdminPdAuthorsScreen() : colors_(ThemeNotifier::isDarkMode
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
-    query_ = search_->edit()->text().trimmed();
-    _load(true);
-  });
+  pause_ = adminListPause(this, kSearchPauseMs, &search_, &query_, [this]() { _load(true); });
   fab_ = new StudioGoldButton(
       QStringLiteral("নতুন লেখক"), QStringLiteral("person_add"), [this]() { _openEditor(std::nullopt); },
       false, 50, this);

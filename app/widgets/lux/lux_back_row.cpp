@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 
 QHBoxLayout* luxBackRow(const LuxColors& colors, QWidget* page) {
