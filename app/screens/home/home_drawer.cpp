@@ -26,11 +26,12 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "widgets/lux/lux_rect_ink.h"
 
 namespace {
 
 // One tappable row of the drawer: icon, title and an optional subtitle.
-class DrawerEntry : public LuxInk {
+class DrawerEntry : public LuxRectInk {
  public:
   DrawerEntry(const LuxColors& c, const QString& icon, const QString& title, const QString& subtitle,
               std::function<void()> onTap)
@@ -58,11 +59,6 @@ class DrawerEntry : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath p;
-    p.addRect(QRectF(rect()));
-    return p;
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     paintInk(p, ink_);

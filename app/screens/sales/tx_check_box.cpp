@@ -21,6 +21,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_rect_ink.h"
 
 namespace purchase_check {
 namespace {
@@ -48,7 +49,7 @@ QIcon iconOf(const QString& name, const QColor& colour, int size) {
 }
 
 // One suggestion: a hairline above it unless it is the first.
-class SuggestionRow : public LuxInk {
+class SuggestionRow : public LuxRectInk {
  public:
   SuggestionRow(const QColor& line, bool first, std::function<void()> onTap) : line_(line), first_(first) {
     setObjectName(QStringLiteral("suggestionRow"));
@@ -62,11 +63,6 @@ class SuggestionRow : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath p;
-    p.addRect(QRectF(rect()));
-    return p;
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (!first_) p.fillRect(QRectF(0, 0, width(), 1), line_);
