@@ -11,6 +11,6 @@ QString hourSpanLabel(int hour) {
                      : h <= 19 ? "সন্ধ্যা"
                                : "রাত";
   const auto twelve = [](int x) { return x % 12 == 0 ? 12 : x % 12; };
-  return QString::fromUtf8(word) + u' ' + luxBn(twelve(h)) + QStringLiteral("টা–") + luxBn(twelve((h + 1) % 24)) +
-         QStringLiteral("টা");
+  return QString::fromUtf8(word) + u' ' + luxBn(twelve(h)) + QStringLiteral("টা–") +
+         luxBn(twelve((h + 1) % 24)) + QStringLiteral("টা");
 }

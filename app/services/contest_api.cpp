@@ -129,4 +129,3 @@ QString wcStateText(const QString& state) {
   if (state == QLatin1String("upcoming")) return QStringLiteral("🕒 শুরু হয়নি");
   return QStringLiteral("🏁 শেষ");
 }
-

@@ -43,13 +43,15 @@ QCoro::Task<> saveEmailRows(QPointer<QWidget> context, Json rows, QString base, 
                             QString emptyText, std::function<void(const QString&)> toast);
 // The same for a page that says it through its own toast(text), while it lives.
 template <typename Page>
-QCoro::Task<> saveEmailRowsOn(QPointer<Page> page, Json rows, QString base, QString format, QString emptyText) {
+QCoro::Task<> saveEmailRowsOn(QPointer<Page> page, Json rows, QString base, QString format,
+                              QString emptyText) {
   // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
   const std::function<void(const QString&)> say = [page](const QString& text) {
     if (page) page->toast(text);
   };
   const QPointer<QWidget> context(page.data());
-  co_await saveEmailRows(context, std::move(rows), std::move(base), std::move(format), std::move(emptyText), say);
+  co_await saveEmailRows(context, std::move(rows), std::move(base), std::move(format), std::move(emptyText),
+                         say);
 }
 // The `users` of a list's reply. A failed reply gives nothing and says the service's message, or
 // "তালিকা আনা যায়নি।" without one, through `toast`.

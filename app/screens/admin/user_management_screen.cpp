@@ -500,7 +500,8 @@ QCoro::Task<> UserManagementScreen::_changeRole(Json row, QString key) {
 }
 
 QCoro::Task<> UserManagementScreen::_setVerified(Json row, bool verified) {
-  co_await sendChange(row, [verified](qint64 userId) { return ApiService::toggleVerified(userId, verified); });
+  co_await sendChange(row,
+                      [verified](qint64 userId) { return ApiService::toggleVerified(userId, verified); });
 }
 
 QCoro::Task<> UserManagementScreen::sendChange(Json row, std::function<QCoro::Task<ApiReply>(qint64)> send) {

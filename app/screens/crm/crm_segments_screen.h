@@ -75,6 +75,7 @@ class CrmSegmentsScreen : public Page {
 
   // Said while the page stands on its navigator; the downloads say theirs through it.
   void toast(const QString& text);
+
  protected:
   void paintEvent(QPaintEvent*) override;
 

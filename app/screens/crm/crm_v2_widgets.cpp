@@ -303,8 +303,8 @@ CrmPeriodPanel::CrmPeriodPanel(QString action, QString from, QString to, QWidget
     : QWidget(parent), action_(std::move(action)), from_(std::move(from)), to_(std::move(to)) {}
 
 void CrmPeriodPanel::startLoading() {
-  loader_ = fillWith(this, new _V2Loader(action_, from_, to_, Json::object(), panelBuilder(this, &CrmPeriodPanel::build),
-                                         true));
+  loader_ = fillWith(this, new _V2Loader(action_, from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmPeriodPanel::build), true));
 }
 
 void CrmPeriodPanel::setPeriod(QString from, QString to) {

@@ -36,7 +36,9 @@ QColor mailBlue(int i) {
 
 MailColumns::MailColumns(const QList<QWidget*>& children, ColumnsFn columns, QList<int> weights, int gap,
                          QWidget* parent)
-    : ArrangedBox(children, parent), columns_(std::move(columns)), weights_(std::move(weights)),
+    : ArrangedBox(children, parent),
+      columns_(std::move(columns)),
+      weights_(std::move(weights)),
       gap_(std::max(0, gap)) {}
 
 int MailColumns::columnsAt(int width) const { return std::max(1, columns_ ? columns_(width) : 1); }
@@ -78,4 +80,3 @@ int MailColumns::arrange(int width, bool place) const {
   }
   return std::max(0, y - gap_);
 }
-

@@ -81,7 +81,8 @@ QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool 
 // The dialog's "বাতিল" and "সংরক্ষণ" at the right under its content (with `margins` when given):
 // cancel closes it with false; save takes `read()` into the text returned, then closes it with true.
 std::shared_ptr<QString> refAdminDialogActions(const LuxColors& c, QWidget* box, QVBoxLayout* into,
-                                               std::optional<QMargins> margins, std::function<QString()> read) {
+                                               std::optional<QMargins> margins,
+                                               std::function<QString()> read) {
   auto* buttons = new QHBoxLayout;
   if (margins) buttons->setContentsMargins(*margins);
   buttons->addStretch(1);
@@ -458,8 +459,8 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   updateCounter();
   l->addWidget(luxLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5, 400,
                         c.textMuted(), {.wrap = true}));
-  const std::shared_ptr<QString> typed = refAdminDialogActions(c, box, outer, QMargins(20, 0, 20, 0),
-                                                               [field]() { return editorText(field); });
+  const std::shared_ptr<QString> typed =
+      refAdminDialogActions(c, box, outer, QMargins(20, 0, 20, 0), [field]() { return editorText(field); });
   const PageGuard guard(this);
   const QVariant answer = co_await showAppDialog(this, box);
   if (!guard || !answer.toBool()) co_return;

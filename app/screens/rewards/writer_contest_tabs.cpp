@@ -106,9 +106,9 @@ QWidget* WriterContestScreen::contestCard(const Json& c) {
   for (int i = 1; i <= 3; ++i) {
     const QString prize = asText(json::at(c, ("prize_" + std::to_string(i)).c_str())).trimmed();
     if (prize.isEmpty()) continue;
-    QLabel* p =
-        colourLabel(placeMedal(i) + u' ' + QString::fromUtf8(places[i - 1]) + QStringLiteral(" স্থান: ") + prize,
-                    fonts::textPx(13.5, 500), colors_.text(), true);
+    QLabel* p = colourLabel(
+        placeMedal(i) + u' ' + QString::fromUtf8(places[i - 1]) + QStringLiteral(" স্থান: ") + prize,
+        fonts::textPx(13.5, 500), colors_.text(), true);
     p->setObjectName(QStringLiteral("prize%1").arg(i));
     l->addWidget(p);
   }

@@ -256,8 +256,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
       l->addWidget(row);
     }
     add(anCard(c, QStringLiteral("🕘 দিনের কোন সময়ে কেনেন"),
-               max == 0 ? none : QStringLiteral("সবচেয়ে বেশি: ") + hourSpanLabel(at), body,
-               "hourCard"),
+               max == 0 ? none : QStringLiteral("সবচেয়ে বেশি: ") + hourSpanLabel(at), body, "hourCard"),
         1);
   }
   {

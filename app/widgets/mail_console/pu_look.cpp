@@ -236,7 +236,6 @@ int PuGrid::arrange(int width, bool place) const {
   return std::max(0, y - gap_);
 }
 
-
 PuGrid* puGrid(const QList<QWidget*>& children, int gap, int maxCols) {
   return new PuGrid(children, gap, maxCols);
 }
