@@ -3,6 +3,7 @@
 #include <QConicalGradient>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QPainterPath>
@@ -171,10 +172,13 @@ void Backdrop::paintScene(QPainter& p, const QRectF& page) const {
   p.restore();
 }
 
-void Backdrop::paintEvent(QPaintEvent*) {
+void Backdrop::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setClipRect(rect());
-  paintScene(p, QRectF(rect()));
+  // A blob's step repaints a box some 450 lines high: in bands, each fewer lines than Qt shares
+  // out to its paint threads, as waking them costs more than the copy.
+  paintInBands(
+      p, QRectF(e->rect()), [this](QPainter& q) { paintScene(q, QRectF(rect())); }, 64);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,10 +267,33 @@ GoogleButton::GoogleButton(const Backdrop* clock, QWidget* parent)
   setFixedHeight(60);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_TranslucentBackground);
-  setGraphicsEffect(
-      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this));
-  // The ring turns a seventh of a turn a second: a step on each of the page's ticks.
-  if (clock) clock->watch(this, [this]() { update(); });
+  auto* shadow =
+      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this);
+  // Its ring steps on every tick: a kept picture would be dropped before its first use.
+  shadow->setKeepsPictures(false);
+  setGraphicsEffect(shadow);
+  // The ring turns a seventh of a turn a second: a step on each of the page's ticks, which repaints
+  // the rim alone (the shadows, the card, the mark and the text stay as they are).
+  if (clock)
+    clock->watch(this, [this]() {
+      auto* fx = qobject_cast<BoxShadowEffect*>(graphicsEffect());
+      for (const QRect& r : ringArea())
+        if (fx)
+          fx->updateInside(r);
+        else
+          update(r);
+    });
+}
+
+QRect GoogleButton::cardInside(int which) const {
+  // Pixels the card (1.6 in from the edge, radius 16.4) covers whole: a band across the middle
+  // and one down it, clear of the rounded corners.
+  return which == 0 ? rect().adjusted(kCorner, kRim, -kCorner, -kRim)
+                    : rect().adjusted(kRim, kCorner, -kRim, -kCorner);
+}
+
+QRegion GoogleButton::ringArea() const {
+  return QRegion(rect()).subtracted(QRegion(cardInside(0))).subtracted(QRegion(cardInside(1)));
 }
 
 QString GoogleButton::shownText() const {
@@ -275,7 +302,7 @@ QString GoogleButton::shownText() const {
 
 QSize GoogleButton::sizeHint() const { return QSize(320, 60); }
 
-void GoogleButton::paintEvent(QPaintEvent*) {
+void GoogleButton::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const Palette pal = Palette::of(darkNow());
@@ -292,6 +319,8 @@ void GoogleButton::paintEvent(QPaintEvent*) {
   p.setBrush(pal.card);
   p.drawRoundedRect(inner, 16.4, 16.4);
   paintInk(p, pal.text);
+  // A step of the ring: the mark and the text lie inside the card, clear of the rim and corners.
+  if (!e->region().intersects(cardInside(0)) && !e->region().intersects(cardInside(1))) return;
 
   const QString text = shownText();
   const QFont f = luxTextFont(16, 800);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -117,11 +118,18 @@ class GoogleButton : public BusyInkButton {
   GoogleButton(const Backdrop* clock, QWidget* parent = nullptr);
   QString shownText() const;
   QSize sizeHint() const override;
+  // What a step of the ring repaints: the rim and the four corners.
+  QRegion ringArea() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  static constexpr int kRim = 3;      // the ring is 1.6 wide; the card's smoothed edge ends inside 3
+  static constexpr int kCorner = 18;  // the outer radius
+  // 0: the card's inside across, 1: down (both clear of the corners).
+  QRect cardInside(int which) const;
+
   QPointer<const Backdrop> clock_;
 };
 

@@ -3,6 +3,8 @@
 // repaints a widget nobody sees (a page under its own backdrop) shows up as a frozen frame.
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,53 @@ TEST_F(OnScreenMotionTest, TheSignInPageMovesItsBlobsLogoAndRingAndRepaintsNothi
   const QRect bar = boxOf(google);
   EXPECT_GT(changedIn(a, b, QRect(bar.left(), bar.top(), bar.width(), 2)), 20);  // the ring's top edge
   EXPECT_EQ(headerPaints.paints, 0);
+}
+
+// Keeps the areas a widget's paint events covered.
+class PaintAreas : public QObject {
+ public:
+  explicit PaintAreas(QWidget* w) { w->installEventFilter(this); }
+  QList<QRegion> areas;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) areas << static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+TEST_F(OnScreenMotionTest, TheSignInRingStepsRepaintOnlyTheBarsRimAndShowWhatAWholePaintShows) {
+  nav.resize(1280, 900);
+  auto* page = new AuthScreen(false);
+  nav.replaceAll(page, Navigator::Transition::None);
+  advance(300);
+  auto* google = page->findChild<auth::GoogleButton*>();
+  QLabel* shieldText = nullptr;
+  for (QLabel* l : page->findChildren<QLabel*>())
+    if (l->text().startsWith(QStringLiteral("গুগলের সুরক্ষায়"))) shieldText = l;
+  ASSERT_TRUE(google && shieldText);
+  const QRect bar(google->mapTo(&nav, QPoint(0, 0)), google->size());
+  // The label under the bar lies in its shadow's room, clear of the blobs.
+  ASSERT_TRUE(bar.adjusted(-30, -30, 30, 40)
+                  .intersects(QRect(shieldText->mapTo(&nav, QPoint(0, 0)), shieldText->size())));
+  PaintAreas barPaints(google);
+  PaintCount shieldPaints(shieldText);
+  const QImage before = onScreen(&nav);
+  advance(1500);
+  const QImage stepped = onScreen(&nav);
+  ASSERT_GE(barPaints.areas.size(), 10);
+  const QRegion rim = google->ringArea();
+  for (const QRegion& area : barPaints.areas) EXPECT_TRUE(area.subtracted(rim).isEmpty());
+  int rimPixels = 0;
+  for (const QRect& r : rim) rimPixels += r.width() * r.height();
+  EXPECT_LT(rimPixels, google->width() * google->height() / 4);
+  EXPECT_EQ(shieldPaints.paints, 0);
+  EXPECT_GT(changedIn(before, stepped, QRect(bar.left(), bar.top(), bar.width(), 2)), 20);
+  // The window painted whole at this moment shows the same: the bar, its card, mark and text, and
+  // the blobs stepped in bands.
+  nav.repaint();
+  const QImage whole = onScreen(&nav);
+  EXPECT_EQ(changedIn(stepped, whole, QRect(QPoint(0, 0), whole.size())), 0);
 }
 
 TEST_F(OnScreenMotionTest, TheSplashWallDriftsAndItsWavesMoveOnScreen) {
