@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHash>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSizePolicy>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/ui/scroll_list.h"
 
@@ -73,6 +76,30 @@ void KeptColumn::clearItems() {
   // Left where they stand until deleted: out of the window they would walk its whole focus chain.
   for (const auto& item : gone)
     if (item->w) {
+      item->w->hide();
+      item->w->deleteLater();
+    }
+}
+
+void KeptColumn::retain(const std::vector<Item*>& order) {
+  std::vector<std::unique_ptr<Item>> kept(order.size());
+  std::vector<std::unique_ptr<Item>> gone;
+  QHash<const Item*, size_t> at;
+  for (size_t i = 0; i < order.size(); ++i) at.insert(order[i], i);
+  for (std::unique_ptr<Item>& item : items_) {
+    const auto it = at.constFind(item.get());
+    if (it != at.cend() && !kept[*it])
+      kept[*it] = std::move(item);
+    else
+      gone.push_back(std::move(item));
+  }
+  items_.clear();
+  for (std::unique_ptr<Item>& item : kept)
+    if (item) items_.push_back(std::move(item));
+  for (const auto& item : gone)
+    if (item->w) {
+      byWidget_.remove(item->w.data());
+      // As in clearItems: hidden where they stand until deleted.
       item->w->hide();
       item->w->deleteLater();
     }

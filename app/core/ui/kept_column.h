@@ -35,6 +35,8 @@ class KeptColumn : public QWidget {
   Item* append(Maker make, Height height) { return insertLazy(count(), std::move(make), std::move(height)); }
   // Deletes every item.
   void clearItems();
+  // The column becomes these items in this order (each once); every other item is deleted.
+  void retain(const std::vector<Item*>& order);
   int count() const { return int(items_.size()); }
   Item* item(int position) const;
   // The item's widget if made (or given), else null.

@@ -198,6 +198,16 @@ void ScrollList::truncate(int first) {
   relayout();
 }
 
+QWidget* ScrollList::takeItem(int section, int index) {
+  if (section < 0 || section >= int(sections_.size())) return nullptr;
+  Section& s = sections_[size_t(section)];
+  if (s.kind == Section::Kind::Widget || index < 0 || index >= s.made.size()) return nullptr;
+  QWidget* w = s.made[index].data();
+  s.made[index] = nullptr;
+  if (w) w->hide();
+  return w;
+}
+
 int ScrollList::count(int section) const {
   if (section < 0 || section >= int(sections_.size())) return 0;
   const Section& s = sections_[size_t(section)];
@@ -386,7 +396,8 @@ void ScrollList::populate() {
       if (s.made[i]) continue;
       QWidget* w = s.factory ? s.factory(i) : nullptr;
       if (!w) continue;
-      w->setParent(content_);
+      // A widget given back (see takeItem) is in the content already: no new parent to walk to.
+      if (w->parentWidget() != content_) w->setParent(content_);
       s.made[i] = w;
       placeItem(s, i);
       w->show();

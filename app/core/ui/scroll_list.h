@@ -89,6 +89,9 @@ class ScrollList : public QAbstractScrollArea {
   int count(int section) const;
   // The item's widget when it has been made, else null.
   QWidget* itemWidget(int section, int index) const;
+  // Takes a made item out of its section without deleting it (hidden, still in the content), so that
+  // a rebuild can give it back from a factory; the section makes the item anew when next near.
+  QWidget* takeItem(int section, int index);
   int madeCount(int section) const;
   // The item's rectangle in content coordinates.
   QRect itemRect(int section, int index) const;

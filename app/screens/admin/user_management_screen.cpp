@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
@@ -356,9 +358,23 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     found += in[i];
   }
   constexpr int kHeadSections = 3;  // the card, the gap and the search field
+  constexpr int kCountSection = kHeadSections;
+  constexpr int kRowsSection = kHeadSections + 1;
 
   QPointer<UserManagementScreen> self(this);
+  // The tiles made for the rows of the last whole fill, by id: a row that comes back unchanged gets
+  // its tile back (a reload after a role change remakes only the changed one).
+  struct KeptTile {
+    QPointer<QWidget> widget;
+    Json row;
+  };
+  auto keptTiles = std::make_shared<QHash<QString, KeptTile>>();
   if (whole || list->sectionCount() < kHeadSections) {
+    if (const UsersRowHeights* last = tabRows_.value(tab).get();
+        last && list->sectionCount() > kRowsSection && list->count(kRowsSection) == last->rows.size())
+      for (int i = 0; i < last->rows.size(); ++i)
+        if (QWidget* w = list->takeItem(kRowsSection, i))
+          keptTiles->insert(asText(json::at(last->rows[i], "id")), {w, last->rows[i]});
     // The search field outlives the rebuild (a reload after a role change) with its text, caret and
     // focus; the list keeps its place and what it has shown stands still.
     RvSearchField* kept = fields_.value(tab);
@@ -411,8 +427,6 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
 
   // The count line and every row of the tab stand from the whole fill on; a key lets rows in or
   // leaves them out in place (the tiles made stay), and only the end of the list follows anew.
-  constexpr int kCountSection = kHeadSections;
-  constexpr int kRowsSection = kHeadSections + 1;
   auto* heights = tabRows_.value(tab).get();
   QLabel* count = countLines_.value(tab);
   if (count && list->itemWidget(kCountSection, 0) != count->parentWidget()) count = nullptr;
@@ -432,10 +446,19 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     tabRows_[tab] = made;
     list->addRows(
         int(rows.size()), [made](int i, int width) { return made->at(i, width); },
-        [self, made, tab](int i) -> QWidget* {
+        [self, made, tab, keptTiles](int i) -> QWidget* {
           // A row left out is made when the search lets it in.
           if (!self || !made->in.value(i)) return nullptr;
           const Json row = made->rows.value(i);
+          if (!keptTiles->isEmpty()) {
+            const auto it = keptTiles->find(asText(json::at(row, "id")));
+            if (it != keptTiles->end()) {
+              const KeptTile kept = *it;
+              keptTiles->erase(it);
+              if (kept.widget && kept.row == row) return kept.widget;
+              retireWidget(kept.widget);
+            }
+          }
           ScrollList* at = self->tabList(tab);
           return new LuxRise(self->makeTile(row, i), std::min(i + 1, 6), at ? at->entrances() : nullptr,
                              QStringLiteral("user:") + asText(json::at(row, "id")));
@@ -452,6 +475,9 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     list->addWidget(
         emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
   list->addWidget(usersGap(24));
+  // Tiles the fill did not place now are made anew if they come near later.
+  for (const KeptTile& kept : std::as_const(*keptTiles)) retireWidget(kept.widget);
+  keptTiles->clear();
 }
 
 // ---- loads and changes ------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
@@ -370,6 +372,83 @@ void AdminPurchasesScreen::dropCards() {
   indexed_ = false;
 }
 
+void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted) {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !indexed_ || column->count() < 2) {
+    purchases_ = std::move(purchases);
+    deletedRows_ = std::move(deleted);
+    dropCards();
+    return;
+  }
+  // What else than its row a card shows: the uses of its TxID and the size of its order.
+  const auto madeFrom = [this](const Json& row, bool isDeleted) {
+    if (isDeleted) return std::pair(0, 1);
+    const int orders =
+        purchase_check::_isOrder(row) ? orderCounts_.value(purchase_check::textOf(row, "order_ref"), 1) : 1;
+    return std::pair(txUse_.value(purchase_check::txKey(purchase_check::textOf(row, "txid")), 0), orders);
+  };
+  const auto keyOf = [](const Json& row, bool isDeleted) {
+    return QLatin1Char(isDeleted ? 'd' : 'p') + asText(json::at(row, "id"));
+  };
+  QList<Json> before[2] = {std::move(purchases_), std::move(deletedRows_)};
+  QList<purchase_check::SearchFields> fieldsBefore[2] = {std::move(purchaseFields_),
+                                                         std::move(deletedFields_)};
+  const QVector<KeptColumn::Item*> itemsBefore[2] = {purchaseItems_, deletedItems_};
+  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
+  QHash<int, std::pair<int, int>> shownFrom[2];
+  QHash<QString, int> at[2];
+  for (const int d : {0, 1}) {
+    at[d].reserve(before[d].size());
+    for (int i = 0; i < before[d].size(); ++i) {
+      at[d].insert(keyOf(before[d][i], d), i);
+      QWidget* w = KeptColumn::widgetOf(itemsBefore[d].value(i));
+      if (w && !w->isHidden()) shownFrom[d].insert(i, madeFrom(before[d][i], d));
+    }
+  }
+  purchases_ = std::move(purchases);
+  deletedRows_ = std::move(deleted);
+  // A row that came back as it was keeps what was read of it.
+  QVector<int> same[2];
+  for (const int d : {0, 1}) {
+    const QList<Json>& rows = d ? deletedRows_ : purchases_;
+    QList<purchase_check::SearchFields>& fields = d ? deletedFields_ : purchaseFields_;
+    fields.clear();
+    fields.reserve(rows.size());
+    same[d] = QVector<int>(rows.size(), -1);
+    for (int i = 0; i < rows.size(); ++i) {
+      int j = -1;
+      if (const auto found = at[d].constFind(keyOf(rows[i], d)); found != at[d].cend()) {
+        j = *found;
+        at[d].erase(found);
+      }
+      const bool kept = j >= 0 && before[d][j] == rows[i];
+      if (kept) same[d][i] = j;
+      fields << (kept ? std::move(fieldsBefore[d][j]) : purchase_check::searchFields(rows[i]));
+    }
+  }
+  indexCounts();
+  std::vector<KeptColumn::Item*> order{column->item(0)};
+  const QDateTime now = rvNowBd();
+  for (const int d : {0, 1}) {
+    const QList<Json>& rows = d ? deletedRows_ : purchases_;
+    QVector<KeptColumn::Item*>& items = d ? deletedItems_ : purchaseItems_;
+    for (int i = 0; i < rows.size(); ++i) {
+      const int j = same[d][i];
+      const auto from = j < 0 ? shownFrom[d].cend() : shownFrom[d].constFind(j);
+      if (from == shownFrom[d].cend() || *from != madeFrom(rows[i], d)) continue;
+      items[i] = itemsBefore[d][j];
+      order.push_back(items[i]);
+      purchase_check::_retime(KeptColumn::widgetOf(items[i]), rows[i], now);
+    }
+  }
+  // The empty card and the end stay after the cards.
+  for (const int pos : {column->count() - 2, column->count() - 1})
+    if (KeptColumn::Item* item = column->item(pos);
+        pos > 0 && item && (pos == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
+      order.push_back(item);
+  column->retain(order);
+}
+
 QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position,
                                         bool rise) {
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
@@ -416,15 +495,19 @@ int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QD
 }
 
 void AdminPurchasesScreen::indexRows() {
+  purchaseFields_ = purchase_check::searchFields(purchases_);
+  deletedFields_ = purchase_check::searchFields(deletedRows_);
+  indexCounts();
+}
+
+void AdminPurchasesScreen::indexCounts() {
   indexed_ = true;
   purchaseItems_ = QVector<KeptColumn::Item*>(purchases_.size());
   deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
-  purchaseFields_ = purchase_check::searchFields(purchases_);
-  deletedFields_ = purchase_check::searchFields(deletedRows_);
-  txUse_ = purchase_check::_txUse(purchases_);
+  txUse_ = purchase_check::_txUse(purchaseFields_);
   orderCounts_.clear();
-  for (const Json& p : purchases_)
-    if (purchase_check::_isOrder(p)) ++orderCounts_[purchase_check::textOf(p, "order_ref")];
+  for (const purchase_check::SearchFields& f : purchaseFields_)
+    if (f.buyer.startsWith(QLatin1Char('o'))) ++orderCounts_[f.buyer.mid(1)];
 }
 
 void AdminPurchasesScreen::syncCards() {
@@ -614,11 +697,12 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
         if (p.is_object()) into << std::move(p);
       list = Json::array();
     };
-    take("purchases", purchases_);
-    take("deleted", deletedRows_);
-    stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases_, deletedRows_);
+    QList<Json> purchases, deleted;
+    take("purchases", purchases);
+    take("deleted", deleted);
+    stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases, deleted);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
-    dropCards();
+    keepCards(std::move(purchases), std::move(deleted));
     if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");
   }

@@ -98,8 +98,13 @@ class AdminPurchasesScreen : public Page {
   void makeResults();
   // The cards of the loaded lists are made again when next shown (after a load or a rebuild).
   void dropCards();
+  // A reload's lists: the cards on show whose rows came back unchanged stay (their times told
+  // again), the others are made again when next shown.
+  void keepCards(QList<Json> purchases, QList<Json> deleted);
   // What the cards and the search read of the loaded lists, once per load.
   void indexRows();
+  // The card places, TxID uses and order sizes, from the search fields of the lists loaded.
+  void indexCounts();
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
   QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);

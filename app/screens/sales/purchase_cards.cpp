@@ -122,6 +122,25 @@ QString timeLine(const QString& stamp, const QDateTime& nowBd) {
   return QStringLiteral("🕰️ ") + rvBdDateTime(stamp) + QStringLiteral(" · ") + rvAgo(stamp, nowBd);
 }
 
+// The purchase card's time line: when it was bought and how long ago.
+QString purchaseWhen(const Json& row, const QDateTime& nowBd) {
+  const Json& bd = json::at(row, "created_bd");
+  return timeLine(bd.is_null() ? textOf(row, "created_at") : asText(bd), nowBd);
+}
+
+// The deleted card's last line: who deleted it and, with a stamp, when and how long ago.
+QString deletedLine(const Json& row, const QDateTime& nowBd) {
+  QString by = textOf(row, "deleted_by");
+  if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");
+  QString line = QStringLiteral("🗑 মুছেছেন ") + by;
+  const Json& bd = json::at(row, "deleted_bd");
+  const QString stamp = bd.is_null() ? textOf(row, "deleted_at") : asText(bd);
+  if (stamp.size() >= 16)
+    line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
+            QStringLiteral(")");
+  return line;
+}
+
 // The label, for a status the table does not know, is the value itself.
 QString prevStatusLabel(const QString& status) { return statusLook(status).label; }
 
@@ -452,9 +471,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   metaBox->setObjectName(QStringLiteral("metaRow"));
   auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
   meta->addWidget(_method(c, textOf(row, "payment_method")));
-  const Json& bd = json::at(row, "created_bd");
-  const QString stamp = bd.is_null() ? textOf(row, "created_at") : asText(bd);
-  const QString when = timeLine(stamp, nowBd);
+  const QString when = purchaseWhen(row, nowBd);
   if (!when.isEmpty()) {
     QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
     meta->addWidget(time);
@@ -528,19 +545,23 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   meta->addWidget(_method(c, textOf(row, "payment_method")));
   col->addWidget(metaBox);
   col->addWidget(_txRow(c, textOf(row, "txid"), 0, std::move(onCopy)));
-  QString by = textOf(row, "deleted_by");
-  if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");
-  QString line = QStringLiteral("🗑 মুছেছেন ") + by;
-  const Json& bd = json::at(row, "deleted_bd");
-  const QString stamp = bd.is_null() ? textOf(row, "deleted_at") : asText(bd);
-  if (stamp.size() >= 16)
-    line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
-            QStringLiteral(")");
-  col->addWidget(salesNamed(colourLabel(line, luxTextFont(11.5), c.textMuted(), true), "deletedLine"));
+  col->addWidget(salesNamed(colourLabel(deletedLine(row, nowBd), luxTextFont(11.5), c.textMuted(), true),
+                            "deletedLine"));
   auto* dim = new QGraphicsOpacityEffect(card);
   dim->setOpacity(0.85);
   card->setGraphicsEffect(dim);
   return card;
+}
+
+void _retime(QWidget* card, const Json& row, const QDateTime& nowBd) {
+  if (!card) return;
+  const auto put = [card](const char* name, const QString& text) {
+    auto* label = card->findChild<QLabel*>(QString::fromLatin1(name));
+    if (label && label->text() != text) label->setText(text);
+  };
+  // A deleted card has its deleted line, a purchase card its time line.
+  put("deletedLine", deletedLine(row, nowBd));
+  put("timeLine", purchaseWhen(row, nowBd));
 }
 
 // ---- filter chips --------------------------------------------------------------------------------

@@ -86,6 +86,8 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
 // One deleted record, dimmed and without buttons.
 QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowBd,
                       std::function<void()> onCopy);
+// A card kept across a reload (its row unchanged): its "how long ago" texts as at nowBd.
+void _retime(QWidget* card, const Json& row, const QDateTime& nowBd);
 
 // The six filter chips with their counts, in a row that scrolls sideways.
 QWidget* _filters(const LuxColors& c, const QString& selected, const Json& stats, qsizetype purchaseCount,

@@ -1,6 +1,8 @@
 #include "purchase_rows.h"
 
+#include <QHash>
 #include <QSet>
+#include <QString>
 #include <algorithm>
 
 #include "core/bn_text.h"
@@ -108,6 +110,8 @@ SearchFields searchFields(const Json& row) {
   f.suggest = (textOf(row, "txid") + QLatin1Char(' ') + textOf(row, "buyer_name") + QLatin1Char(' ') +
                textOf(row, "buyer_email"))
                   .toLower();
+  const QString order = textOf(row, "order_ref");
+  f.buyer = order.isEmpty() ? QStringLiteral("p") + textOf(row, "id") : QStringLiteral("o") + order;
   return f;
 }
 
@@ -148,16 +152,30 @@ QList<RowRef> _visibleRefs(const QList<Json>& purchases, const QList<SearchField
 
 QString txKey(const QString& txid) { return txid.trimmed().toLower(); }
 
-QHash<QString, int> _txUse(const QList<Json>& purchases) {
-  QHash<QString, QSet<QString>> users;
-  for (const Json& p : purchases) {
-    const QString key = txKey(textOf(p, "txid"));
-    if (key.isEmpty()) continue;
-    const QString order = textOf(p, "order_ref");
-    users[key].insert(order.isEmpty() ? QStringLiteral("p") + textOf(p, "id") : QStringLiteral("o") + order);
-  }
+QHash<QString, int> _txUse(const QList<Json>& purchases) { return _txUse(searchFields(purchases)); }
+
+QHash<QString, int> _txUse(const QList<SearchFields>& purchaseFields) {
+  // Most ids have one buyer: a set is kept only for those with more.
   QHash<QString, int> out;
-  for (auto it = users.cbegin(); it != users.cend(); ++it) out.insert(it.key(), int(it.value().size()));
+  QHash<QString, QString> first;
+  QHash<QString, QSet<QString>> more;
+  out.reserve(purchaseFields.size());
+  first.reserve(purchaseFields.size());
+  for (const SearchFields& f : purchaseFields) {
+    // The txid lower-cased already: trimmed, it is the id's key.
+    const QString key = f.text[0].trimmed();
+    if (key.isEmpty()) continue;
+    const auto seen = first.constFind(key);
+    if (seen == first.cend()) {
+      first.insert(key, f.buyer);
+      out.insert(key, 1);
+    } else if (*seen != f.buyer) {
+      QSet<QString>& buyers = more[key];
+      if (buyers.isEmpty()) buyers.insert(*seen);
+      buyers.insert(f.buyer);
+      out[key] = int(buyers.size());
+    }
+  }
   return out;
 }
 

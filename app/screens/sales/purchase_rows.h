@@ -58,6 +58,7 @@ struct SearchFields {
   std::array<QString, 4> text;
   QString status;
   QString suggest;  // txid, buyer name and e-mail, lower-cased, as the suggestions search them
+  QString buyer;    // whom a use of its TxID counts: "o" and the order, else "p" and the purchase id
 };
 SearchFields searchFields(const Json& row);
 QList<SearchFields> searchFields(const QList<Json>& rows);
@@ -77,6 +78,8 @@ QList<RowRef> _visibleRefs(const QList<Json>& purchases, const QList<SearchField
 QString txKey(const QString& txid);
 // How many distinct purchases (an order counts once) used each key; deleted records never count.
 QHash<QString, int> _txUse(const QList<Json>& purchases);
+// The same, read from the purchases' search fields.
+QHash<QString, int> _txUse(const QList<SearchFields>& purchaseFields);
 
 bool _isOrder(const Json& row);
 // 1 for a single purchase; for an order the loaded purchases of that order.

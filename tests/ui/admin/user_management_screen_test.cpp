@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QTest>
 #include <string>
@@ -656,6 +657,58 @@ TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
   EXPECT_EQ(list->offset(), 900);
   ASSERT_FALSE(shownIds(0).isEmpty());
   for (const qint64 id : shownIds(0)) EXPECT_EQ(id % 2, 1) << id;
+}
+
+// A reload gives the rows that came back unchanged the tiles they had, in the person's place and
+// with the focus kept; the row that changed (a role changed, say) gets a tile of its new row.
+TEST_F(UsersPageTest, AReloadKeepsTheTilesOfRowsThatCameBackUnchanged) {
+  Json many = Json::array();
+  for (int i = 1; i <= 60; ++i) many.push_back(person(i, "পাঠক", "reader"));
+  serve(many);
+  open();
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->tabList(0);
+  list->setOffset(900);
+  testsupport::settle();
+  const int place = list->offset();
+  QLineEdit* field = page->searchField(0)->field();
+  field->setFocus();
+  // The tiles the viewport shows, by id, in their order.
+  const auto onScreen = [this, list]() {
+    QList<QPair<qint64, UserTile*>> out;
+    for (UserTile* t : page->tiles(0)) {
+      const QRect r(t->mapTo(list->viewport(), QPoint()), t->size());
+      if (r.intersects(list->viewport()->rect()))
+        out << qMakePair(asInt(json::at(t->face()->row(), "id")), t);
+    }
+    return out;
+  };
+  QHash<qint64, QPointer<UserTile>> before;
+  QList<qint64> shownBefore;
+  for (const auto& [id, t] : onScreen()) {
+    before.insert(id, t);
+    shownBefore << id;
+  }
+  ASSERT_GE(before.size(), 3);
+  const qint64 changed = shownBefore[1];
+  many[size_t(changed - 1)]["role"] = "writer";
+  served = many;
+  ASSERT_TRUE(testsupport::run(page->_loadUsers()));
+  testsupport::settleAndReap();
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_TRUE(field->hasFocus());
+  QList<qint64> shownAfter;
+  for (const auto& [id, t] : onScreen()) shownAfter << id;
+  EXPECT_EQ(shownAfter, shownBefore);
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    SCOPED_TRACE(it.key());
+    UserTile* now = tileOf(0, it.key());
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now == it.value().data(), it.key() != changed);
+  }
+  EXPECT_EQ(asText(json::at(tileOf(0, changed)->face()->row(), "role")), QStringLiteral("writer"));
+  // The old tile of the changed row went.
+  EXPECT_FALSE(before.value(changed));
 }
 
 TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes) {

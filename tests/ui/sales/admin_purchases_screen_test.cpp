@@ -2,12 +2,16 @@
 // section and how a reply is applied, the cards, the check box and exact mode, actions with the
 // covering layer, the delete question, section switches; closing mid-request; renders; then the
 // whole road against the sample service as admin.
+#include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QPair>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
+#include <iterator>
 
+#include "core/clock.h"
 #include "core/ui/kept_column.h"
 #include "core/ui/scroll_list.h"
 
@@ -343,7 +347,7 @@ TEST_F(CentreTest, FilteringKeepsTheCardsMadeTheirOrderAndThePlace) {
   EXPECT_EQ(shownIds(), pendingIds);
   EXPECT_EQ(list->offset(), 400);
   for (QWidget* c : page->cards()) EXPECT_EQ(c, made.value(c->property("purchaseId").toLongLong()));
-  // A reload makes the cards anew in the same place.
+  // A reload shows the same cards in the same place.
   page->_load();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(shownIds(), pendingIds);
@@ -440,6 +444,66 @@ TEST_F(CentreTest, ManyPurchasesAreMadeNearTheViewAndKeysAndAReloadKeepWhatIsSho
   EXPECT_LT(fresh->madeCount(), 30);
   // Asked for, every card let in is there, in the list's order.
   EXPECT_EQ(page->cards().size(), 600);
+}
+
+// A reload keeps the cards on show whose rows came back as they were, in the person's place and with
+// the focus where it was, telling their times again; a card whose row changed, or whose TxID another
+// purchase now shares, is made anew.
+TEST_F(CentreTest, AReloadKeepsTheCardsWhoseRowsCameBackUnchanged) {
+  // 10:30 in Dhaka: the purchases of 09:30 were an hour ago.
+  Clock::useVirtualTime(QDateTime(QDate(2026, 12, 18), QTime(4, 30), Qt::UTC).toMSecsSinceEpoch());
+  Json rows = Json::array();
+  for (int i = 1; i <= 40; ++i)
+    rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
+  serve(listReply(rows));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  click(chip("all"));
+  ScrollList* list = page->list();
+  list->setOffset(list->contentHeight() / 2);
+  testsupport::settle();
+  const int place = list->offset();
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  // The cards on show, by id.
+  const auto onShow = [this, list]() {
+    QMap<qint64, QPointer<QWidget>> out;
+    for (QWidget* c : page->list()->content()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (c->isVisibleTo(list->viewport())) out.insert(c->property("purchaseId").toLongLong(), c);
+    return out;
+  };
+  const QMap<qint64, QPointer<QWidget>> before = onShow();
+  ASSERT_GE(before.size(), 4);
+  const qint64 changed = before.firstKey();
+  const qint64 shared = std::next(before.begin()).key();
+  ASSERT_TRUE(text(before.value(shared), "timeLine").contains(cu("১ ঘণ্টা আগে")));
+
+  // Two hours later: one row verified meanwhile, and a new purchase with another card's TxID.
+  Clock::useVirtualTime(QDateTime(QDate(2026, 12, 18), QTime(6, 30), Qt::UTC).toMSecsSinceEpoch());
+  rows[size_t(changed - 1)]["status"] = "verified";
+  rows.push_back(buy(41, "pending_review", ("KA" + std::to_string(100 + shared)).c_str()));
+  serve(listReply(rows));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  testsupport::settleAndReap();
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_TRUE(field->hasFocus());
+  const QMap<qint64, QPointer<QWidget>> after = onShow();
+  EXPECT_EQ(after.keys(), before.keys());
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    const qint64 id = it.key();
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(after.value(id));
+    EXPECT_EQ(after.value(id) == it.value(), id != changed && id != shared);
+    EXPECT_TRUE(text(after.value(id), "timeLine").contains(cu("৩ ঘণ্টা আগে")));
+  }
+  EXPECT_EQ(after.value(changed)->property("status").toString(), QStringLiteral("verified"));
+  EXPECT_TRUE(in(after.value(shared), "txDupBadge"));
+  EXPECT_FALSE(in(after.value(std::prev(before.end()).key()), "txDupBadge"));
+  // The filter reads the changed row as it came back.
+  page->setFilter(QStringLiteral("verified"));
+  testsupport::settle();
+  EXPECT_EQ(shownIds(), QList<qint64>{changed});
 }
 
 // A key that lets other cards in makes, before its frame, only those the viewport shows; the ones
