@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
-#include "services/contest_api.h"
+#include "core/place_medal.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
@@ -109,7 +109,7 @@ RankRowCard::RankRowCard(qint64 rank, bool own, QString name, QString prize, QSt
 }
 
 QString RankRowCard::leading() const {
-  const QString medal = wcMedal(rank_);
+  const QString medal = placeMedal(rank_);
   return medal.isEmpty() ? toBn(rank_) : medal;
 }
 
