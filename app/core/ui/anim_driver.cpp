@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QWindow>
 #include <cmath>
+#include <numeric>
 
 #include "../clock.h"
 
@@ -33,8 +34,9 @@ class PaintWatch : public QObject {
  public:
   QPointer<QWidget> painting;
   std::function<void()> wake;
-  // Something moved, was resized or shown: what was out of sight may have come into it.
-  std::function<void()> moved;
+  // Something moved, was resized or shown (o), or a widget changed parents (null): what was out of
+  // sight may have come into it.
+  std::function<void(const QObject* o)> moved;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -45,18 +47,18 @@ class PaintWatch : public QObject {
         break;
       case QEvent::ParentChange:
         ++parentGeneration;
-        if (moved) moved();
+        if (moved) moved(nullptr);
         break;
       case QEvent::Move:
       case QEvent::Resize:
-        if (moved) moved();
+        if (moved) moved(o);
         break;
       case QEvent::Expose:
       case QEvent::Show:
       case QEvent::ShowToParent:
       case QEvent::WindowStateChange:
         if (wake) wake();
-        if (moved) moved();
+        if (moved) moved(o);
         break;
       default:
         break;
@@ -71,6 +73,13 @@ struct Ticker {
   // something moves, resizes or shows and a look finds the owner in sight again.
   QSet<AnimDriver*> asleep;
   bool lookQueued = false;
+  // The owners of the sleeping drivers and all their ancestors, windows included: whether an owner
+  // is in sight changes only when one of them moves, resizes or shows (a slide turning in a
+  // carousel, say, moves nothing a sleeping list card sits in). Drawn again after the sleepers or
+  // any parent changed.
+  QSet<const QObject*> sleepersChain;
+  bool chainStale = true;
+  quint64 chainGeneration = 0;
   QHash<AnimDriver*, qint64> owedMs;   // time a slower driver has not moved by yet
   QHash<AnimDriver*, qint64> ownSlot;  // the frame of its own rate a slower driver last moved in
   // Drivers started since the last tick, with the time they started: a tick long after the one
@@ -80,6 +89,8 @@ struct Ticker {
   PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
   qint64 intervalMs = AnimDriver::kFrameMs;
+  // Armed once at a time for the next step of the slow loops' shared rate on the app clock.
+  bool onSteps = false;
   bool disabled = false;
 
   void installWatch() {
@@ -89,14 +100,27 @@ struct Ticker {
     watch->wake = [this]() {
       if (!drivers.isEmpty() && !(timer && timer->isActive())) ensureRunning();
     };
-    watch->moved = [this]() {
+    watch->moved = [this](const QObject* o) {
       // One look after the moves of an event (a scroll moves the list, a layout many widgets).
       if (asleep.isEmpty() || lookQueued) return;
+      if (o && o->isWidgetType() && !holdsSleeper(o)) return;
       lookQueued = true;
       QMetaObject::invokeMethod(
           QCoreApplication::instance(), [this]() { wakeInSight(); }, Qt::QueuedConnection);
     };
     QCoreApplication::instance()->installEventFilter(watch);
+  }
+  // Whether o is the owner of a sleeping driver or one of its ancestors.
+  bool holdsSleeper(const QObject* o) {
+    if (chainStale || chainGeneration != parentGeneration) {
+      sleepersChain.clear();
+      for (const AnimDriver* d : std::as_const(asleep))
+        for (const QObject* w = d->parent(); w && !sleepersChain.contains(w); w = w->parent())
+          sleepersChain.insert(w);
+      chainStale = false;
+      chainGeneration = parentGeneration;
+    }
+    return sleepersChain.contains(o);
   }
   bool anyShown() const {
     for (AnimDriver* d : drivers)
@@ -121,10 +145,12 @@ struct Ticker {
     if (!timer->isActive()) {
       lastMs = Clock::nowMs();
       intervalMs = wantedMs;
+      onSteps = false;
       timer->start(intervalMs, true);
     } else if (wantedMs < intervalMs) {
       // A one-off motion joins ambient loops: serve it at its own rate from now on.
       intervalMs = wantedMs;
+      onSteps = false;
       timer->start(intervalMs, true);
     }
   }
@@ -136,6 +162,7 @@ struct Ticker {
     for (AnimDriver* d : snapshot) {
       if (d->outOfSight()) continue;
       asleep.remove(d);
+      chainStale = true;
       drivers.insert(d);
       // Its next frame moves from now: time spent asleep is not played back.
       startedMs.insert(d, now);
@@ -143,24 +170,50 @@ struct Ticker {
     }
     if (woke) ensureRunning();
   }
+  // A loop marked "animOwnRate" and slower than loops are served: it moves on its own ticks.
+  static bool ownRate(const AnimDriver* d) {
+    return d->frameMs() > AnimDriver::kLoopFrameMs && d->property("animOwnRate").toBool();
+  }
   void tickAll() {
     const qint64 now = Clock::nowMs();
-    const qint64 dt = std::clamp<qint64>(now - lastMs, 0, 250);
+    // However long the loop was held, a frame moves by no more than a few of its ticks.
+    const qint64 dt = std::clamp<qint64>(now - lastMs, 0, std::max<qint64>(250, 2 * intervalMs));
     lastMs = now;
     const auto snapshot = drivers;
     bool shown = false;
     qint64 wanted = AnimDriver::kLoopFrameMs;
+    // While every loop on screen moves at its own slower rate the ticker comes at the step they
+    // all share (66 ms for loops of 66 and 132), not at the loops' 33 ms: a tick between their
+    // frames would move nothing. Rates with no such step (66 and 100) keep the 33 ms ticks, on
+    // which each still moves evenly.
+    qint64 shared = 0;
+    bool onlySlow = true;
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
-      if (d->outOfSight()) {
+      const bool own = ownRate(d);
+      // A driver set slower than the ticker comes (a slow drift beside a pulse) moves only every
+      // few ticks, at its own rate, its time at most a frame behind: each of its frames costs a
+      // repaint. It moves on the first tick of each of its frames on the app clock, so the slow
+      // loops of one rate on a page all move on the same tick: one repaint.
+      const bool stepsOwn = own && d->frameMs() > intervalMs;
+      const qint64 slot = stepsOwn ? now / d->frameMs() : 0;
+      const auto last = stepsOwn ? ownSlot.constFind(d) : ownSlot.cend();
+      const bool between = last != ownSlot.cend() && last.value() == slot;
+      // Between its frames it shows nothing new: whether it is still in sight waits for its next.
+      if (!between && d->outOfSight()) {
         drivers.remove(d);
         startedMs.remove(d);
         owedMs.remove(d);
         ownSlot.remove(d);
         asleep.insert(d);
+        chainStale = true;
         continue;
       }
       shown = true;
+      if (own)
+        shared = std::gcd(shared, d->frameMs());
+      else
+        onlySlow = false;
       qint64 step = dt;
       // A motion's first frame is the first anyone sees of it: it moves from its start by the time
       // since it started, and by no more than one of its frames, however long the loop was held.
@@ -168,39 +221,43 @@ struct Ticker {
         step = std::clamp<qint64>(now - it.value(), 0, std::min(dt, d->frameMs()));
         startedMs.erase(it);
       }
-      // A driver marked "animOwnRate" and set slower than loops are served (a slow drift beside a
-      // pulse) moves only every few ticks, at its own rate, its time at most a frame behind: each of
-      // its frames costs a repaint. It moves on the first tick of each of its frames on the app
-      // clock, so the slow loops of one rate on a page all move on the same tick: one repaint.
-      if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs &&
-          d->property("animOwnRate").toBool()) {
+      if (stepsOwn) {
         qint64& owed = owedMs[d];
         owed += step;
-        const qint64 slot = now / d->frameMs();
-        const auto last = ownSlot.constFind(d);
-        if (last != ownSlot.cend() && last.value() == slot) continue;
+        if (between) continue;
         ownSlot.insert(d, slot);
         step = owed;
         owed = 0;
       } else {
-        owedMs.remove(d);
+        // Served on every tick again (the ticker now comes at its rate): what it was owed moves too.
+        if (const auto it = owedMs.constFind(d); it != owedMs.cend()) {
+          step += it.value();
+          owedMs.erase(it);
+        }
         ownSlot.remove(d);
       }
       d->advanceShownBy(step);
-      if (drivers.contains(d)) wanted = std::min(wanted, d->frameMs());
+      if (drivers.contains(d) && !own) wanted = std::min(wanted, d->frameMs());
     }
     // Nothing on screen: no timer at all until something is shown or exposed again.
     if ((drivers.isEmpty() || !shown) && timer) {
       timer->stop();
-    } else if (timer && wanted != intervalMs) {
+    } else if (timer && onlySlow && shared > AnimDriver::kLoopFrameMs) {
+      // On the first moment of each of their frames on the app clock, where the 33 ms ticks would
+      // have moved them a little later.
+      intervalMs = shared;
+      onSteps = true;
+      timer->start(shared - now % shared, false);
+    } else if (timer && (wanted != intervalMs || onSteps)) {
       intervalMs = wanted;
+      onSteps = false;
       timer->start(intervalMs, true);
     }
   }
   // The timer stops with its last driver, so a later start re-arms it on the current clock.
   void release(AnimDriver* d) {
     drivers.remove(d);
-    asleep.remove(d);
+    if (asleep.remove(d)) chainStale = true;
     owedMs.remove(d);
     ownSlot.remove(d);
     startedMs.remove(d);
@@ -234,7 +291,7 @@ void AnimDriver::start(double from) {
     advanceBy(0);
     return;
   }
-  ticker().asleep.remove(this);
+  if (ticker().asleep.remove(this)) ticker().chainStale = true;
   ticker().drivers.insert(this);
   ticker().owedMs.remove(this);
   ticker().ownSlot.remove(this);
@@ -359,6 +416,7 @@ void AnimDriver::setAnimationsDisabled(bool off) {
     for (AnimDriver* d : snapshot) d->advanceBy(0);
     t.drivers.clear();
     t.asleep.clear();
+    t.chainStale = true;
     t.startedMs.clear();
     if (t.timer) t.timer->stop();
   }
@@ -369,3 +427,5 @@ bool AnimDriver::animationsDisabled() { return ticker().disabled; }
 int AnimDriver::activeCount() { return int(ticker().drivers.size() + ticker().asleep.size()); }
 
 bool AnimDriver::tickerArmed() { return ticker().timer && ticker().timer->isActive(); }
+
+qint64 AnimDriver::tickerIntervalMs() { return tickerArmed() ? ticker().intervalMs : 0; }

@@ -83,6 +83,9 @@ class AnimDriver : public QObject {
   static int activeCount();
   // Whether the shared ticker's timer is armed (it is not while no running driver is shown).
   static bool tickerArmed();
+  // How often the armed ticker comes: the fastest rate a driver on screen needs (while only loops
+  // of their own slower rate run, the fastest of those), 0 while it is not armed.
+  static qint64 tickerIntervalMs();
 
   void advanceBy(qint64 ms);       // time passes only while shown
   void advanceShownBy(qint64 ms);  // called by the ticker, which has just found it shown

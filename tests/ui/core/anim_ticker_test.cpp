@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -265,6 +267,102 @@ TEST_F(AnimTickerTest, AWidgetScrolledOutOfSightKeepsItsTimeAndShowsItsFrameWhen
   const double v = square->d->peek();
   const QColor want = QColor::fromHsvF(0.6, 1.0, 0.2 + 0.7 * v);
   EXPECT_TRUE(testsupport::near(onScreen(&top).pixel(20, 40), want, 6));
+}
+
+// At rest a page often shows only loops that move on the slow loops' shared step: the ticker then
+// comes once a step, never between two of their frames; a loop served every 33 ms beside them
+// brings its rate back while it runs, as does a slow loop whose steps fall between theirs, and the
+// slow loops keep their rate and their time throughout.
+TEST_F(AnimTickerTest, SlowLoopsAloneWakeTheTickerOnlyOnTheirSteps) {
+  QWidget top;
+  top.resize(100, 100);
+  top.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top.windowHandle()->isExposed());
+  AnimDriver ring(&top, 7'000, AnimDriver::Mode::Repeat);
+  AnimDriver glyph(&top, 8'000, AnimDriver::Mode::Repeat);
+  int ringSteps = 0, glyphSteps = 0;
+  ring.watch(&top, [&]() { ++ringSteps; });
+  glyph.watch(&top, [&]() { ++glyphSteps; });
+  for (AnimDriver* d : {&ring, &glyph}) {
+    d->setOwnRate(AnimDriver::kSlowLoopFrameMs);
+    d->start();
+  }
+  const auto over = [](qint64 ms) {
+    for (qint64 t = 0; t < ms; ++t) Clock::advance(1);
+  };
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  int ring0 = ringSteps, glyph0 = glyphSteps;
+  over(10 * AnimDriver::kSlowLoopFrameMs);
+  EXPECT_EQ(ringSteps - ring0, 10);
+  EXPECT_EQ(glyphSteps - glyph0, 10);
+
+  AnimDriver pulse(&top, 10'000, AnimDriver::Mode::Repeat);
+  pulse.start();
+  over(100);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kLoopFrameMs);
+  ring0 = ringSteps;
+  over(10 * AnimDriver::kSlowLoopFrameMs);
+  EXPECT_NEAR(ringSteps - ring0, 10, 1);
+
+  pulse.stop();
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  // A slow loop whose steps fall between theirs (100 ms) keeps the 33 ms ticks while it runs.
+  AnimDriver drift(&top, 10'000, AnimDriver::Mode::Repeat);
+  drift.setOwnRate(100);
+  drift.start();
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kLoopFrameMs);
+  drift.stop();
+  over(200);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  const qint64 ran = 200 + 10 * AnimDriver::kSlowLoopFrameMs + 100 + 10 * AnimDriver::kSlowLoopFrameMs + 600;
+  EXPECT_NEAR(ring.elapsed(), ran, AnimDriver::kSlowLoopFrameMs);
+  EXPECT_NEAR(glyph.elapsed(), ran, AnimDriver::kSlowLoopFrameMs);
+}
+
+// A driver asleep out of sight wakes whatever brings it into sight: its window growing over it,
+// the widget it sits in moving, or its own move; moves of widgets it does not sit in leave it asleep.
+TEST_F(AnimTickerTest, ASleepingDriverWakesWhenAnythingItSitsInBringsItIntoSight) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget* top, QWidget* holder, QWidget* owner)> bring;
+  };
+  const std::vector<Case> cases{
+      {"its window grows", [](QWidget* top, QWidget*, QWidget*) { top->resize(200, 300); }},
+      {"its holder moves", [](QWidget*, QWidget* holder, QWidget*) { holder->move(0, -200); }},
+      {"it moves", [](QWidget*, QWidget*, QWidget* owner) { owner->move(10, 20); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget top;
+    top.resize(200, 100);
+    auto* holder = new QWidget(&top);  // a list's content, taller than the window
+    holder->setGeometry(0, 0, 200, 400);
+    auto* owner = new QWidget(holder);
+    owner->setGeometry(10, 250, 40, 40);
+    auto* beside = new QWidget(&top);
+    beside->setGeometry(0, 0, 20, 20);
+    top.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(top.windowHandle()->isExposed());
+    AnimDriver d(owner, 10'000, AnimDriver::Mode::Repeat);
+    d.setSleepsOutOfSight(true);
+    d.start();
+    step(100);
+    ASSERT_TRUE(d.isAsleep());
+    beside->move(5, 5);
+    beside->resize(30, 30);
+    step(100);
+    EXPECT_TRUE(d.isAsleep());
+    const qint64 slept = d.elapsed();
+    c.bring(&top, holder, owner);
+    step(100);
+    EXPECT_FALSE(d.isAsleep());
+    EXPECT_GT(d.elapsed(), slept);
+  }
 }
 
 }  // namespace

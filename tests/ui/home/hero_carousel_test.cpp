@@ -145,8 +145,10 @@ TEST_F(HeroCarouselTest, OneStoryHasNoDotsAndStaysButItsCoverFloats) {
   heroStep(1500);
   const QImage later = top->grab(area).toImage();
   const double v2 = carousel->floatDriver()->peek();
-  EXPECT_NEAR(v1, 300.0 / 2600, 0.02);
-  EXPECT_NEAR(v2, 1800.0 / 2600, 0.02);
+  // It moves on the slow loops' shared steps: its time at most a step behind the clock.
+  const double step = double(AnimDriver::kSlowLoopFrameMs) / HeroCarousel::kFloatMs;
+  EXPECT_NEAR(v1, 300.0 / 2600, step);
+  EXPECT_NEAR(v2, 1800.0 / 2600, step);
   EXPECT_NE(early, later);
   heroStep(10'000);
   EXPECT_EQ(carousel->index(), 0);
