@@ -3,7 +3,8 @@
 // loopback: the payment verification centre, the users page, the CRM readers tab, the mail log and
 // the feed. A step is timed from its input to the end of the frame it causes: the page's work with
 // the posted layout, deletions and the paints they bring ("work", what a person waits for), then
-// with a full repaint of the window on top ("frame"); a key's cell also counts its paints. A
+// with a full repaint of the window on top ("frame"); a key's cell also counts its paints, a chip's
+// the longest the page held the event loop in one go ("^held"). A
 // reload waits for the service: its cell is the whole reload and the longest the page held the event
 // loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
 // fake service answers from bytes made beforehand.
@@ -234,6 +235,23 @@ void waitLoaded(Page* page, const ListCase& c) {
   while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+// Waits for the page's reply like waitLoaded; answers the longest one turn of the event loop took.
+double heldUntil(Page* page, const ListCase& c) {
+  QElapsedTimer since;
+  since.start();
+  double held = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&]() {
+    held = std::max(held, ms(since));
+    since.restart();
+  });
+  tick.start();
+  while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  tick.stop();
+  return std::max(held, ms(since));
+}
+
 QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
 
 // Runs a task to its end; answers the longest one turn of the event loop took meanwhile, in ms.
@@ -291,10 +309,18 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   }
   if (c.chip) {
     t.restart();
+    // The tap and the reply each run in a turn of their own: the longer of the two is what the
+    // list held the event loop for.
+    QElapsedTimer turn;
+    turn.start();
     c.chip(page);
-    waitLoaded(page, c);
+    double held = ms(turn);
+    const double heldReply = heldUntil(page, c);
+    QElapsedTimer last;
+    last.start();
     const double work = frame(&root, t);
-    cells.push_back(cell(work, ms(t)));
+    held = std::max({held, heldReply, ms(last)});
+    cells.push_back(cell(work, ms(t)) + QString::asprintf("^%.1f", held));
   } else {
     cells.push_back(QStringLiteral("-"));
   }

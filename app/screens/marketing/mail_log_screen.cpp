@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QHash>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/bn_text.h"
 #include "core/clock.h"
@@ -381,18 +384,44 @@ int MailLogBody::rowHeight(int width) {
   return sampleHeight_;
 }
 
+void MailLogBody::keepMadeRows() {
+  made_.clear();
+  // The column holds the rows of another load while a filter's first reply is awaited.
+  if (!column_ || filledSerial_ != rowsSerial_) return;
+  for (int i = 0; i < column_->count() && i < rows_.size(); ++i)
+    if (KeptColumn::Item* item = column_->item(i); KeptColumn::widgetOf(item))
+      made_ << MadeRow{item, std::move(rows_[i])};
+}
+
+// A reply's rows take the place of those shown: a row that came back as it was keeps its widget
+// (a pull, or a chip whose rows were on screen), the others are made when they come into view.
 void MailLogBody::fillRows() {
   if (filledSerial_ == rowsSerial_) return;
   filledSerial_ = rowsSerial_;
-  column_->clearItems();
   if (sample_) sample_->deleteLater();
   sample_ = nullptr;
   hay_.clear();
   for (const Json& r : rows_) hay_ << mailHay(r);
+  QHash<qint64, QList<int>> madeFor;  // by reader: a reader gets many e-mails
+  for (int k = 0; k < made_.size(); ++k) madeFor[_PersonRow::userIdOf(made_[k].row)] << k;
   QPointer<MailLogBody> self(this);
-  for (int i = 0; i < rows_.size(); ++i)
-    column_->append([self, i]() { return self ? self->makeRow(i) : new QWidget; },
-                    [self](int width) { return self ? self->rowHeight(width) : 0; });
+  std::vector<KeptColumn::Item*> order;
+  order.reserve(size_t(rows_.size()));
+  for (int i = 0; i < rows_.size(); ++i) {
+    KeptColumn::Item* kept = nullptr;
+    const auto same = madeFor.constFind(_PersonRow::userIdOf(rows_[i]));
+    if (same != madeFor.cend())
+      for (const int k : *same)
+        if (made_[k].item && made_[k].row == rows_[i]) {
+          kept = std::exchange(made_[k].item, nullptr);
+          break;
+        }
+    order.push_back(kept ? kept
+                         : column_->append([self, i]() { return self ? self->makeRow(i) : new QWidget; },
+                                           [self](int width) { return self ? self->rowHeight(width) : 0; }));
+  }
+  made_.clear();
+  column_->retain(order);
 }
 
 // The first 250 rows the search finds are let in, the others left out; none is made or deleted.
@@ -439,6 +468,7 @@ QCoro::Task<> MailLogBody::_load() {
       rows.reserve(qsizetype(list.size()));
       for (Json& r : list) rows << std::move(r);
     }
+    keepMadeRows();
     rows_ = std::move(rows);
     ++rowsSerial_;
     shown_ = asked;

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace crm_lux {
 
@@ -29,12 +31,17 @@ LuxText::LuxText(const QString& text, const QFont& font, double lineHeight, int 
 void LuxText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  laidWidth_ = -1;
+  forget();
 }
 
 void LuxText::setFont(const QFont& font) {
   font_ = font;
-  laidWidth_ = -1;
+  forget();
+}
+
+void LuxText::forget() {
+  for (Laid& l : laid_) l = Laid();
+  natural_ = -1;
 }
 
 double LuxText::lineBox() const {
@@ -52,69 +59,77 @@ double LuxText::baselineOffset() const {
 }
 
 double LuxText::naturalWidth() const {
+  if (natural_ >= 0) return natural_;
   const QFontMetricsF fm(font_);
   double w = 0;
   for (const QString& part : text_.split(u'\n')) w = std::max(w, fm.horizontalAdvance(part));
-  return std::ceil(w);
+  natural_ = std::ceil(w);
+  return natural_;
 }
 
-void LuxText::layoutFor(double width) const {
+const LuxText::Laid& LuxText::layoutFor(double width) const {
   width = std::max(0.0, width);
-  if (laidWidth_ == width && layout_) return;
-  laidWidth_ = width;
-  lines_.clear();
+  if (laid_[0].width == width) return laid_[0];
+  std::swap(laid_[0], laid_[1]);
+  if (laid_[0].width == width) return laid_[0];
+  Laid& laid = laid_[0];
+  laid.width = width;
+  QList<Line>& lines = laid.lines;
+  lines.clear();
   QString shown = text_;
   shown.replace(u'\n', QChar::LineSeparator);
-  layout_ = std::make_unique<QTextLayout>(shown, font_);
+  laid.layout = std::make_unique<QTextLayout>(shown, font_);
+  QTextLayout* layout = laid.layout.get();
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout_->setTextOption(opt);
-  layout_->setCacheEnabled(true);
-  layout_->beginLayout();
+  layout->setTextOption(opt);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
   while (true) {
-    QTextLine line = layout_->createLine();
+    QTextLine line = layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
     Line l;
     l.start = line.textStart();
     l.length = line.textLength();
     l.width = line.naturalTextWidth();
-    if (maxLines_ > 0 && lines_.size() == maxLines_ - 1 && l.start + l.length < shown.size()) {
+    if (maxLines_ > 0 && lines.size() == maxLines_ - 1 && l.start + l.length < shown.size()) {
       // The last line allowed: the rest of the text on it, cut with an ellipsis.
       l.text = luxElided(shown.mid(l.start), font_, width);
       l.width = QFontMetricsF(font_).horizontalAdvance(l.text);
-      lines_ << l;
+      lines << l;
       break;
     }
-    lines_ << l;
+    lines << l;
   }
-  layout_->endLayout();
+  layout->endLayout();
+  return laid;
 }
 
 QSizeF LuxText::sizeFor(double width) const {
   if (text_.isEmpty()) return {0, 0};
-  layoutFor(width);
+  const QList<Line>& lines = layoutFor(width).lines;
   double w = 0;
-  for (const Line& l : lines_) w = std::max(w, l.width);
-  return {std::min(std::ceil(w), std::max(0.0, width)), std::ceil(lines_.size() * lineBox())};
+  for (const Line& l : lines) w = std::max(w, l.width);
+  return {std::min(std::ceil(w), std::max(0.0, width)), std::ceil(lines.size() * lineBox())};
 }
 
 int LuxText::lineCountFor(double width) const {
   if (text_.isEmpty()) return 0;
-  layoutFor(width);
-  return int(lines_.size());
+  return int(layoutFor(width).lines.size());
 }
 
 void LuxText::paint(QPainter& p, QPointF pos, double width, const QBrush& brush, Qt::Alignment align) const {
   if (text_.isEmpty()) return;
-  layoutFor(width);
+  const Laid& laid = layoutFor(width);
+  const QList<Line>& lines = laid.lines;
   p.save();
   p.setPen(QPen(brush, 0));
   p.setFont(font_);
   const double box = lineBox();
   const double base = baselineOffset();
-  for (int i = 0; i < lines_.size(); ++i) {
-    const Line& l = lines_[i];
+  for (int i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
     double x = pos.x();
     if (align & Qt::AlignHCenter) x += (width - l.width) / 2;
     if (align & Qt::AlignRight) x += width - l.width;
@@ -124,7 +139,7 @@ void LuxText::paint(QPainter& p, QPointF pos, double width, const QBrush& brush,
       continue;
     }
     // Draw the laid out line itself: its shaping is what was measured.
-    const QTextLine tl = layout_->lineAt(i);
+    const QTextLine tl = laid.layout->lineAt(i);
     tl.draw(&p, QPointF(x - tl.x(), y + base - tl.ascent() - tl.y()));
   }
   p.restore();

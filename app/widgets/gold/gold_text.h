@@ -45,16 +45,23 @@ class LuxText {
     int length = 0;
     double width = 0;
   };
-  void layoutFor(double width) const;
+  struct Laid {
+    double width = -1;  // -1: not laid out
+    std::unique_ptr<QTextLayout> layout;
+    QList<Line> lines;
+  };
+  // The layout for a width: a layout asks a label's natural size and its height at the width it
+  // gets in turn, so the last two widths are kept (the latest first).
+  const Laid& layoutFor(double width) const;
+  void forget();
   double baselineOffset() const;
 
   QString text_;
   QFont font_;
   double lineHeight_;
   int maxLines_;
-  mutable double laidWidth_ = -1;
-  mutable std::unique_ptr<QTextLayout> layout_;
-  mutable QList<Line> lines_;
+  mutable Laid laid_[2];
+  mutable double natural_ = -1;
 };
 
 // A shared laid-out text for painting: widgets repaint far more often than their texts change (the

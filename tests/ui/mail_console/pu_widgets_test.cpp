@@ -320,6 +320,31 @@ TEST_F(PuMembers, EmptySecondLinesTakeNoRoom) {
             PuLabel(QStringLiteral("x"), [](const Pu& pu) { return pu.small(); }).sizeHint().width() * 4);
 }
 
+// A layout asks a label its natural size and its height at a width in turn; each answer is for its
+// own width, and a new text answers for itself at both.
+TEST_F(PuMembers, ALabelAskedAtTwoWidthsInTurnAnswersForEachAndForANewText) {
+  const QString line = u8("শেষ অধ্যায়টা পড়ে অনেকক্ষণ চুপ করে বসে ছিলাম, তারপর আবার প্রথম থেকে পড়লাম।");
+  const QString longText = line + u' ' + line;
+  PuLabel label(longText, [](const Pu& pu) { return pu.small(); });
+  PuLabel fresh(longText, [](const Pu& pu) { return pu.small(); });
+  const int oneLine = PuLabel(u8("ক"), [](const Pu& pu) { return pu.small(); }).heightForWidth(120);
+  const QSize natural = fresh.sizeHint();
+  const int narrow = PuLabel(longText, [](const Pu& pu) { return pu.small(); }).heightForWidth(120);
+  const int wide = PuLabel(longText, [](const Pu& pu) { return pu.small(); }).heightForWidth(400);
+  ASSERT_GT(narrow, wide);
+  ASSERT_GT(wide, oneLine);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(label.sizeHint(), natural);
+    EXPECT_EQ(label.heightForWidth(120), narrow);
+    EXPECT_EQ(label.heightForWidth(400), wide);
+    EXPECT_EQ(label.heightForWidth(120), narrow);
+  }
+  label.setText(u8("ক"));
+  EXPECT_EQ(label.heightForWidth(120), oneLine);
+  EXPECT_EQ(label.heightForWidth(400), oneLine);
+  EXPECT_LT(label.sizeHint().width(), natural.width() / 4);
+}
+
 TEST_F(PuMembers, TappableCardAndIconButton) {
   PuStage stage(false);
   int taps = 0;

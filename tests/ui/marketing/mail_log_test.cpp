@@ -2,6 +2,7 @@
 // filter asks, the chips and the "opened" switch, the search and the 250-row cut, the status words,
 // the reader rows and their tap into the CRM profile, failed and overlapping loads, closing
 // mid-load and the looks.
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -287,6 +288,70 @@ TEST_F(MailLogTest, KeysAndAPullKeepTheRowsThePlaceAndTheFocus) {
   EXPECT_FALSE(chip(QStringLiteral("statusChip_")) && chip(QStringLiteral("statusChip_"))->isSelected());
   EXPECT_EQ(shownIds(), QList<qint64>{7});
   EXPECT_EQ(field->text(), QStringLiteral("kazi"));
+}
+
+// A row is made once for what it shows: a reply that brings a row back as it was hands it the
+// widget it had, whatever filter asked; a changed row, or one not shown before, gets a new one.
+TEST_F(MailLogTest, RowsThatComeBackAsTheyWereKeepTheirWidgets) {
+  Json rows = Json::array();
+  for (int i = 0; i < 40; ++i) rows.push_back(mailRow(i + 1, i % 2 ? "failed" : "sent"));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  const auto shown = [this]() {
+    QHash<qint64, QPointer<_PersonRow>> out;
+    for (_PersonRow* r : body()->list()->content()->findChildren<_PersonRow*>())
+      if (r->isVisibleTo(body()->list()->content())) out.insert(r->userId(), r);
+    return out;
+  };
+  const QHash<qint64, QPointer<_PersonRow>> first = shown();
+  ASSERT_GT(first.size(), 4);
+  ASSERT_TRUE(first.contains(1) && first.contains(3));
+
+  // The sent ones, reader 1's opened since: the other sent rows keep their widgets.
+  Json sent = Json::array();
+  for (const Json& r : rows)
+    if (r["status"] == "sent") sent.push_back(r);
+  sent[0]["opened_at"] = "2026-03-05 08:00:00";
+  served = okRows(sent);
+  tapChip(QStringLiteral("statusChip_sent"));
+  const QHash<qint64, QPointer<_PersonRow>> second = shown();
+  int kept = 0;
+  for (auto it = second.cbegin(); it != second.cend(); ++it) {
+    ASSERT_TRUE(it.value());
+    if (it.key() == 1) {
+      EXPECT_NE(it.value(), first.value(1)) << "a changed row is made again";
+      EXPECT_EQ(it.value()->findChild<PuBadge*>(QStringLiteral("mailLogStatus"))->text(), u8("খুলেছেন"));
+    } else if (first.contains(it.key())) {
+      EXPECT_EQ(it.value(), first.value(it.key())) << it.key();
+      ++kept;
+    }
+  }
+  EXPECT_GT(kept, 1);
+  EXPECT_FALSE(second.contains(2)) << "a failed row left the list";
+  testsupport::settle();
+  EXPECT_FALSE(first.value(2)) << "rows left out of the reply are deleted";
+
+  // A pull that brings the same rows keeps every widget, the place and the focus.
+  Json more = sent;
+  for (int i = 0; i < 40; ++i) more.push_back(mailRow(100 + i, "sent"));
+  served = okRows(more);
+  ASSERT_TRUE(testsupport::run(body()->list()->refresh()));
+  testsupport::settle();
+  ScrollList* list = body()->list();
+  list->setOffset(400);
+  testsupport::settle();
+  QLineEdit* field = body()->searchField()->lineEdit();
+  field->setFocus();
+  const QHash<qint64, QPointer<_PersonRow>> before = shown();
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_TRUE(testsupport::run(list->refresh()));
+  testsupport::settle();
+  EXPECT_EQ(list->offset(), 400);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(body()->personRows().size(), 60);
+  EXPECT_TRUE(body()->personRows().last()->isLast());
 }
 
 TEST_F(MailLogTest, StatusWordsFollowTheStatusAndTheOpenAndClickStamps) {
