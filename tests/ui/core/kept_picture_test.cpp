@@ -239,10 +239,17 @@ TEST(KeptPictureTest, AGlowBreathingBetweenLevelsDrawsEachLevelOnceAndShowsItAsF
   KeptScene s(fx);
   constexpr int kLevels = 5;
   const QRect room = fx->boundingRectFor(QRectF(s.card->rect())).translated(s.card->pos()).toAlignedRect();
+  // The shadows around the card, its inside blacked out (the card's picture is not what is kept here).
+  const QRect card = s.card->geometry().translated(-room.topLeft());
+  const auto shadowsShown = [&]() {
+    QImage img = keptFrame(&s.top).copy(room);
+    QPainter(&img).fillRect(card, Qt::black);
+    return img;
+  };
   QList<QImage> first;
   for (int level = 0; level < kLevels; ++level) {
     fx->setShadows(glow(level));
-    first << keptFrame(&s.top).copy(room);
+    first << shadowsShown();
   }
   const int drawn = fx->shadowPicturesDrawn();
   EXPECT_EQ(drawn, kLevels);
@@ -251,7 +258,7 @@ TEST(KeptPictureTest, AGlowBreathingBetweenLevelsDrawsEachLevelOnceAndShowsItAsF
     for (int i = 0; i < kLevels; ++i) {
       const int level = round == 0 ? kLevels - 1 - i : i;
       fx->setShadows(glow(level));
-      EXPECT_EQ(keptFrame(&s.top).copy(room), first[level]) << "level " << level;
+      EXPECT_EQ(shadowsShown(), first[level]) << "level " << level;
     }
   EXPECT_EQ(fx->shadowPicturesDrawn(), drawn);
 
@@ -260,7 +267,7 @@ TEST(KeptPictureTest, AGlowBreathingBetweenLevelsDrawsEachLevelOnceAndShowsItAsF
   keptFrame(&s.top);
   EXPECT_EQ(fx->shadowPicturesDrawn(), drawn + 1);
   s.card->resize(200, 100);
-  EXPECT_EQ(keptFrame(&s.top).copy(room), first[kLevels - 1]);
+  EXPECT_EQ(shadowsShown(), first[kLevels - 1]);
   EXPECT_EQ(fx->shadowPicturesDrawn(), drawn + 1);
 
   // Many more levels than it keeps: the count stays bounded and the oldest is drawn again.
@@ -271,7 +278,7 @@ TEST(KeptPictureTest, AGlowBreathingBetweenLevelsDrawsEachLevelOnceAndShowsItAsF
   EXPECT_LE(fx->keptShadowPictures(), BoxShadowEffect::kKeptShadows);
   const int before = fx->shadowPicturesDrawn();
   fx->setShadows(glow(0));
-  EXPECT_EQ(keptFrame(&s.top).copy(room), first[0]);
+  EXPECT_EQ(shadowsShown(), first[0]);
   EXPECT_EQ(fx->shadowPicturesDrawn(), before + 1);
 }
 
