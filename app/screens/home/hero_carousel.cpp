@@ -582,33 +582,22 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
   const QPainterPath shape = cardShape();
   const QRect card = shape.boundingRect().toAlignedRect();
   const int k = HeroCarousel::kRadius;
-  const QRect cornerSquares[] = {QRect(card.topLeft(), QSize(k, k)),
-                                 QRect(QPoint(card.right() + 1 - k, card.top()), QSize(k, k)),
-                                 QRect(QPoint(card.left(), card.bottom() + 1 - k), QSize(k, k)),
-                                 QRect(QPoint(card.right() + 1 - k, card.bottom() + 1 - k), QSize(k, k))};
   QRegion corners;
-  for (const QRect& r : cornerSquares) corners += r;
+  for (const QPoint& at :
+       {card.topLeft(), QPoint(card.right() + 1 - k, card.top()), QPoint(card.left(), card.bottom() + 1 - k),
+        QPoint(card.right() + 1 - k, card.bottom() + 1 - k)})
+    corners += QRect(at, QSize(k, k));
   const QRegion plain = (e->region() & card) - corners;
   for (const QRect& r : plain)
     p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
-  // Each corner along its own arc: the card's whole outline under a corner's clip costs a
-  // rasterising of all of its lines. A rounded box twice the radius wide, laid in the corner, has
-  // the same arc there and no other edge inside the corner.
-  const QRectF cardF = shape.boundingRect();
-  const double side = 2.0 * k + 2;
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QBrush(ground));
-  for (int i = 0; i < 4; ++i) {
-    const QRegion round = e->region() & cornerSquares[i] & card;
-    if (round.isEmpty()) continue;
-    const double x = i % 2 == 0 ? cardF.left() : cardF.right() - side;
-    const double y = i < 2 ? cardF.top() : cardF.bottom() - side;
-    QPainterPath arc;
-    arc.addRoundedRect(QRectF(x, y, side, side), k, k);
+  const QRegion round = e->region() & corners;
+  if (!round.isEmpty()) {
     p.save();
     p.setClipRegion(round);
-    p.drawPath(arc);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(ground));
+    p.drawPath(shape);
     p.restore();
   }
   // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).
