@@ -129,16 +129,3 @@ QString wcStateText(const QString& state) {
   if (state == QLatin1String("upcoming")) return QStringLiteral("🕒 শুরু হয়নি");
   return QStringLiteral("🏁 শেষ");
 }
-
-QString wcMedal(qint64 place) {
-  switch (place) {
-    case 1:
-      return QStringLiteral("🥇");
-    case 2:
-      return QStringLiteral("🥈");
-    case 3:
-      return QStringLiteral("🥉");
-    default:
-      return {};
-  }
-}

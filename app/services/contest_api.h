@@ -73,5 +73,3 @@ QString wcWhen(const QString& text);
 // "running" → "🟢 চলছে", "upcoming" → "🕒 শুরু হয়নি", anything else →
 // "🏁 শেষ".
 QString wcStateText(const QString& state);
-// The medal of places 1 to 3; the empty text for any other place.
-QString wcMedal(qint64 place);

@@ -12,6 +12,15 @@ Json referralAction(const char* action) {
   return o;
 }
 
+// The figures an entry is added or changed with, in the order the service lists them.
+void putEntryFigures(Json& f, qint64 peopleCount, const QString& amount, const QString& date,
+                     const QString& note) {
+  f["people_count"] = peopleCount;
+  f["amount"] = json::of(amount);
+  f["date"] = json::of(date);
+  f["note"] = json::of(note);
+}
+
 }  // namespace
 
 QCoro::Task<ApiReply> ReferralApi::_post(QString script, Json fields) {
@@ -63,10 +72,7 @@ QCoro::Task<ApiReply> ReferralApi::add(AddArgs a) {
   Json f = referralAction("add");
   f["referrer_id"] = a.referrerId;
   f["names"] = json::ofList(a.names);
-  f["people_count"] = a.peopleCount;
-  f["amount"] = json::of(a.amount);
-  f["date"] = json::of(a.date);
-  f["note"] = json::of(a.note);
+  putEntryFigures(f, a.peopleCount, a.amount, a.date, a.note);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
@@ -74,10 +80,7 @@ QCoro::Task<ApiReply> ReferralApi::update(UpdateArgs a) {
   Json f = referralAction("update");
   f["id"] = a.id;
   f["referred_name"] = json::of(a.referredName);
-  f["people_count"] = a.peopleCount;
-  f["amount"] = json::of(a.amount);
-  f["date"] = json::of(a.date);
-  f["note"] = json::of(a.note);
+  putEntryFigures(f, a.peopleCount, a.amount, a.date, a.note);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 

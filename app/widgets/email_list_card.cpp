@@ -10,6 +10,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/save_bytes.h"
+#include "services/api_reply.h"
 #include "services/email_only_files.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
@@ -60,6 +61,13 @@ QByteArray emailFileBytes(const Json& rows, const QString& format) {
   if (format == QLatin1String("xls")) return EmailOnlyFiles::xls(clean);
   if (format == QLatin1String("csv")) return emailCsv(EmailOnlyFiles::txt(clean));
   return EmailOnlyFiles::txt(clean);
+}
+
+std::optional<Json> emailListUsers(const ApiReply& reply, const std::function<void(const QString&)>& toast) {
+  if (reply.success()) return json::at(reply.data, "users");
+  const QString message = reply.message();
+  toast(message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message);
+  return std::nullopt;
 }
 
 QCoro::Task<> saveEmailRows(QPointer<QWidget> context, Json rows, QString base, QString format,

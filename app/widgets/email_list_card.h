@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 
+struct ApiReply;
 class LuxColors;
 class QVBoxLayout;
 class QWidget;
@@ -38,6 +41,21 @@ Json emailExportRows(const Json& rows);
 // Nothing is said once `context` is gone.
 QCoro::Task<> saveEmailRows(QPointer<QWidget> context, Json rows, QString base, QString format,
                             QString emptyText, std::function<void(const QString&)> toast);
+// The same for a page that says it through its own toast(text), while it lives.
+template <typename Page>
+QCoro::Task<> saveEmailRowsOn(QPointer<Page> page, Json rows, QString base, QString format,
+                              QString emptyText) {
+  // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
+  const std::function<void(const QString&)> say = [page](const QString& text) {
+    if (page) page->toast(text);
+  };
+  const QPointer<QWidget> context(page.data());
+  co_await saveEmailRows(context, std::move(rows), std::move(base), std::move(format), std::move(emptyText),
+                         say);
+}
+// The `users` of a list's reply. A failed reply gives nothing and says the service's message, or
+// "তালিকা আনা যায়নি।" without one, through `toast`.
+std::optional<Json> emailListUsers(const ApiReply& reply, const std::function<void(const QString&)>& toast);
 
 // The buttons of one list's card: one per format in a wrapping row, then "copy all" on its own
 // line. The button of the running job (`busy` is "<list>|<format>" or "<list>|copy") shows a

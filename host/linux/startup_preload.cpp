@@ -15,9 +15,20 @@ namespace vellumo::host::qt {
 
 namespace {
 
-// The one preload watching Qt's categories, and the filter it stands in front of.
+// The one preload watching Qt's categories, the category it waits for, and the filter it stands in front
+// of.
 StartupPreload* watcher = nullptr;
+const char* awaited = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// Qt's X11 plug-in registers its screen category once it has made the screens, after it started its event
+// thread and loaded the cursor library. Both wait for a load in progress (a new thread's thread-local
+// storage is set up under the loader's lock): let go at the plug-in, the load held the thread up 1-4 ms.
+// From the screens on Qt talks to the display and reads keyboard tables without loading anything until
+// its input method plug-in.
+constexpr const char* kX11ScreensMade = "qt.qpa.screen";
+// Registered when Qt first loads a library, which the first time in a process is the platform plug-in.
+constexpr const char* kQtLoadedALibrary = "qt.core.library";
 
 }  // namespace
 
@@ -42,9 +53,15 @@ void StartupPreload::go() {
   wake_.notify_one();
 }
 
-void StartupPreload::goAfterQtsFirstLibrary() {
+bool StartupPreload::released() const {
+  const std::lock_guard lock(mutex_);
+  return go_;
+}
+
+void StartupPreload::goOnceQtRegisters(const char* category) {
   if (watcher != nullptr) return;
   watcher = this;
+  awaited = category;
   watching_ = true;
   previousFilter = nullptr;  // the categories already there have their levels
   // Qt runs the filter at once for every category it has, then for each new one.
@@ -53,7 +70,7 @@ void StartupPreload::goAfterQtsFirstLibrary() {
 
 void StartupPreload::categoryRegistered(QLoggingCategory* category) {
   if (previousFilter != nullptr) previousFilter(category);
-  if (watcher != nullptr && std::strcmp(category->categoryName(), "qt.core.library") == 0) watcher->go();
+  if (watcher != nullptr && std::strcmp(category->categoryName(), awaited) == 0) watcher->go();
 }
 
 void StartupPreload::join() {
@@ -71,11 +88,12 @@ std::unique_ptr<StartupPreload> StartupPreload::forThisProgram() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || program.empty()) return nullptr;
+  const bool x11 = qtTakesX11();
   std::vector<std::string> atOnce;
-  if (qtTakesX11()) atOnce.emplace_back("libQt6XcbQpa.so.6");
+  if (x11) atOnce.emplace_back("libQt6XcbQpa.so.6");
   auto preload = std::make_unique<StartupPreload>(
       (program.parent_path() / kDataFolder / HostProject::kAppLibraryFileName).string(), std::move(atOnce));
-  preload->goAfterQtsFirstLibrary();
+  preload->goOnceQtRegisters(x11 ? kX11ScreensMade : kQtLoadedALibrary);
   return preload;
 }
 

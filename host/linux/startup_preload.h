@@ -1,8 +1,9 @@
 // Loads the application library, with everything it links, while Qt connects to the display: mapping
 // and relocating it takes a few milliseconds that otherwise come after the connection, before the first
-// frame. Loading libraries is serialised in the process, so the loading waits until Qt has loaded its
-// platform plug-in; from then on Qt talks to the display for a while without loading anything. What the
-// plug-in links (Qt's X11 layer) loads at once, while Qt starts up to the point of loading it.
+// frame. Loading libraries, and making threads, are serialised with a load in the process, so the loading
+// waits for a stretch where Qt talks to the display without loading anything or making a thread (on X11
+// once the screens are made, elsewhere once the platform plug-in is loaded). What the X11 plug-in links
+// (Qt's X11 layer) loads at once, while Qt starts up to the point of loading it.
 #pragma once
 
 #include <QLoggingCategory>
@@ -25,17 +26,18 @@ class StartupPreload {
   StartupPreload& operator=(const StartupPreload&) = delete;
 
   // For this program: Qt's X11 layer where Qt takes that platform, and the application library in the
-  // data folder beside the program's file, let go once Qt has loaded its platform plug-in. Null when
-  // the program's file cannot be found.
+  // data folder beside the program's file, let go once Qt has made its X11 screens (on other platforms
+  // once it has loaded its plug-in). Null when the program's file cannot be found.
   static std::unique_ptr<StartupPreload> forThisProgram();
   // Whether Qt will take the X11 platform: the one QT_QPA_PLATFORM names, else X11 where there is a
   // display and the session is not a Wayland one.
   static bool qtTakesX11();
 
-  // Lets the loading start once Qt has loaded a library of its own, which the first time in a process
-  // is the platform plug-in (Qt registers its log category for loading libraries then).
-  void goAfterQtsFirstLibrary();
+  // Lets the loading start once Qt has registered the log category named `category` (at once when it is
+  // registered already). The name must outlive the preload.
+  void goOnceQtRegisters(const char* category);
   void go();
+  bool released() const;  // whether the loading was let go
   // Lets the loading start if it has not, and waits for its end. A loaded library stays for the life of
   // the process, as the engine keeps it.
   void join();
@@ -47,7 +49,7 @@ class StartupPreload {
   std::string library_;
   std::vector<std::string> atOnce_;
   bool loaded_ = false;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool go_ = false;
   bool watching_ = false;

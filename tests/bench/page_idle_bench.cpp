@@ -7,8 +7,9 @@
 // VELLUMO_BENCH_HIDE=Class,Class hides every widget of those classes once the page has settled (to see what
 // each part costs), and VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still
 // pose), VELLUMO_BENCH_FRAMES=1 prints one line per window frame (its time on the app clock, the gap
-// since the one before, the widgets it painted), and VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that
-// paint through an effect, with how many pictures each kept picture made and reused.
+// since the one before, the widgets it painted; =2 adds each one's name, parent and repainted box), and
+// VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
+// pictures each kept picture made and reused.
 #include <QApplication>
 #include <QDate>
 #include <QEventLoop>
@@ -215,7 +216,20 @@ class FrameTrace : public QObject {
       startMs_ = Clock::nowMs();
       open_ = true;
     } else if (e->type() == QEvent::Paint && open_ && o->isWidgetType()) {
-      const QString name = QString::fromUtf8(o->metaObject()->className());
+      QString name = QString::fromUtf8(o->metaObject()->className());
+      if (detailed_) {
+        // Which one, where: its name, its parent's class and the box it repainted.
+        const QWidget* w = static_cast<QWidget*>(o);
+        const QRect box = static_cast<QPaintEvent*>(e)->region().boundingRect();
+        name += QStringLiteral("[%1<%2 %3x%4+%5+%6]")
+                    .arg(o->objectName(),
+                         w->parentWidget() ? QString::fromUtf8(w->parentWidget()->metaObject()->className())
+                                           : QString())
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(box.x())
+                    .arg(box.y());
+      }
       if (!painted_.contains(name)) painted_ << name;
     }
     return false;
@@ -230,6 +244,7 @@ class FrameTrace : public QObject {
   }
 
  private:
+  const bool detailed_ = qEnvironmentVariable("VELLUMO_BENCH_FRAMES") == QStringLiteral("2");
   qint64 startMs_ = 0;
   qint64 lastMs_ = 0;
   bool open_ = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -192,7 +193,26 @@ TEST(StartupPreload, LoadsNothingUntilQtHasLoadedALibraryOfItsOwn) {
   StartupPreload preload(library);
   EXPECT_EQ(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
   // This process loaded its platform plug-in when its QApplication started.
-  preload.goAfterQtsFirstLibrary();
+  preload.goOnceQtRegisters("qt.core.library");
+  preload.join();
+  EXPECT_TRUE(preload.loaded());
+  EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
+
+// On X11 the preload waits for a category Qt registers later in its start-up (making a thread waits for a
+// load in progress): nothing loads before that category comes, and its registration lets the load go.
+TEST(StartupPreload, LoadsOnceQtRegistersTheCategoryItWaitsFor) {
+  ProgramFolder folder(Library::Stub);
+  const std::string library = folder.libraryPath().toStdString();
+  StartupPreload preload(library);
+  // Registered before and after the preload starts watching: neither is the one awaited.
+  const QLoggingCategory earlier("vellumo.test.preload.earlier");
+  preload.goOnceQtRegisters("vellumo.test.preload.awaited");
+  const QLoggingCategory other("vellumo.test.preload.other");
+  EXPECT_FALSE(preload.released());
+  EXPECT_EQ(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  const QLoggingCategory awaited("vellumo.test.preload.awaited");
+  EXPECT_TRUE(preload.released());
   preload.join();
   EXPECT_TRUE(preload.loaded());
   EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);

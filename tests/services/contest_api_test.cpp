@@ -3,6 +3,7 @@
 // that are not whole objects: hostile_replies_test.
 #include <gtest/gtest.h>
 
+#include "core/place_medal.h"
 #include "net_test_support.h"
 #include "sample_fixture.h"
 #include "services/contest_api.h"
@@ -122,7 +123,7 @@ TEST(ContestTexts, StateAndMedal) {
     EXPECT_EQ(wcStateText(QString::fromLatin1(other)), u("🏁 শেষ")) << other;
   const std::pair<qint64, const char*> medals[] = {{1, "🥇"}, {2, "🥈"}, {3, "🥉"}, {0, ""},
                                                    {4, ""},     {-1, ""},    {99, ""}};
-  for (const auto& [place, want] : medals) EXPECT_EQ(wcMedal(place), u(want)) << place;
+  for (const auto& [place, want] : medals) EXPECT_EQ(placeMedal(place), u(want)) << place;
 }
 
 // ---- the sample service ----

@@ -12,6 +12,12 @@
 #include "curves.h"
 #include "paint.h"
 
+QPainterPath InkSurface::inkShape() const {
+  QPainterPath p;
+  p.addRect(QRectF(rect()));
+  return p;
+}
+
 InkSurface::InkSurface(QWidget* parent)
     : QWidget(parent),
       hover_(new AnimDriver(this, 200, AnimDriver::Mode::Once)),

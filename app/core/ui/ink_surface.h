@@ -24,7 +24,8 @@ class InkSurface : public QWidget {
   void tapped();
 
  protected:
-  virtual QPainterPath inkShape() const = 0;
+  // Where the ink shows; the whole widget unless a subclass gives its own shape.
+  virtual QPainterPath inkShape() const;
   // Paints the highlight and ripple in `ink` (its alpha is replaced by the ink's own levels).
   void paintInk(QPainter& p, const QColor& ink);
   void tap();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/bn_text.h"
+#include "core/ui/dialog_buttons.h"
 #include "theme/app_theme.h"
 
 namespace {
@@ -163,31 +164,30 @@ bool OverlayHost::eventFilter(QObject* o, QEvent* e) {
   return QWidget::eventFilter(o, e);
 }
 
-QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible) {
+namespace {
+// Presents content on the overlay host of context; without one (a widget not in a window) the
+// content is dropped and the answer is nothing.
+QCoro::Task<QVariant> presentOnHost(const QWidget* context, QWidget* content, OverlayHost::Kind kind,
+                                    bool dismissible) {
   auto* host = OverlayHost::of(context);
   if (!host) {
     content->deleteLater();
     co_return QVariant();
   }
-  co_return co_await host->present(content, OverlayHost::Kind::Dialog, dismissible);
+  co_return co_await host->present(content, kind, dismissible);
+}
+}  // namespace
+
+QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible) {
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Dialog, dismissible);
 }
 
 QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible) {
-  auto* host = OverlayHost::of(context);
-  if (!host) {
-    content->deleteLater();
-    co_return QVariant();
-  }
-  co_return co_await host->present(content, OverlayHost::Kind::Sheet, dismissible);
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Sheet, dismissible);
 }
 
 QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content) {
-  auto* host = OverlayHost::of(context);
-  if (!host) {
-    content->deleteLater();
-    co_return QVariant();
-  }
-  co_return co_await host->present(content, OverlayHost::Kind::Drawer, true);
+  co_return co_await presentOnHost(context, content, OverlayHost::Kind::Drawer, true);
 }
 
 namespace {
@@ -255,12 +255,8 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   auto* ok = textButton(confirmText, confirmColour);
   ok->setObjectName(QStringLiteral("confirmButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
-  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showWithButtons(
+      context, card, lay, row, cancel, ok, []() { return QVariant(true); }, false);
   co_return r.toBool();
 }
 
@@ -284,8 +280,21 @@ QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString&
   co_return r.toInt();
 }
 
-QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
+namespace {
+// The pickers' foot: "বাতিল" and "ঠিক আছে" at the end of a row; ok closes the card with what
+// `value` reads from the picker.
+QCoro::Task<QVariant> showPicker(const QWidget* context, QWidget* card, QVBoxLayout* lay,
+                                 std::function<QVariant()> value) {
   const AppColors c = AppColors::current();
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
+  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
+  co_return co_await showWithButtons(context, card, lay, row, cancel, ok, std::move(value));
+}
+}  // namespace
+
+QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
   auto* cal = new QCalendarWidget;
@@ -294,17 +303,8 @@ QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial
   cal->setSelectedDate(std::clamp(initial, first, last));
   cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   lay->addWidget(cal);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
-  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, cal]() { OverlayHost::close(card, cal->selectedDate()); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r =
+      co_await showPicker(context, card, lay, [cal]() { return QVariant(cal->selectedDate()); });
   if (!r.isValid()) co_return std::nullopt;
   const QDate d = r.toDate();
   if (!d.isValid() || d < first || d > last) co_return std::nullopt;
@@ -312,24 +312,13 @@ QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial
 }
 
 QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial) {
-  const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
   auto* edit = new QTimeEdit(initial.isValid() ? initial : QTime(9, 0));
   edit->setObjectName(QStringLiteral("timePicker"));
   edit->setDisplayFormat(QStringLiteral("hh:mm"));
   lay->addWidget(edit);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
-  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, edit]() { OverlayHost::close(card, edit->time()); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showPicker(context, card, lay, [edit]() { return QVariant(edit->time()); });
   if (!r.isValid()) co_return std::nullopt;
   co_return r.toTime();
 }
@@ -398,12 +387,8 @@ QCoro::Task<std::optional<DateRange>> pickDateRange(const QWidget* context, Date
   cancel->setObjectName(QStringLiteral("rangeCancel"));
   auto* ok = textButton(confirmText, c.gold());
   ok->setObjectName(QStringLiteral("rangeConfirm"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
-  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r =
+      co_await showWithButtons(context, card, lay, row, cancel, ok, []() { return QVariant(true); });
   if (!r.isValid()) co_return std::nullopt;
   if (!range->start.isValid() || range->start < first || range->end > last || range->end < range->start)
     co_return std::nullopt;

@@ -25,31 +25,13 @@
 #include "widgets/console/console_feedback.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/people/pd_author_parts.h"
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
 namespace {
-
-// A small rounded box painted in one fill and border, behind its children.
-class WmTintBox : public QWidget {
- public:
-  WmTintBox(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border_.alpha() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
-};
 
 QColor wmTint(QColor c, double alpha) {
   c.setAlphaF(alpha);
@@ -66,10 +48,7 @@ AdminCoverWatermarkScreen::AdminCoverWatermarkScreen() : colors_(ThemeNotifier::
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
-    query_ = search_->edit()->text().trimmed();
-    _load(true);
-  });
+  pause_ = adminListPause(this, kSearchPauseMs, &search_, &query_, [this]() { _load(true); });
   restyle();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
     colors_ = LuxColors(dark);
@@ -94,11 +73,8 @@ QCoro::Task<> AdminCoverWatermarkScreen::_loadMeta() {
 
 QCoro::Task<> AdminCoverWatermarkScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
-  if (reset) {
-    listed_.loading = true;
-    rebuild();
-  }
-  const qint64 offset = listed_.offset(reset);
+  const qint64 offset = listed_.start(reset);
+  if (reset) rebuild();
   const ApiReply reply = co_await CoverWatermarkApi::list(filter_, offset, query_);
   if (!guard) co_return;
   listed_.take(reply, "books", reset);
@@ -126,21 +102,15 @@ void AdminCoverWatermarkScreen::restyle() {
   clearLayout(lay);
   chips_.clear();
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  auto* head = new QWidget;
-  QVBoxLayout* hl = adminListHead(head, QStringLiteral("wmHeader"), kMaxWidth, 10);
+  const AdminListFrame frame = adminListFrame(QStringLiteral("wmHeader"), kMaxWidth, 10);
   const AdminListTop top =
       adminListTop(this, colors_, QStringLiteral("কভারে ভেলুমান নাম"), 18, QStringLiteral("wmCount"));
   count_ = top.line;
-  hl->addLayout(top.row);
+  frame.headCol->addLayout(top.row);
   search_ = adminListSearch(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
                             QStringLiteral("wmSearch"), typed);
   restartOnTyping(search_->edit(), pause_);
-  hl->addWidget(search_);
+  frame.headCol->addWidget(search_);
   auto* strip = new QScrollArea;
   strip->setObjectName(QStringLiteral("wmChips"));
   strip->setFrameShape(QFrame::NoFrame);
@@ -171,15 +141,15 @@ void AdminCoverWatermarkScreen::restyle() {
   cl->addStretch(1);
   strip->setWidget(chipRow);
   strip->setWidgetResizable(true);
-  hl->addWidget(strip);
-  adminListHeadRow(col, head, kMaxWidth);
+  frame.headCol->addWidget(strip);
+  adminListHeadRow(frame.col, frame.head, kMaxWidth);
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setStyleSheet(
       QStringLiteral("background: %1;").arg(wmTint(colors_.accent(), 0.35).name(QColor::HexArgb)));
-  col->addWidget(line);
+  frame.col->addWidget(line);
 
-  list_ = adminListBody(col, colors_, QStringLiteral("wmList"), kMaxWidth);
+  list_ = adminListBody(frame.col, colors_, QStringLiteral("wmList"), kMaxWidth);
   list_->setOnRefresh([this]() -> QCoro::Task<> {
     const PageGuard guard(this);
     co_await _loadMeta();
@@ -187,7 +157,7 @@ void AdminCoverWatermarkScreen::restyle() {
     co_await _load(true);
   });
 
-  lay->addWidget(new LuxAmbient(colors_, page));
+  lay->addWidget(new LuxAmbient(colors_, frame.page));
   updateHeader();
   rebuild();
 }
@@ -269,7 +239,7 @@ QWidget* AdminCoverWatermarkScreen::_defaultsCard() {
 }
 
 QWidget* AdminCoverWatermarkScreen::_tag(const QString& text, const QColor& colour) {
-  auto* box = new WmTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
+  auto* box = new LuxTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
   box->setObjectName(QStringLiteral("wmTag"));
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(7, 2, 7, 2);
@@ -320,8 +290,8 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   rl->addLayout(col, 1);
   const bool active = isTrue(json::at(book, "active"));
   const QColor green = QColor::fromRgba(0xFF34D399);
-  auto* pill = active ? new WmTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
-                      : new WmTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
+  auto* pill = active ? new LuxTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
+                      : new LuxTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
   pill->setObjectName(QStringLiteral("wmState"));
   auto* pl = new QHBoxLayout(pill);
   pl->setContentsMargins(10, 4, 10, 4);

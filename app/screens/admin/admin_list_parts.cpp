@@ -9,6 +9,7 @@
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/search_pause.h"
 #include "services/api_reply.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/lux/lux_ui.h"
@@ -17,13 +18,26 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
-QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int bottom) {
-  head->setObjectName(name);
+AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom) {
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* head = new QWidget;
+  head->setObjectName(headName);
   head->setMaximumWidth(maxWidth);
   auto* hl = new QVBoxLayout(head);
   hl->setContentsMargins(16, 12, 16, bottom);
   hl->setSpacing(10);
-  return hl;
+  return {page, col, head, hl};
+}
+
+SearchPause* adminListPause(QObject* page, qint64 ms, StudioInputField* const* search, QString* query,
+                            std::function<void()> reload) {
+  return new SearchPause(ms, page, [search, query, reload = std::move(reload)]() {
+    *query = (*search)->edit()->text().trimmed();
+    reload();
+  });
 }
 
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,

@@ -17,13 +17,22 @@ class QLabel;
 class QVBoxLayout;
 class QWidget;
 class ScrollList;
+class SearchPause;
+class QObject;
 class StudioCircleButton;
 class StudioFoil;
 class StudioInputField;
 
-// The header's box, at most maxWidth wide; its column keeps 16 px at the sides, 12 above and
-// `bottom` under its rows, 10 between them.
-QVBoxLayout* adminListHead(QWidget* head, const QString& name, int maxWidth, int bottom);
+// The page's column (no margins, no spacing) and the header's box named `headName`, at most
+// maxWidth wide; the header's column keeps 16 px at the sides, 12 above and `bottom` under its rows,
+// 10 between them.
+struct AdminListFrame {
+  QWidget* page;
+  QVBoxLayout* col;
+  QWidget* head;
+  QVBoxLayout* headCol;
+};
+AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom);
 
 // The header's top row: the back button (shown only while the page can go back), then the foil
 // title over a muted line that the page fills.
@@ -35,6 +44,11 @@ struct AdminListTop {
 };
 AdminListTop adminListTop(QWidget* page, const LuxColors& colors, const QString& title, double titlePx,
                           const QString& lineName);
+
+// The search's pause of `ms`, owned by `page`: once it ends, *query becomes the text of the field
+// *search holds then (trimmed) and `reload` runs.
+SearchPause* adminListPause(QObject* page, qint64 ms, StudioInputField* const* search, QString* query,
+                            std::function<void()> reload);
 
 // The search field with its icon, holding `typed` without searching for it.
 StudioInputField* adminListSearch(const LuxColors& colors, const QString& hint, const QString& name,
@@ -61,6 +75,11 @@ struct AdminListRows {
 
   // Where the page asked for starts: 0 for a reset, else after the records held.
   qint64 offset(bool reset) const { return reset ? 0 : records.size(); }
+  // A load begins: a reset shows the list loading. Answers where it starts.
+  qint64 start(bool reset) {
+    if (reset) loading = true;
+    return offset(reset);
+  }
   // Takes a reply: the objects under `key` (after the records held unless `reset`), has-more and a
   // told total; a failed one leaves the records and says the service's message, else "আনা যায়নি".
   void take(const ApiReply& reply, const char* key, bool reset);

@@ -43,10 +43,7 @@ AdminPdAuthorsScreen::AdminPdAuthorsScreen() : colors_(ThemeNotifier::isDarkMode
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
-    query_ = search_->edit()->text().trimmed();
-    _load(true);
-  });
+  pause_ = adminListPause(this, kSearchPauseMs, &search_, &query_, [this]() { _load(true); });
   fab_ = new StudioGoldButton(
       QStringLiteral("নতুন লেখক"), QStringLiteral("person_add"), [this]() { _openEditor(std::nullopt); },
       false, 50, this);
@@ -65,11 +62,8 @@ QLineEdit* AdminPdAuthorsScreen::searchEdit() const { return search_->edit(); }
 
 QCoro::Task<> AdminPdAuthorsScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
-  if (reset) {
-    listed_.loading = true;
-    rebuild();
-  }
-  const qint64 offset = listed_.offset(reset);
+  const qint64 offset = listed_.start(reset);
+  if (reset) rebuild();
   const ApiReply reply = co_await PdAuthorApi::list(query_, offset);
   if (!guard) co_return;
   listed_.take(reply, "authors", reset);
@@ -96,30 +90,24 @@ void AdminPdAuthorsScreen::restyle() {
   more_ = nullptr;
   rowWidgets_.clear();
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  auto* head = new QWidget;
-  QVBoxLayout* hl = adminListHead(head, QStringLiteral("pdListHeader"), kMaxWidth, 8);
+  const AdminListFrame frame = adminListFrame(QStringLiteral("pdListHeader"), kMaxWidth, 8);
   const AdminListTop top =
       adminListTop(this, colors_, QStringLiteral("পাবলিক ডোমেইন লেখক"), 21, QStringLiteral("pdListSubtitle"));
   back_ = top.back;
   title_ = top.title;
   subtitle_ = top.line;
-  hl->addLayout(top.row);
+  frame.headCol->addLayout(top.row);
   search_ = adminListSearch(colors_, kPdListHint, QStringLiteral("pdListSearch"), typed);
   restartOnTyping(search_->edit(), pause_);
-  hl->addWidget(search_);
+  frame.headCol->addWidget(search_);
   // As wide as the list under it, centred.
-  adminListHeadRow(col, head, kMaxWidth);
+  adminListHeadRow(frame.col, frame.head, kMaxWidth);
 
-  ScrollList* list = adminListBody(col, colors_, QStringLiteral("pdList"), kMaxWidth);
+  ScrollList* list = adminListBody(frame.col, colors_, QStringLiteral("pdList"), kMaxWidth);
   list->setOnRefresh([this]() { return _load(true); });
   list_ = list;
 
-  lay->addWidget(new LuxAmbient(colors_, page));
+  lay->addWidget(new LuxAmbient(colors_, frame.page));
   updateHeader();
   rebuild();
   fab_->raise();

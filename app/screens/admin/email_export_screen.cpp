@@ -22,6 +22,8 @@
 #include "services/email_only_files.h"
 #include "widgets/colour_label.h"
 #include "widgets/email_list_card.h"
+#include "widgets/lux/lux_back_row.h"
+#include "widgets/lux/lux_ghost_retry.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
@@ -120,10 +122,10 @@ QCoro::Task<std::optional<Json>> EmailExportScreen::_fetch(QString group) {
   const QString role = group == QLatin1String("staff") ? s_.role : QString();
   QPointer<EmailExportScreen> self(this);
   const ApiReply reply = co_await EmailExportApi::list(group, role);
-  if (reply.success()) co_return json::at(reply.data, "users");
-  const QString message = reply.message();
-  if (self) self->toast(message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message);
-  co_return std::nullopt;
+  const std::function<void(const QString&)> say = [self](const QString& text) {
+    if (self) self->toast(text);
+  };
+  co_return emailListUsers(reply, say);
 }
 
 QString EmailExportScreen::_fileBase(const QString& group) const {
@@ -148,14 +150,7 @@ QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
   // Named before the fetch: a page closed meanwhile still gets its file saved, only unannounced.
   const QString base = _fileBase(group);
   const std::optional<Json> rows = co_await _fetch(group);
-  if (rows) {
-    // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
-    const std::function<void(const QString&)> say = [self](const QString& text) {
-      if (self) self->toast(text);
-    };
-    const QPointer<QWidget> context(self.data());
-    co_await saveEmailRows(context, *rows, base, format, kEmpty, say);
-  }
+  if (rows) co_await saveEmailRowsOn(self, *rows, base, format, kEmpty);
   if (self) self->setBusy(QString());
 }
 
@@ -199,10 +194,7 @@ void EmailExportScreen::rebuild() {
   clearLayout(lay);
   scroll_ = nullptr;
 
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 10, 16, 8);
-  header->setSpacing(12);
-  header->addWidget(luxBackButton(colors_, this));
+  QHBoxLayout* header = luxBackRow(colors_, this);
   QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text());
   title->setObjectName(QStringLiteral("headerTitle"));
   header->addWidget(title, 1);
@@ -230,26 +222,10 @@ QWidget* EmailExportScreen::body() {
     auto* box = busyBox(new BusyArc(colors_.accent(), 3, 30), QStringLiteral("exportLoading"));
     return box;
   }
-  if (s_.error) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("exportError"));
-    auto* l = new QVBoxLayout(box);
-    l->addStretch(1);
-    QLabel* text = colourLabel(*s_.error, luxTextFont(14, 500), colors_.textSoft(), true);
-    text->setAlignment(Qt::AlignHCenter);
-    text->setObjectName(QStringLiteral("exportErrorText"));
-    l->addWidget(text);
-    LuxGhostButtonOptions retry;
-    retry.icon = QStringLiteral("refresh");
-    retry.onTap = [self]() {
+  if (s_.error)
+    return luxGhostRetry(colors_, *s_.error, QStringLiteral("export"), [self]() {
       if (self) self->_loadCounts();
-    };
-    auto* button = new LuxGhostButton(colors_, QStringLiteral("আবার চেষ্টা"), retry);
-    button->setObjectName(QStringLiteral("exportRetry"));
-    l->addWidget(button, 0, Qt::AlignHCenter);
-    l->addStretch(1);
-    return box;
-  }
+    });
 
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("exportColumn"));

@@ -57,6 +57,8 @@ class EmailExportScreen : public Page {
   QCoro::Task<> _copy(QString group);
   // "Vellumo_Emails_<word>_<yyyy-MM-dd>" by the device's calendar.
   QString _fileBase(const QString& group) const;
+  // Said while the page stands on its navigator; the downloads say theirs through it.
+  void toast(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -65,7 +67,6 @@ class EmailExportScreen : public Page {
   void rebuild();
   QWidget* body();
   QWidget* _groupCard(const Group& group);
-  void toast(const QString& text);
   void setBusy(const QString& key);
 
   LuxColors colors_;

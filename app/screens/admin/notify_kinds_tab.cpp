@@ -13,6 +13,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/strip_card.h"
 #include "screens/admin/notify_kind_editor_screen.h"
 #include "widgets/push_console/comm_feedback.h"
 #include "widgets/push_console/comm_kit.h"
@@ -167,15 +168,7 @@ void NotifyKindCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -6.5);
   const QColor accent = this->accent();
-  QPainterPath path;
-  path.addRoundedRect(box, 18, 18);
-  p.fillPath(path, lux.panel());
-  p.setPen(QPen(withAlphaPct(accent, on_ ? 60 : 35), 1));
-  p.drawPath(path);
-  p.save();
-  p.setClipPath(path);
-  p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
-  p.restore();
+  paintStripCard(p, box, 18, lux.panel(), withAlphaPct(accent, on_ ? 60 : 35), accent);
 }
 
 // ---- tab --------------------------------------------------------------------------------------------

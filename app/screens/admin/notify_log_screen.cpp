@@ -1,4 +1,5 @@
 #include "core/dates.h"
+#include "core/ui/strip_card.h"
 #include "screens/admin/notify_log_screen.h"
 
 #include <QLineEdit>
@@ -98,15 +99,7 @@ void NotifyLogCard::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -6.5);
   const QColor accent = this->accent();
-  QPainterPath path;
-  path.addRoundedRect(box, 16, 16);
-  p.fillPath(path, lux.panel());
-  p.setPen(QPen(withAlphaPct(accent, 45), 1));
-  p.drawPath(path);
-  p.save();
-  p.setClipPath(path);
-  p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
-  p.restore();
+  paintStripCard(p, box, 16, lux.panel(), withAlphaPct(accent, 45), accent);
   // A repaint of the rim alone (the aura stepping on around the card) lays out no text: only the
   // lines it reaches are drawn.
   const auto reached = [e](const QRectF& r) { return e->region().intersects(r.toAlignedRect()); };

@@ -522,30 +522,22 @@ QCoro::Task<> UserManagementScreen::_showRoleChangeSheet(Json row) {
 }
 
 QCoro::Task<> UserManagementScreen::_changeRole(Json row, QString key) {
-  const std::optional<qint64> id = users::idToSend(row);
-  if (!id) co_return;
-  const InFlight::Ticket ticket = changing_.take(*id);
-  if (!ticket) co_return;
-  const PageGuard guard(this);
-  const qint64 userId = *id;
-  const ApiReply reply = co_await ApiService::updateUserRole(userId, key);
-  if (!guard) co_return;
-  co_await applyChangeReply(reply);
+  co_await sendChange(row, [key](qint64 userId) { return ApiService::updateUserRole(userId, key); });
 }
 
 QCoro::Task<> UserManagementScreen::_setVerified(Json row, bool verified) {
+  co_await sendChange(row,
+                      [verified](qint64 userId) { return ApiService::toggleVerified(userId, verified); });
+}
+
+QCoro::Task<> UserManagementScreen::sendChange(Json row, std::function<QCoro::Task<ApiReply>(qint64)> send) {
   const std::optional<qint64> id = users::idToSend(row);
   if (!id) co_return;
   const InFlight::Ticket ticket = changing_.take(*id);
   if (!ticket) co_return;
   const PageGuard guard(this);
-  const qint64 userId = *id;
-  const ApiReply reply = co_await ApiService::toggleVerified(userId, verified);
+  const ApiReply reply = co_await send(*id);
   if (!guard) co_return;
-  co_await applyChangeReply(reply);
-}
-
-QCoro::Task<> UserManagementScreen::applyChangeReply(ApiReply reply) {
   snack(reply.message());
   // The tile shows the change only with the reload: until then the user stays busy.
   if (reply.success()) co_await _loadUsers();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -72,7 +73,9 @@ class UserManagementScreen : public Page {
   void fillStaleLater();
   QWidget* emptyCard(const QString& text) const;
   UserTile* makeTile(const Json& row, int index);
-  QCoro::Task<> applyChangeReply(ApiReply reply);
+  // One change of a user: sent once at a time for that user; its message is said and, when it
+  // succeeded, the users load again.
+  QCoro::Task<> sendChange(Json row, std::function<QCoro::Task<ApiReply>(qint64)> send);
   void snack(const QString& text, qint64 ms = 4000);
 
   bool loading_ = true;

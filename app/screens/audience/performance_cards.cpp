@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/hour_span.h"
 #include "core/ui/entrances.h"
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
@@ -364,7 +365,7 @@ QWidget* WriterPerformanceTab::_hoursCard(const LuxColors& c) {
   const int peak = perf::_peakHour(hours);
   PerfCard k = perfCard(c, QStringLiteral("hoursCard"));
   perfHeader(c, k.v, QStringLiteral("🕘 পাঠকেরা কখন পড়েন"),
-             largest > 0 ? QStringLiteral("সবচেয়ে বেশি: ") + perf::_hourLabel(peak)
+             largest > 0 ? QStringLiteral("সবচেয়ে বেশি: ") + hourSpanLabel(peak)
                          : QStringLiteral("গত ৯০ দিনের তথ্য জমা হলে দেখাবে"));
   auto* bars = new HoursBars(c, hours);
   if (!Entrances::of(this)->firstShowing(QStringLiteral("hoursBars"))) bars->showGrown();
@@ -380,7 +381,7 @@ QWidget* WriterPerformanceTab::_hoursCard(const LuxColors& c) {
   }
   k.v->addLayout(marks);
   if (largest > 0)
-    k.v->addWidget(luxLabel(QStringLiteral("💡 নতুন গল্প বা পোস্ট ") + perf::_hourLabel(peak) +
+    k.v->addWidget(luxLabel(QStringLiteral("💡 নতুন গল্প বা পোস্ট ") + hourSpanLabel(peak) +
                                 QStringLiteral("-এর একটু আগে দিন — তখন পাঠক সবচেয়ে বেশি থাকেন।"),
                             12, 500, c.textSoft(), {.wrap = true, .name = "hoursHint"}));
   return k.card;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/hour_span.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace perf {
@@ -38,24 +39,6 @@ QString _dur(qint64 seconds) {
   if (hours >= 100) return luxBnComma(hours) + QStringLiteral(" ঘণ্টা");
   if (minutes == 0) return luxBn(hours) + QStringLiteral(" ঘণ্টা");
   return luxBn(hours) + QStringLiteral(" ঘণ্টা ") + luxBn(minutes) + QStringLiteral(" মি.");
-}
-
-QString _hourLabel(int hour) {
-  const int h = ((hour % 24) + 24) % 24;
-  QString part;
-  if (h <= 3 || h >= 20)
-    part = QStringLiteral("রাত");
-  else if (h <= 11)
-    part = QStringLiteral("সকাল");
-  else if (h <= 14)
-    part = QStringLiteral("দুপুর");
-  else if (h <= 17)
-    part = QStringLiteral("বিকেল");
-  else
-    part = QStringLiteral("সন্ধ্যা");
-  const auto twelve = [](int x) { return x % 12 == 0 ? 12 : x % 12; };
-  return part + u' ' + luxBn(twelve(h)) + QStringLiteral("টা–") + luxBn(twelve((h + 1) % 24)) +
-         QStringLiteral("টা");
 }
 
 QString _monthLabel(const QString& ym) {
@@ -185,7 +168,7 @@ QList<Tip> _tips(const Json& totals, const Json& insights) {
   qint64 hourSum = 0;
   for (qint64 h : hours) hourSum += h;
   if (hours.size() == 24 && hourSum >= 5)
-    add("🕘", QStringLiteral("আপনার পাঠকেরা ") + _hourLabel(_peakHour(hours)) +
+    add("🕘", QStringLiteral("আপনার পাঠকেরা ") + hourSpanLabel(_peakHour(hours)) +
                  QStringLiteral(" সময়ে বেশি পড়েন — নতুন গল্প জমা ও শেয়ার সেই সময়ের আগে করুন।"));
   const QList<qint64> stars = _li(json::at(insights, "stars"));
   qint64 starSum = 0;

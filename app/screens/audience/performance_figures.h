@@ -29,8 +29,6 @@ QList<qint64> _li(const Json& v);
 // ---- texts ----
 // "১ মিনিটের কম", "৫০ মিনিট", "২ ঘণ্টা ২ মি.", "১০০ ঘণ্টা" ...
 QString _dur(qint64 seconds);
-// "রাত ৯টা–১০টা" for 21.
-QString _hourLabel(int hour);
 // "মার্চ ২০২৫" for "2025-03"; text that is not two parts stays as it is.
 QString _monthLabel(const QString& ym);
 

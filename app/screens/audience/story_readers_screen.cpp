@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "audience_loaders.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
@@ -46,6 +48,22 @@ QList<Json> objectsOf(const Json& v) {
   for (const Json& e : asList(v))
     if (e.is_object()) out << e;
   return out;
+}
+
+// The stories as rows of the list, 66 pixels each.
+void addStoryRows(ScrollList* list, const Json& stories, const std::function<QWidget*(const Json&)>& tile) {
+  const QList<Json> rows = objectsOf(stories);
+  list->addRows(
+      int(rows.size()), [](int, int) { return 66; }, [tile, rows](int i) { return tile(rows.value(i)); });
+}
+
+// The list shown already, refilled by `fill` and put back in the body's place: it keeps the reader's
+// place (a theme change, a refresh).
+void refillShownList(ScrollList* list, QVBoxLayout* holder, const std::function<void()>& fill) {
+  list->clear();
+  fill();
+  holder->addWidget(list, 1);
+  list->show();
 }
 
 // A small rounded label in its colour on the same colour at 15 %.
@@ -171,8 +189,7 @@ StoryReadersScreen::StoryReadersScreen()
 
   buildFrame();
   connect(state_, &StoryReadersScreenState::changed, this, [this]() { rebuild(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
+  followTheme(this, colors_, [this]() {
     buildFrame();
     rebuild();
   });
@@ -203,13 +220,9 @@ void StoryReadersScreen::rebuild() {
   auto* shownList = qobject_cast<ScrollList*>(body_.data());
   if (shownList && !state_->loading && !state_->failed && !state_->stories.empty()) {
     // The same results drawn again (a theme change): the list is refilled where it was.
-    shownList->clear();
-    const QList<Json> rows = objectsOf(state_->stories);
-    shownList->addRows(
-        int(rows.size()), [](int, int) { return 66; },
-        [this, rows](int i) { return _storyTile(rows.value(i)); });
-    bodyHolder_->addWidget(shownList, 1);
-    shownList->show();
+    refillShownList(shownList, bodyHolder_, [this, shownList]() {
+      addStoryRows(shownList, state_->stories, [this](const Json& row) { return _storyTile(row); });
+    });
     return;
   }
   retireWidget(body_.data());
@@ -223,10 +236,7 @@ void StoryReadersScreen::rebuild() {
   } else {
     auto* list = new ScrollList;
     list->setObjectName(QStringLiteral("storyList"));
-    const QList<Json> rows = objectsOf(state_->stories);
-    list->addRows(
-        int(rows.size()), [](int, int) { return 66; },
-        [this, rows](int i) { return _storyTile(rows.value(i)); });
+    addStoryRows(list, state_->stories, [this](const Json& row) { return _storyTile(row); });
     list->setOnRefresh([this]() { return state_->_load(); });
     body_ = list;
   }
@@ -271,8 +281,7 @@ StoryReadersDetailScreen::StoryReadersDetailScreen(int storyId, QString title)
   col->setSpacing(0);
   buildFrame();
   connect(state_, &StoryReadersDetailScreenState::changed, this, [this]() { rebuild(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
+  followTheme(this, colors_, [this]() {
     buildFrame();
     rebuild();
   });
@@ -299,10 +308,7 @@ void StoryReadersDetailScreen::rebuild() {
   auto* shownList = qobject_cast<ScrollList*>(body_.data());
   if (shownList && !state_->loading && !state_->error) {
     // The report drawn again (a theme change, a refresh): refilled where the reader was.
-    shownList->clear();
-    shownList->addWidget(_content());
-    bodyHolder_->addWidget(shownList, 1);
-    shownList->show();
+    refillShownList(shownList, bodyHolder_, [this, shownList]() { shownList->addWidget(_content()); });
     return;
   }
   retireWidget(body_.data());

@@ -160,8 +160,7 @@ QCoro::Task<> WriterProfileScreen::_toggleWish(Json story) {
       _wishIds.insert(id);
     else
       _wishIds.remove(id);
-    const Json& m = r["message"];
-    message = m.is_null() ? kWishFailed : asText(m);
+    message = asText(r["message"], kWishFailed);
   }
   build();
   _snack(message);

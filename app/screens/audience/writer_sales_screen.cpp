@@ -10,6 +10,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/sales_text.h"
+#include "core/ui/centred_column.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -151,8 +152,7 @@ QCoro::Task<> WriterSalesScreen::_load() {
     report_ = r.data;
     error_.reset();
   } else {
-    const Json& m = r["message"];
-    error_ = m.is_null() ? kLoadFailed : asText(m);
+    error_ = asText(r["message"], kLoadFailed);
   }
   buildBody();
 }
@@ -173,11 +173,7 @@ void WriterSalesScreen::build() {
   parkList();
   clearLayout(root_);
   auto* body = new QWidget;
-  auto* column = new QWidget;
-  centredRow(column, kMaxWidth, {}, {}, body);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QVBoxLayout* col = centredColumn(body, kMaxWidth);
   const LuxPageHeader header = luxPageHeader(c, this, QStringLiteral("আমার বিক্রয় প্রতিবেদন"), headerLine());
   subtitle_ = header.subtitle;
   col->addWidget(header.widget);

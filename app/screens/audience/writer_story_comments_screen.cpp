@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
@@ -119,10 +120,7 @@ WriterStoryCommentsScreen::WriterStoryCommentsScreen(qint64 storyId, QString tit
   setObjectName(QStringLiteral("WriterStoryCommentsScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = LuxColors(dark);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   connect(state_, &WriterStoryCommentsState::changed, this, [this]() { fill(); });
   connect(state_, &WriterStoryCommentsState::pageFailed, this, [this](const QString& m) { _toast(this, m); });
   build();

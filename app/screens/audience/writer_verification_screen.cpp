@@ -9,6 +9,7 @@
 
 #include "audience_loaders.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -117,8 +118,7 @@ WriterVerificationScreen::WriterVerificationScreen()
 
   buildFrame();
   connect(state_, &WriterVerificationScreenState::changed, this, [this]() { rebuild(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
+  followTheme(this, colors_, [this]() {
     buildFrame();
     rebuild();
   });

@@ -25,6 +25,7 @@
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -142,10 +143,7 @@ class PlayDisc : public TapWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors_.grad(rect()));
-    p.drawEllipse(QRectF(rect()));
+    paintAccentDisc(p, colors_, rect());
   }
 
  private:

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/sheet_surface.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/flat_switch.h"
 #include "core/ui/icon.h"
@@ -432,15 +433,7 @@ QWidget* StoryPicker::row(const Json& story) {
   return w;
 }
 
-void StoryPicker::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(c_.surface());
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 28), 26, 26);
-  p.drawPath(path);
-}
+void StoryPicker::paintEvent(QPaintEvent*) { paintSheetFace(this, c_.surface(), 26); }
 
 QCoro::Task<std::optional<Json>> pickStory(const QWidget* context, const LuxColors& c, bool onlyWithoutAudio,
                                            const QString& title) {

@@ -16,6 +16,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
+#include "core/ui/sheet_surface.h"
 #include "platform/platform.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "screens/audio_studio/audiobook_edit_screen.h"
@@ -128,15 +129,7 @@ class ChapterSheet : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.surface());
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 28), 24, 24);
-    p.drawPath(path);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetFace(this, c_.surface(), 24); }
 
  private:
   LuxColors c_;

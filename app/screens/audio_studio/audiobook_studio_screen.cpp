@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -17,6 +18,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/sheet_surface.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "screens/audio_studio/audiobook_edit_screen.h"
 #include "screens/audio_studio/standalone_audio_form.h"
@@ -129,15 +131,7 @@ class StudioKindSheet : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.surface());
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 28), 26, 26);
-    p.drawPath(path);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetFace(this, c_.surface(), 26); }
 
  private:
   LuxColors c_;
@@ -191,10 +185,7 @@ AudiobookStudioScreen::AudiobookStudioScreen()
   setObjectName(QStringLiteral("AudiobookStudioScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    c_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, c_, [this]() { buildUi(); });
   buildUi();
   _load();
 }

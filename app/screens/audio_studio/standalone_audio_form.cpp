@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
@@ -428,10 +429,7 @@ StandaloneAudioForm::StandaloneAudioForm()
   setObjectName(QStringLiteral("StandaloneAudioForm"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    c_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, c_, [this]() { buildUi(); });
   buildUi();
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/place_medal.h"
 #include "widgets/lux/lux_text_button.h"
 #include "widgets/people/authors_section.h"
 #include "core/bn_text.h"
@@ -412,9 +413,8 @@ QWidget* AllAuthorsScreen::_spotCard(const Json& author, int position) {
   auto* glass = new LuxGlass(colors_, content, o);
   glass->setObjectName(QStringLiteral("spotCard"));
   glass->setFixedSize(186, 236);
-  static const char* medals[3] = {"🥇", "🥈", "🥉"};
   QFont medalFont = luxTextFont(22);
-  auto* medal = colourLabel(QString::fromUtf8(medals[p]), medalFont, colors_.text());
+  auto* medal = colourLabel(placeMedal(p + 1), medalFont, colors_.text());
   medal->setParent(glass);
   medal->setObjectName(QStringLiteral("medal"));
   medal->adjustSize();

@@ -1,4 +1,5 @@
 #include "browse_category_screen.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -180,11 +181,8 @@ void BrowseCategoryPage::build() {
     root_->deleteLater();
   }
   pills_.clear();
-  auto* column = new QWidget;
-  column->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* column = layoutBox(&col, true, 0);
   col->addWidget(makeHeader(c));
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("categoryList"));
@@ -205,11 +203,8 @@ void BrowseCategoryPage::build() {
 }
 
 QWidget* BrowseCategoryPage::makeHeader(const LuxColors& c) {
-  auto* header = new QWidget;
-  header->setAttribute(Qt::WA_TranslucentBackground);
-  auto* v = new QVBoxLayout(header);
-  v->setContentsMargins(16, 12, 16, 2);
-  v->setSpacing(6);
+  QBoxLayout* v = nullptr;
+  auto* header = layoutBox(&v, true, 6, QMargins(16, 12, 16, 2));
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   row->addWidget(luxBackButton(c, this, {.icon = QStringLiteral("arrow_back"), .onlyWhenItCanPop = false}));
@@ -232,11 +227,9 @@ QWidget* BrowseCategoryPage::makeHeader(const LuxColors& c) {
   row->addWidget(new browse::ViewToggleButton(c, false));
   v->addLayout(row);
 
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* pl = new QHBoxLayout(strip);
-  pl->setContentsMargins(0, 0, 0, 0);
-  pl->setSpacing(0);
+  QBoxLayout* pl = nullptr;
+
+  auto* strip = layoutBox(&pl, false, 0);
   for (const Pill& p : pills()) {
     auto* w =
         new browse::GradientPill(c, p.label, p.key == filter_, 180, [this, k = p.key]() { _setFilter(k); });

@@ -1,4 +1,5 @@
 #include "browse_screen.h"
+#include "core/ui/layouts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -495,11 +496,8 @@ void BrowseScreen::buildAll() {
     list_ = nullptr;
   }
   pills_.clear();
-  auto* column = new QWidget;
-  column->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* column = layoutBox(&col, true, 0);
   col->addWidget(makeHeader(c));
   if (!text.isEmpty()) {
     const QSignalBlocker block(search_);
@@ -518,11 +516,8 @@ void BrowseScreen::buildAll() {
 }
 
 QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
-  auto* header = new QWidget;
-  header->setAttribute(Qt::WA_TranslucentBackground);
-  auto* v = new QVBoxLayout(header);
-  v->setContentsMargins(16, 12, 16, 6);
-  v->setSpacing(12);
+  QBoxLayout* v = nullptr;
+  auto* header = layoutBox(&v, true, 12, QMargins(16, 12, 16, 6));
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   row->addWidget(new LuxGlyph(LuxGlyphType::compass, LuxGlyphPalette::indigo, 46, true, true));
@@ -573,11 +568,9 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
   });
   v->addWidget(search_);
 
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* sl = new QHBoxLayout(strip);
-  sl->setContentsMargins(0, 0, 0, 0);
-  sl->setSpacing(8);
+  QBoxLayout* sl = nullptr;
+
+  auto* strip = layoutBox(&sl, false, 8);
   for (const SubTab& t : subTabs()) {
     QString label = t.label;
     if (label.startsWith(QStringLiteral("✦ "))) label = label.mid(2);
@@ -734,11 +727,8 @@ void BrowseScreen::rebuildBody() {
     const qint64 count = layout_ ? wholeNumberOf(json::of(asText(json::at(*layout_, "exclusive_count")))) : 0;
     hero_ = new ExclusiveHero(count);
     list_->addWidget(hero_);
-    auto* heading = new QWidget;
-    heading->setAttribute(Qt::WA_TranslucentBackground);
-    auto* hl = new QHBoxLayout(heading);
-    hl->setContentsMargins(16, 10, 16, 8);
-    hl->setSpacing(10);
+    QBoxLayout* hl = nullptr;
+    auto* heading = layoutBox(&hl, false, 10, QMargins(16, 10, 16, 8));
     auto* accentBar = new QWidget;
     accentBar->setFixedSize(4, 20);
     accentBar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px").arg(c.accent().name()));

@@ -94,6 +94,33 @@ class SmallChip : public QWidget {
   QColor fg_, bg_, border_;
 };
 
+// How a category card paints: its glow below, the gradient face rounded by 20, a soft light from a
+// point of it (clipped to the face, fading out), and a one-pixel edge.
+struct CategoryCardLook {
+  BoxShadow shadow;
+  QLinearGradient face;
+  QPointF lightAt;
+  double lightRadius = 0;
+  QColor light;
+  QColor edge;
+};
+
+void paintCategoryCard(QPainter& p, const QRectF& b, const CategoryCardLook& look) {
+  paintBoxShadows(p, b, 20, {look.shadow});
+  QPainterPath path;
+  path.addRoundedRect(b, 20, 20);
+  p.fillPath(path, look.face);
+  p.save();
+  p.setClipPath(path);
+  QRadialGradient glow(look.lightAt, look.lightRadius);
+  glow.setColorAt(0, look.light);
+  glow.setColorAt(1, withAlphaPct(look.light, 0));
+  p.fillRect(b, glow);
+  p.restore();
+  p.setPen(QPen(look.edge, 1));
+  p.drawPath(path);
+}
+
 // One category tile.
 class CategoryTile : public QWidget {
  public:
@@ -121,24 +148,18 @@ class CategoryTile : public QWidget {
     const QRectF b = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor first = categories::c1(cat_);
     const QColor second = argb(cat_.colors[1]);
-    paintBoxShadows(p, b, 20,
-                    {BoxShadow{withAlphaPct(first, colors_.isDark ? 22 : 16), QPointF(0, 6), 14, -4}});
     QLinearGradient g(b.topLeft(), b.bottomRight());
     g.setColorAt(0, lerpColor(colors_.surface(), first, colors_.isDark ? 0.30 : 0.16));
     g.setColorAt(0.55, colors_.surface());
     g.setColorAt(1, lerpColor(colors_.surface(), second, colors_.isDark ? 0.35 : 0.12));
-    QPainterPath path;
-    path.addRoundedRect(b, 20, 20);
-    p.fillPath(path, g);
-    p.save();
-    p.setClipPath(path);
-    QRadialGradient glow(QPointF(b.right() - 12, b.top() + 12), 48);
-    glow.setColorAt(0, withAlphaPct(first, 35));
-    glow.setColorAt(1, withAlphaPct(first, 0));
-    p.fillRect(b, glow);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(first, colors_.isDark ? 40 : 30), 1));
-    p.drawPath(path);
+    paintCategoryCard(
+        p, b,
+        {.shadow = BoxShadow{withAlphaPct(first, colors_.isDark ? 22 : 16), QPointF(0, 6), 14, -4},
+         .face = g,
+         .lightAt = QPointF(b.right() - 12, b.top() + 12),
+         .lightRadius = 48,
+         .light = withAlphaPct(first, 35),
+         .edge = withAlphaPct(first, colors_.isDark ? 40 : 30)});
   }
 
  private:
@@ -178,22 +199,16 @@ class SpotCard : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF b = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor first = categories::c1(cat_);
-    paintBoxShadows(p, b, 20, {BoxShadow{withAlphaPct(first, 30), QPointF(0, 8), 18, -6}});
     QLinearGradient g(b.topLeft(), b.bottomRight());
     g.setColorAt(0, lerpColor(first, Qt::black, 0.45));
     g.setColorAt(1, argb(0xFF0E0B14));
-    QPainterPath path;
-    path.addRoundedRect(b, 20, 20);
-    p.fillPath(path, g);
-    p.save();
-    p.setClipPath(path);
-    QRadialGradient glow(QPointF(b.right() - 10, b.bottom() - 10), 70);
-    glow.setColorAt(0, withAlphaPct(argb(0xFFD4AF37), 28));
-    glow.setColorAt(1, withAlphaPct(argb(0xFFD4AF37), 0));
-    p.fillRect(b, glow);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(argb(0xFFD4AF37), 60), 1));
-    p.drawPath(path);
+    paintCategoryCard(p, b,
+                      {.shadow = BoxShadow{withAlphaPct(first, 30), QPointF(0, 8), 18, -6},
+                       .face = g,
+                       .lightAt = QPointF(b.right() - 10, b.bottom() - 10),
+                       .lightRadius = 70,
+                       .light = withAlphaPct(argb(0xFFD4AF37), 28),
+                       .edge = withAlphaPct(argb(0xFFD4AF37), 60)});
   }
 
  private:
@@ -346,11 +361,8 @@ CategoryGridSection::CategoryGridSection(const LuxColors& colors, QWidget* paren
   lay_->addWidget(search_);
 
   // Group pills.
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* pl = new QHBoxLayout(strip);
-  pl->setContentsMargins(0, 0, 0, 0);
-  pl->setSpacing(0);
+  QBoxLayout* pl = nullptr;
+  auto* strip = layoutBox(&pl, false, 0);
   for (const Group& g : groups()) {
     auto* pill =
         new browse::GradientPill(colors_, g.pill, g.key == group_, 200, [this, k = g.key]() { setGroup(k); });

@@ -1,4 +1,5 @@
 #include "feed_card.h"
+#include "core/ui/layouts.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -296,11 +297,8 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   setObjectName(QStringLiteral("feedCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   const Json& it = *item_;
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(body);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(12);
+  QBoxLayout* col = nullptr;
+  auto* body = layoutBox(&col, true, 12);
 
   // Who and when.
   auto* who = new QHBoxLayout;
@@ -344,11 +342,8 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   col->addWidget(text);
 
   // The book.
-  auto* book = new QWidget;
-  book->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(book);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* book = layoutBox(&row, false, 12);
   Json story = Json::object();
   story["cover_url"] = json::at(it, "cover_url");
   story["story_title"] = json::at(it, "story_title");

@@ -113,11 +113,9 @@ void FeedScreen::buildUi() {
   col->setContentsMargins(0, 18, 0, 0);
   col->setSpacing(12);
 
-  auto* heading = new QWidget;
-  heading->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QHBoxLayout(heading);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->setSpacing(8);
+  QBoxLayout* hl = nullptr;
+
+  auto* heading = layoutBox(&hl, false, 8);
   QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 32, {.weight = 800}).font(), colors_.text());
   title->setObjectName(QStringLiteral("feedTitle"));
   hl->addWidget(title);

@@ -1,4 +1,5 @@
 #include "lines_tab.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -220,11 +221,8 @@ void LinesTab::setByBook(bool on) {
 
 QWidget* LinesTab::_empty(const LuxColors& colors, const QString& sign, const QString& text,
                           std::function<void()> action) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* v = new QVBoxLayout(box);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(8);
+  QBoxLayout* v = nullptr;
+  auto* box = layoutBox(&v, true, 8);
   QLabel* s = colourLabel(sign, luxTextFont(34), colors.text());
   s->setAlignment(Qt::AlignCenter);
   v->addWidget(s);

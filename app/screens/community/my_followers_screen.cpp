@@ -395,14 +395,7 @@ void MyFollowersScreen::buildUi() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(16, 8, 16, 6);
-  top->setSpacing(12);
-  auto* backButton = luxBackButton(colors_, this);
-  top->addWidget(backButton);
-  top->addWidget(colourLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text()),
-                 1);
-  col->addLayout(top);
+  col->addLayout(luxTitleBar(colors_, this, kTitle));
 
   if (loading_) {
     auto* spinner = new BusyArc(colors_.accent(), 2.5, 32);

@@ -15,6 +15,7 @@
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/tap_widget.h"
 
@@ -53,10 +54,7 @@ class SummaryTextBox : public TapWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border_, 1));
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintTintBox(p, rect(), fill_, border_, 10);
     p.setPen(colour_);
     p.setFont(font());
     const QStringList lines = lay(width());

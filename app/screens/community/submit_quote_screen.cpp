@@ -234,11 +234,8 @@ void SubmitQuoteScreen::buildUi() {
   inner->setMaximumHeight(kResultsMax);
   inner->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
   inner->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
-  auto* rows = new QWidget;
-  rows->setAttribute(Qt::WA_TranslucentBackground);
-  auto* rl = new QVBoxLayout(rows);
-  rl->setContentsMargins(0, 4, 0, 4);
-  rl->setSpacing(0);
+  QBoxLayout* rl = nullptr;
+  auto* rows = layoutBox(&rl, true, 0, QMargins(0, 4, 0, 4));
   inner->setWidget(rows);
   inner->viewport()->setAutoFillBackground(false);
   rows->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 #include <QString>
 #include <optional>
@@ -106,6 +107,6 @@ class SubmitQuoteScreen : public Page {
   QPointer<QPushButton> submit_;
   QPointer<QWidget> spinner_;
   QPointer<QWidget> resultsBox_;
-  QPointer<QVBoxLayout> resultsList_;
+  QPointer<QBoxLayout> resultsList_;
   QPointer<QVBoxLayout> ownList_;
 };

@@ -421,9 +421,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     items << panel;
   }
 
-  ScrollList* list = _list(lux, std::move(reload), items);
-  list->setStorage(offsets_, QStringLiteral("cart"));
-  return list;
+  return _list(lux, std::move(reload), items, offsets_, QStringLiteral("cart"));
 }
 
 }  // namespace crm

@@ -360,9 +360,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
     items << panel;
   }
 
-  ScrollList* list = _list(lux, std::move(reload), items);
-  list->setStorage(offsets_, QStringLiteral("growth"));
-  return list;
+  return _list(lux, std::move(reload), items, offsets_, QStringLiteral("growth"));
 }
 
 }  // namespace crm

@@ -281,16 +281,13 @@ void CrmHealthRow::follow() {
 // ---- the panel ----
 
 CrmOverviewPlus::CrmOverviewPlus(QString from, QString to, QWidget* parent)
-    : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
+    : CrmPeriodPanel(QStringLiteral("overview"), std::move(from), std::move(to), parent) {
   setObjectName(QStringLiteral("crmOverviewPlus"));
-  loader_ = fillWith(this, new _V2Loader(QStringLiteral("overview"), from_, to_, Json::object(),
-                                         panelBuilder(this, &CrmOverviewPlus::build), true));
+  startLoading();
 }
 
 void CrmOverviewPlus::setPeriod(QString from, QString to) {
-  from_ = std::move(from);
-  to_ = std::move(to);
-  loader_->setArgs(QStringLiteral("overview"), from_, to_, Json::object());
+  CrmPeriodPanel::setPeriod(std::move(from), std::move(to));
   if (returns_) returns_->setPeriod(from_, to_);
 }
 

@@ -87,21 +87,18 @@ class CrmHealthRow : public QWidget {
   bool wide_ = false;
 };
 
-class CrmOverviewPlus : public QWidget {
+class CrmOverviewPlus : public CrmPeriodPanel {
   Q_OBJECT
  public:
   CrmOverviewPlus(QString from, QString to, QWidget* parent = nullptr);
   // A new console period: the overview and its returns card load again under what they show.
-  void setPeriod(QString from, QString to);
-  const QString& from() const { return from_; }
-  const QString& to() const { return to_; }
-  _V2Loader* loader() const { return loader_; }
+  void setPeriod(QString from, QString to) override;
   // The returns card (kept across redraws, so a redraw does not load it again); null before the
   // first reply.
   CrmReturnsPanel* returnsPanel() const { return returns_; }
 
  private:
-  QWidget* build(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* build(const crm_lux::Lux& lux, const Json& reply) override;
   QWidget* healthCard(const crm_lux::Lux& lux, const Json& health);
   QWidget* insightsCard(const crm_lux::Lux& lux, const Json& insights);
   QWidget* keyFigures(const crm_lux::Lux& lux, const Json& reply);
@@ -110,9 +107,6 @@ class CrmOverviewPlus : public QWidget {
   QWidget* cameBack(const crm_lux::Lux& lux, const Json& list);
   QWidget* glossary(const crm_lux::Lux& lux, const Json& reply);
 
-  QString from_;
-  QString to_;
-  _V2Loader* loader_;
   QPointer<CrmReturnsPanel> returns_;
   bool glossaryOpen_ = false;
 };

@@ -126,9 +126,7 @@ void CrmMoreButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  QPainterPath ink;
-  ink.addRoundedRect(QRectF(rect()), 10, 10);
-  paintInk(p, ink);
+  paintInk(p, 10);
   p.setFont(crmMoreFont());
   p.setPen(Lux::now().goldText());
   p.drawText(rect(), Qt::AlignCenter, text_);

@@ -354,9 +354,8 @@ void CrmReaderProfileScreen::makeLoader() {
       QStringLiteral("reader"), from_, to_, params,
       [self, key](const Lux& lux, const Json& reply, crm::_V2Loader::Reload reload) -> QWidget* {
         if (!self) return nullptr;
-        ScrollList* list = crm::_list(lux, std::move(reload), self->sections(lux, reply));
-        list->setStorage(self->offsets_, QStringLiteral("reader-%1").arg(key));
-        return list;
+        return crm::_list(lux, std::move(reload), self->sections(lux, reply), self->offsets_,
+                          QStringLiteral("reader-%1").arg(key));
       },
       false);
   loader_->setProperty("crmReloadKey", key);

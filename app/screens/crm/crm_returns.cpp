@@ -99,16 +99,9 @@ QWidget* _returnBuckets(const Lux& lux, const Json& buckets, const std::optional
 // ---- the card ----
 
 CrmReturnsPanel::CrmReturnsPanel(QString from, QString to, QWidget* parent)
-    : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
+    : CrmPeriodPanel(QStringLiteral("returns"), std::move(from), std::move(to), parent) {
   setObjectName(QStringLiteral("crmReturnsPanel"));
-  loader_ = fillWith(this, new _V2Loader(QStringLiteral("returns"), from_, to_, Json::object(),
-                                         panelBuilder(this, &CrmReturnsPanel::build), true));
-}
-
-void CrmReturnsPanel::setPeriod(QString from, QString to) {
-  from_ = std::move(from);
-  to_ = std::move(to);
-  loader_->setArgs(QStringLiteral("returns"), from_, to_, Json::object());
+  startLoading();
 }
 
 QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {

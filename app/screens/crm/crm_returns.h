@@ -21,19 +21,13 @@ QColor crmBucketColor(const Json& bucket, const crm_lux::Lux& lux);
 QWidget* _returnBuckets(const crm_lux::Lux& lux, const Json& buckets, const std::optional<QString>& selected,
                         std::function<void(const QString&)> onTap);
 
-class CrmReturnsPanel : public QWidget {
+class CrmReturnsPanel : public CrmPeriodPanel {
   Q_OBJECT
  public:
   CrmReturnsPanel(QString from, QString to, QWidget* parent = nullptr);
-  void setPeriod(QString from, QString to);
-  _V2Loader* loader() const { return loader_; }
 
  private:
-  QWidget* build(const crm_lux::Lux& lux, const Json& reply);
-
-  QString from_;
-  QString to_;
-  _V2Loader* loader_;
+  QWidget* build(const crm_lux::Lux& lux, const Json& reply) override;
 };
 
 struct _CrmReturnsScreenState {

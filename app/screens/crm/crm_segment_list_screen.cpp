@@ -125,9 +125,8 @@ void CrmSegmentListScreen::makeLoader() {
       QStringLiteral("segment_list"), from_, to_, params,
       [self](const Lux& lux, const Json& reply, crm::_V2Loader::Reload reload) -> QWidget* {
         if (!self) return nullptr;
-        ScrollList* list = crm::_list(lux, std::move(reload), self->sections(reply));
-        list->setStorage(self->offsets_, QStringLiteral("list-%1").arg(self->s_._reload));
-        return list;
+        return crm::_list(lux, std::move(reload), self->sections(reply), self->offsets_,
+                          QStringLiteral("list-%1").arg(self->s_._reload));
       },
       false);
   setBody(loader_);

@@ -90,9 +90,7 @@ void CrmSegmentRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  QPainterPath ink;
-  ink.addRoundedRect(QRectF(rect()), 14, 14);
-  paintInk(p, ink);
+  paintInk(p, 14);
 
   // The tile: a radial tint of the group's colour inside a thin border of it.
   const QRectF tile = tileRect();

@@ -29,6 +29,8 @@
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
 #include "widgets/email_list_card.h"
+#include "widgets/lux/lux_back_row.h"
+#include "widgets/lux/lux_ghost_retry.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
@@ -315,10 +317,10 @@ QCoro::Task<std::optional<Json>> CrmSegmentsScreen::_fetch(QString key) {
   const qint64 days = s_._days;
   const QString month = s_._month;
   const ApiReply reply = co_await CrmSegmentsApi::list(key, days, month);
-  if (reply.success()) co_return json::at(reply.data, "users");
-  const QString message = reply.message();
-  if (self) self->toast(message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message);
-  co_return std::nullopt;
+  const std::function<void(const QString&)> say = [self](const QString& text) {
+    if (self) self->toast(text);
+  };
+  co_return emailListUsers(reply, say);
 }
 
 QString CrmSegmentsScreen::_fileBase(const QString& key) const {
@@ -370,12 +372,7 @@ QCoro::Task<> CrmSegmentsScreen::_download(QString key, QString format) {
   const std::optional<Json> rows = co_await _fetch(key);
   if (rows && self) {
     const QString base = self->_fileBase(key);
-    // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
-    const std::function<void(const QString&)> say = [self](const QString& text) {
-      if (self) self->toast(text);
-    };
-    const QPointer<QWidget> context(self.data());
-    co_await saveEmailRows(context, *rows, base, format, kEmpty, say);
+    co_await saveEmailRowsOn(self, *rows, base, format, kEmpty);
   }
   if (self) self->setBusy(QString());
 }
@@ -388,10 +385,7 @@ void CrmSegmentsScreen::rebuild() {
   clearLayout(lay);
   scroll_ = nullptr;
 
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 10, 16, 8);
-  header->setSpacing(12);
-  header->addWidget(luxBackButton(colors_, this));
+  QHBoxLayout* header = luxBackRow(colors_, this);
   QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text());
   title->setObjectName(QStringLiteral("headerTitle"));
   header->addWidget(title, 1);
@@ -451,26 +445,10 @@ QWidget* CrmSegmentsScreen::body() {
     l->addWidget(text, 0, Qt::AlignCenter);
     return box;
   }
-  if (s_._error) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("sgError"));
-    auto* l = new QVBoxLayout(box);
-    l->addStretch(1);
-    QLabel* text = colourLabel(*s_._error, luxTextFont(14, 500), colors_.textSoft(), true);
-    text->setAlignment(Qt::AlignHCenter);
-    text->setObjectName(QStringLiteral("sgErrorText"));
-    l->addWidget(text);
-    LuxGhostButtonOptions retry;
-    retry.icon = QStringLiteral("refresh");
-    retry.onTap = [self]() {
+  if (s_._error)
+    return luxGhostRetry(colors_, *s_._error, QStringLiteral("sg"), [self]() {
       if (self) self->_load(true);
-    };
-    auto* button = new LuxGhostButton(colors_, QStringLiteral("আবার চেষ্টা"), retry);
-    button->setObjectName(QStringLiteral("sgRetry"));
-    l->addWidget(button, 0, Qt::AlignHCenter);
-    l->addStretch(1);
-    return box;
-  }
+    });
 
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("sgColumn"));

@@ -73,6 +73,9 @@ class CrmSegmentsScreen : public Page {
   static QString _span(qint64 days);
   static QString _monthLabel(const QString& month);
 
+  // Said while the page stands on its navigator; the downloads say theirs through it.
+  void toast(const QString& text);
+
  protected:
   void paintEvent(QPaintEvent*) override;
 
@@ -83,7 +86,6 @@ class CrmSegmentsScreen : public Page {
   QWidget* _cohortCard();
   QWidget* _groupTitle(const QString& title, const QString& subtitle);
   QWidget* _chip(const QString& label, bool selected, std::function<void()> onTap, const QString& name);
-  void toast(const QString& text);
   void setBusy(const QString& key);
 
   CrmSegmentsColors colors_;

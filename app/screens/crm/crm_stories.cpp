@@ -288,9 +288,7 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
   cards_ = cards;
   items << cards;
   fillCards();
-  ScrollList* list = _list(lux, std::move(reload), items);
-  list->setStorage(offsets_, QStringLiteral("stories"));
-  return list;
+  return _list(lux, std::move(reload), items, offsets_, QStringLiteral("stories"));
 }
 
 void CrmStoriesPlus::fillCards() {
@@ -677,9 +675,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     panel->setObjectName(QStringLiteral("crmKindsPanel"));
     items << panel;
   }
-  ScrollList* list = _list(lux, std::move(reload), items);
-  list->setStorage(offsets_, QStringLiteral("categories"));
-  return list;
+  return _list(lux, std::move(reload), items, offsets_, QStringLiteral("categories"));
 }
 
 }  // namespace crm

@@ -299,6 +299,20 @@ void CrmTint::paintEvent(QPaintEvent*) {
   paintInk(p, ink);
 }
 
+CrmPeriodPanel::CrmPeriodPanel(QString action, QString from, QString to, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)), from_(std::move(from)), to_(std::move(to)) {}
+
+void CrmPeriodPanel::startLoading() {
+  loader_ = fillWith(this, new _V2Loader(action_, from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmPeriodPanel::build), true));
+}
+
+void CrmPeriodPanel::setPeriod(QString from, QString to) {
+  from_ = std::move(from);
+  to_ = std::move(to);
+  loader_->setArgs(action_, from_, to_, Json::object());
+}
+
 bool _isAdmin() { return currentRole() == QLatin1String("admin"); }
 
 ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, const QList<QWidget*>& children) {
@@ -316,6 +330,13 @@ ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, cons
     lay->addWidget(new crm_lux::LuxReveal(children[i], i));
     list->addWidget(cell);
   }
+  return list;
+}
+
+ScrollList* _list(const Lux& lux, std::function<QCoro::Task<>()> onRefresh, const QList<QWidget*>& children,
+                  ScrollOffsetStore* store, const QString& key) {
+  ScrollList* list = _list(lux, std::move(onRefresh), children);
+  list->setStorage(store, key);
   return list;
 }
 

@@ -18,6 +18,7 @@
 
 class ClockTimer;
 class ScrollList;
+class ScrollOffsetStore;
 
 namespace crm {
 
@@ -113,6 +114,29 @@ _V2Loader::Builder panelBuilder(Panel* panel, QWidget* (Panel::*build)(const crm
   };
 }
 
+// A console card loading one action (no further fields) for a period into the whole of itself,
+// drawn by its own build() while it lives.
+class CrmPeriodPanel : public QWidget {
+ public:
+  const QString& from() const { return from_; }
+  const QString& to() const { return to_; }
+  _V2Loader* loader() const { return loader_; }
+  // A new console period: the card loads again under what it shows.
+  virtual void setPeriod(QString from, QString to);
+
+ protected:
+  // The loader starts at once; a subclass names itself first.
+  CrmPeriodPanel(QString action, QString from, QString to, QWidget* parent);
+  virtual QWidget* build(const crm_lux::Lux& lux, const Json& reply) = 0;
+  // Fills the card with its loader; the subclass's constructor calls it, once build() is its own.
+  void startLoading();
+
+  QString action_;
+  QString from_;
+  QString to_;
+  _V2Loader* loader_ = nullptr;
+};
+
 // ---- lifecycle groups ----
 
 // A Material icon by ligature name, in its outlined or its filled form.
@@ -158,6 +182,9 @@ bool _isAdmin();
 // each child entering in turn; pulling runs onRefresh and spins until it completes.
 ScrollList* _list(const crm_lux::Lux& lux, std::function<QCoro::Task<>()> onRefresh,
                   const QList<QWidget*>& children);
+// The same list keeping its place in `store` under `key` across rebuilds.
+ScrollList* _list(const crm_lux::Lux& lux, std::function<QCoro::Task<>()> onRefresh,
+                  const QList<QWidget*>& children, ScrollOffsetStore* store, const QString& key);
 
 // The console's page transition: the page fades in rising from 4 % of its height below in 420 ms
 // (ease-out cubic) and leaves fading back down in 300 ms. Completes with the page's result.

@@ -58,11 +58,6 @@ class DrawerEntry : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath p;
-    p.addRect(QRectF(rect()));
-    return p;
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     paintInk(p, ink_);

@@ -1,6 +1,7 @@
 #include "home_search.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QStackedLayout>

@@ -36,16 +36,10 @@ QColor mailBlue(int i) {
 
 MailColumns::MailColumns(const QList<QWidget*>& children, ColumnsFn columns, QList<int> weights, int gap,
                          QWidget* parent)
-    : QWidget(parent), columns_(std::move(columns)), weights_(std::move(weights)), gap_(std::max(0, gap)) {
-  for (QWidget* c : children) {
-    if (!c) continue;
-    c->setParent(this);
-    children_ << c;
-  }
-  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  sp.setHeightForWidth(true);
-  setSizePolicy(sp);
-}
+    : ArrangedBox(children, parent),
+      columns_(std::move(columns)),
+      weights_(std::move(weights)),
+      gap_(std::max(0, gap)) {}
 
 int MailColumns::columnsAt(int width) const { return std::max(1, columns_ ? columns_(width) : 1); }
 
@@ -85,17 +79,4 @@ int MailColumns::arrange(int width, bool place) const {
     y += rowH + gap_;
   }
   return std::max(0, y - gap_);
-}
-
-int MailColumns::heightForWidth(int w) const { return arrange(w, false); }
-QSize MailColumns::sizeHint() const { return {400, heightForWidth(400)}; }
-QSize MailColumns::minimumSizeHint() const { return {0, 0}; }
-void MailColumns::resizeEvent(QResizeEvent*) { arrange(width(), true); }
-
-bool MailColumns::event(QEvent* e) {
-  if (e->type() == QEvent::LayoutRequest) {
-    updateGeometry();
-    arrange(width(), true);
-  }
-  return QWidget::event(e);
 }

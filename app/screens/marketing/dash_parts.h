@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "core/ui/arranged_box.h"
 #include "services/api_reply.h"
 
 // A list reply applied: on success the records under `key` become `rows` and the error clears; on a refusal
@@ -23,7 +24,7 @@ QColor mailBlue(int i);
 // Children in rows of `columns(width)` cells; within a row the cells share the width by `weights`
 // (of their place in the row; equal when missing), with `gap` between them. A row is as high as
 // its tallest cell, and every cell of it takes that height.
-class MailColumns : public QWidget {
+class MailColumns : public ArrangedBox {
   Q_OBJECT
  public:
   using ColumnsFn = std::function<int(int width)>;
@@ -32,19 +33,11 @@ class MailColumns : public QWidget {
 
   int columnCount() const { return columnsAt(width()); }
   int columnsAt(int width) const;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
-  bool event(QEvent* e) override;
+  int arrange(int width, bool place) const override;
 
  private:
-  int arrange(int width, bool place) const;
-
-  QList<QPointer<QWidget>> children_;
   ColumnsFn columns_;
   QList<int> weights_;
   int gap_;

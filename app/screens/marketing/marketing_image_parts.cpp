@@ -561,21 +561,7 @@ void PreviewSheet::paintEvent(QPaintEvent*) {
 
 bool PreviewSheet::eventFilter(QObject* o, QEvent* e) {
   if (o != handle_) return QWidget::eventFilter(o, e);
-  const double full = parentWidget() ? std::max(1, parentWidget()->height()) : 1000.0;
-  if (e->type() == QEvent::MouseButtonPress) {
-    dragging_ = true;
-    startY_ = static_cast<QMouseEvent*>(e)->globalPosition().y();
-    startFraction_ = fraction();
-    return true;
-  }
-  if (e->type() == QEvent::MouseMove && dragging_) {
-    setFraction(startFraction_ - (static_cast<QMouseEvent*>(e)->globalPosition().y() - startY_) / full);
-    return true;
-  }
-  if (e->type() == QEvent::MouseButtonRelease && dragging_) {
-    dragging_ = false;
-    return true;
-  }
+  if (drag_.take(e, this, fraction(), [this](double share) { setFraction(share); })) return true;
   return QWidget::eventFilter(o, e);
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "theme/app_theme.h"
+#include "core/ui/sheet_drag.h"
 #include "core/ui/tap_widget.h"
 
 class BusyArc;
@@ -168,8 +169,7 @@ class PreviewSheet : public QWidget {
   AppColors colors_;
   QWidget* handle_ = nullptr;
   CoverView* cover_ = nullptr;
-  bool dragging_ = false;
-  double startY_ = 0, startFraction_ = 0;
+  SheetDrag drag_;
 };
 
 }  // namespace mimg

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/dash_parts.h"
@@ -60,10 +61,8 @@ void OptoutScreen::rebuild() {
   QWidget* state = puState(
       !loaded_, error_, loading_,
       [this]() -> QWidget* {
-        auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        QBoxLayout* col = nullptr;
+        QWidget* box = layoutBox(&col, true, 0);
         auto* note = new PuNote(
             QStringLiteral(
                 "এঁরা ইমেইলের নিচের লিংকে বা মেইল-অ্যাপের Unsubscribe বোতামে চেপে ইমেইল বন্ধ করেছেন। কোনো "

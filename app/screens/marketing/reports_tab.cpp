@@ -95,10 +95,8 @@ void _ReportsTab::rebuildFlows() {
   QWidget* state = puState(
       !loaded_, error_, loading_,
       [this]() -> QWidget* {
-        auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        QBoxLayout* col = nullptr;
+        QWidget* box = layoutBox(&col, true, 0);
         col->addWidget(new PuCardHead(QStringLiteral("শেষ ৩০ দিন"), QStringLiteral("যাত্রার প্রথম ইমেইলসহ")));
         for (int i = 0; i < flows_.size(); ++i)
           col->addWidget(new FlowRow(flows_[i], i + 1 == flows_.size()));

@@ -543,14 +543,7 @@ void NotificationsScreen::buildUi() {
   col->setSpacing(0);
 
   // Top bar.
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(16, 8, 16, 6);
-  top->setSpacing(12);
-  auto* backButton = luxBackButton(colors_, this);
-  top->addWidget(backButton);
-  const LuxTextStyle titleStyle = luxSerif(colors_.text(), 20, {.weight = 800});
-  auto* title = colourLabel(kTitle, titleStyle.font(), colors_.text());
-  top->addWidget(title, 1);
+  QHBoxLayout* top = luxTitleBar(colors_, this, kTitle);
   clearButton_ = nullptr;
   if (!items_.isEmpty()) {
     LuxIconButtonOptions clear;

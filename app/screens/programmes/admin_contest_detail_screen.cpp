@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/place_medal.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -133,7 +134,7 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   l->setContentsMargins(12, 10, 14, 10);
   l->setSpacing(4);
   auto* head = new QHBoxLayout;
-  QLabel* mark = colourLabel(prize ? wcMedal(row.rank()) : toBn(row.rank()), fonts::textPx(15, 700),
+  QLabel* mark = colourLabel(prize ? placeMedal(row.rank()) : toBn(row.rank()), fonts::textPx(15, 700),
                              colors_.textMuted());
   mark->setObjectName(QStringLiteral("mark"));
   mark->setFixedWidth(32);

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/place_medal.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -323,10 +324,8 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  const QString medal = i == 0   ? QStringLiteral("🥇 ")
-                        : i == 1 ? QStringLiteral("🥈 ")
-                        : i == 2 ? QStringLiteral("🥉 ")
-                                 : QStringLiteral("🎁 ");
+  const QString won = placeMedal(i + 1);
+  const QString medal = (won.isEmpty() ? QStringLiteral("🎁") : won) + u' ';
   QLabel* chip = colourLabel(medal + QString::fromUtf8(kPrizeOrdinals[i]) + QStringLiteral(" পুরস্কার"),
                              luxTextFont(14, 800), colors_.amber());
   chip->setObjectName(QStringLiteral("prizeChip"));

@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "core/bn_text.h"
 #include "core/referral_text.h"
@@ -73,6 +76,28 @@ QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool 
                                             "padding:8px 14px}")
                                  .arg(c.textMuted().name()));
   return b;
+}
+
+// The dialog's "বাতিল" and "সংরক্ষণ" at the right under its content (with `margins` when given):
+// cancel closes it with false; save takes `read()` into the text returned, then closes it with true.
+std::shared_ptr<QString> refAdminDialogActions(const LuxColors& c, QWidget* box, QVBoxLayout* into,
+                                               std::optional<QMargins> margins,
+                                               std::function<QString()> read) {
+  auto* buttons = new QHBoxLayout;
+  if (margins) buttons->setContentsMargins(*margins);
+  buttons->addStretch(1);
+  QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
+  QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
+  buttons->addWidget(cancel);
+  buttons->addWidget(save);
+  into->addLayout(buttons);
+  auto typed = std::make_shared<QString>();
+  QObject::connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
+  QObject::connect(save, &QPushButton::clicked, box, [box, read, typed]() {
+    *typed = read();
+    OverlayHost::close(box, true);
+  });
+  return typed;
 }
 
 }  // namespace
@@ -372,19 +397,8 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
           "এটাই প্রতি রেফারেলের বর্তমান রেট — লেখকরা নিজেদের স্ক্রিনে এটা দেখতে পাবেন (কবে থেকে চালু "
           "সেটাসহ)। নতুন রেফারেল বসানোর সময় এই টাকা আগে থেকে বসবে। বদলালে আগের এন্ট্রির টাকা বদলাবে না।"),
       11.5, 400, c.textMuted(), {.wrap = true}));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
-  QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
-  buttons->addWidget(cancel);
-  buttons->addWidget(save);
-  l->addLayout(buttons);
-  auto typed = std::make_shared<QString>();
-  connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
-  connect(save, &QPushButton::clicked, box, [box, field, typed]() {
-    *typed = field->text();
-    OverlayHost::close(box, true);
-  });
+  const std::shared_ptr<QString> typed =
+      refAdminDialogActions(c, box, l, std::nullopt, [field]() { return field->text(); });
   const PageGuard guard(this);
   const QVariant answer = co_await showAppDialog(this, box);
   if (!guard || !answer.toBool()) co_return;
@@ -445,20 +459,8 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   updateCounter();
   l->addWidget(luxLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5, 400,
                         c.textMuted(), {.wrap = true}));
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(20, 0, 20, 0);
-  buttons->addStretch(1);
-  QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
-  QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
-  buttons->addWidget(cancel);
-  buttons->addWidget(save);
-  outer->addLayout(buttons);
-  auto typed = std::make_shared<QString>();
-  connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
-  connect(save, &QPushButton::clicked, box, [box, field, typed]() {
-    *typed = editorText(field);
-    OverlayHost::close(box, true);
-  });
+  const std::shared_ptr<QString> typed =
+      refAdminDialogActions(c, box, outer, QMargins(20, 0, 20, 0), [field]() { return editorText(field); });
   const PageGuard guard(this);
   const QVariant answer = co_await showAppDialog(this, box);
   if (!guard || !answer.toBool()) co_return;

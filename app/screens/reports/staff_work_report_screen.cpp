@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/search_pause.h"
@@ -157,10 +158,7 @@ StaffWorkReportScreen::StaffWorkReportScreen() : colors_(ThemeNotifier::isDarkMo
     _load();
   });
   buildFrame();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
-    buildFrame();
-  });
+  followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
 }
 

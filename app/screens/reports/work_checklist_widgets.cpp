@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/wrapped_lines.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -30,26 +30,6 @@ constexpr int kChecklistPadBottom = 6;
 
 QColor checklistFieldFill(const AppColors& c) { return c.isDark ? argb(0x0FFFFFFF) : argb(0x09000000); }
 QColor checklistOutline(const AppColors& c) { return c.isDark ? argb(0x2EFFFFFF) : argb(0x24000000); }
-
-// Lines a text takes at a width in the font, each paragraph at least one.
-int checklistWrappedLines(const QString& text, const QFont& font, double width) {
-  int total = 0;
-  for (const QString& para : text.split(u'\n')) {
-    QTextLayout layout(para, font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    int n = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(std::max(10.0, width));
-      ++n;
-    }
-    layout.endLayout();
-    total += std::max(1, n);
-  }
-  return std::max(1, total);
-}
 
 }  // namespace
 
@@ -187,7 +167,7 @@ int _Txt::shownLines() const {
   if (!multi_) return 1;
   const double w =
       unit_ ? width() - 2 * kChecklistPadX - unit_->sizeHint().width() - 6 : width() - 2 * kChecklistPadX;
-  return std::clamp(checklistWrappedLines(editorText(multi_), multi_->font(), w - 4), 1, lines_);
+  return std::clamp(wrappedLineCount(editorText(multi_), multi_->font(), w - 4, 10), 1, lines_);
 }
 
 QSize _Txt::sizeHint() const {

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/back_arrow.h"
@@ -52,10 +53,7 @@ WorkReportScreen::WorkReportScreen()
   outer_->setContentsMargins(0, 0, 0, 0);
   outer_->setSpacing(0);
   buildFrame();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = AppColors(dark);
-    buildFrame();
-  });
+  followTheme(this, colors_, [this]() { buildFrame(); });
   _reload();
 }
 

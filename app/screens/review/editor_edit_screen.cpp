@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
@@ -62,10 +63,7 @@ EditorEditScreen::EditorEditScreen(Json task, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
 }
 
 EditorEditScreen::~EditorEditScreen() = default;
@@ -156,11 +154,8 @@ void EditorEditScreen::build() {
   wide_ = width() >= kWideFrom;
   built_ = true;
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(16, 14, 16, 16);
-  col->setSpacing(12);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 12, {16, 14, 16, 16});
   auto* header = new RvHeaderRow(colors_, QStringLiteral("এডিট করছেন"),
                                  asText(json::at(task_, "story_title")), [this]() {
                                    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
@@ -220,11 +215,8 @@ void EditorEditScreen::build() {
     split->addLayout(right, 1);
     col->addLayout(split, 1);
   } else {
-    auto* one = new QWidget;
-    one->setAttribute(Qt::WA_TranslucentBackground);
-    auto* ol = new QVBoxLayout(one);
-    ol->setContentsMargins(0, 0, 0, 0);
-    ol->setSpacing(10);
+    QBoxLayout* ol = nullptr;
+    auto* one = layoutBox(&ol, true, 10);
     ol->addWidget(editorBannerScroll(banner, 150));
     toggle_ = new QPushButton(showOriginal_ ? kEditHideOriginal : kEditShowOriginal);
     toggle_->setObjectName(QStringLiteral("originalToggle"));

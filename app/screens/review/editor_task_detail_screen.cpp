@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -26,10 +27,7 @@ EditorTaskDetailScreen::EditorTaskDetailScreen(Json task, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
 }
 
 qint64 EditorTaskDetailScreen::wordCount() const {
@@ -77,11 +75,8 @@ void EditorTaskDetailScreen::build() {
   wide_ = width() >= kWideFrom;
   built_ = true;
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(16, 14, 16, 16);
-  col->setSpacing(12);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 12, {16, 14, 16, 16});
   auto* header = new RvHeaderRow(colors_, asText(json::at(task_, "story_title")),
                                  QStringLiteral("এডিটের কাজ"), [this]() {
                                    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
@@ -95,11 +90,8 @@ void EditorTaskDetailScreen::build() {
   banner->setObjectName(QStringLiteral("messageBanner"));
 
   if (wide_) {
-    auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
-    auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(12);
+    QBoxLayout* bl = nullptr;
+    auto* body = layoutBox(&bl, true, 12);
     bl->addWidget(storyCard());
     bl->addWidget(editorBannerScroll(banner, 160));
     bl->addWidget(colourLabel(QStringLiteral("লেখা (লাইন নম্বরসহ) — বক্সের ভেতরেই স্ক্রল করুন "
@@ -111,11 +103,8 @@ void EditorTaskDetailScreen::build() {
     col->addWidget(editorCentred(body, 1100), 1);
   } else {
     auto* scroll = rvScrollArea(colors_, QStringLiteral("detailScroll"));
-    auto* inner = new QWidget;
-    inner->setAttribute(Qt::WA_TranslucentBackground);
-    auto* il = new QVBoxLayout(inner);
-    il->setContentsMargins(0, 0, 0, 8);
-    il->setSpacing(12);
+    QBoxLayout* il = nullptr;
+    auto* inner = layoutBox(&il, true, 12, {0, 0, 0, 8});
     il->addWidget(new LuxRise(storyCard(), 0));
     il->addWidget(new LuxRise(banner, 1));
     auto* textCard = new RvBox(rvGlass(colors_));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -27,10 +28,7 @@ EditorTasksScreen::EditorTasksScreen() : colors_(RvColors::current()) {
   lay->setSpacing(0);
   // The first load builds the page (with its skeletons): building here as well would leave a
   // retired copy with running animations until the event loop deletes it.
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   _load();
 }
 
@@ -125,11 +123,8 @@ void EditorTasksScreen::build() {
   list_ = nullptr;
   clearLayout(lay);
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 0);
 
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("আমার এডিটের কাজ"), QStringLiteral("ভেলুমান সম্পাদকীয় ডেস্ক"),

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -128,10 +129,7 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
-    colors_ = LuxColors(dark);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
 }
 
 QList<QWidget*> EvaluationFormScreen::kept() const {
@@ -155,11 +153,8 @@ void EvaluationFormScreen::build() {
   summary_ = nullptr;
   const Json& ep = this->episode;
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* pl = new QVBoxLayout(page);
-  pl->setContentsMargins(0, 12, 0, 0);
-  pl->setSpacing(6);
+  QBoxLayout* pl = nullptr;
+  auto* page = layoutBox(&pl, true, 6, {0, 12, 0, 0});
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(16, 0, 16, 0);
   bar->setSpacing(10);
@@ -174,11 +169,8 @@ void EvaluationFormScreen::build() {
   scroll_ = scroll;
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 0);
   centredRow(inner, kMaxWidth, QMargins(16, 8, 16, 28), {}, holder, kSidesShareRoom);
 
   // The banner: required or optional.

@@ -13,6 +13,7 @@
 #include "core/ui/page_routes.h"
 #include "screens/review/evaluation_form_screen.h"
 #include "screens/review/review_detail_rules.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/review_dock.h"
 #include "screens/review/review_sheets.h"
@@ -194,9 +195,9 @@ QCoro::Task<> ReviewStageActions::openEvaluationForm(bool mandatory) {
 
 QCoro::Task<> ReviewStageActions::approve() {
   const PageGuard guard(page_);
-  const QString mode = page_->pricingType();
-  const qint64 price = mode == rv::kModeSingle ? page_->enteredPrice() : 0;
-  if (const auto error = page_->_pricingError()) {
+  const QString mode = page_->pricing()->pricingType();
+  const qint64 price = mode == rv::kModeSingle ? page_->pricing()->enteredPrice() : 0;
+  if (const auto error = page_->pricing()->_pricingError()) {
     page_->_toast(*error);
     co_return;
   }
@@ -218,8 +219,8 @@ QCoro::Task<> ReviewStageActions::approve() {
                                          QColor::fromRgba(review_detail::kActionGreen));
   if (!yes || !guard.open()) co_return;
   page_->setBusy(true);
-  const ApiReply reply = co_await WorkflowApi::approveWithPricing(asInt(json::at(page_->ep(), "episode_id")),
-                                                                  price, page_->_reasonToSend(), mode);
+  const ApiReply reply = co_await WorkflowApi::approveWithPricing(
+      asInt(json::at(page_->ep(), "episode_id")), price, page_->pricing()->_reasonToSend(), mode);
   if (!guard.open()) co_return;
   page_->setBusy(false);
   const bool single = mode == rv::kModeSingle;

@@ -12,6 +12,7 @@
 #include "core/ui/busy_arc.h"
 #include "screens/review/review_detail_actions.h"
 #include "screens/review/review_detail_parts.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/review_evaluation_card.h"
 #include "screens/review/review_notes.h"
@@ -106,14 +107,16 @@ QList<QWidget*> ReviewDetailScreen::_cmTab() {
     b->setObjectName(QStringLiteral("noEvaluationBanner"));
     out << b;
   }
-  out << _pricingCard();
+  out << pricing_->_pricingCard();
   return out;
 }
 
 QWidget* ReviewDetailScreen::_evaluationCard() {
-  return review_detail::evaluationCard(
-      colors_, _ep,
-      {.q = _q(), .tier = _tier(), .pricingType = _pricingType, .approver = rules()._canApprove()});
+  return review_detail::evaluationCard(colors_, _ep,
+                                       {.q = pricing_->_q(),
+                                        .tier = pricing_->_tier(),
+                                        .pricingType = pricing_->pricingType(),
+                                        .approver = rules()._canApprove()});
 }
 
 QWidget* ReviewDetailScreen::loadStateView() {

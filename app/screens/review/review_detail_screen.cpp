@@ -6,13 +6,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
@@ -22,6 +22,7 @@
 #include "core/ui/rebuild_keep.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/review_detail_actions.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_panes.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/review_episode.h"
@@ -51,40 +52,18 @@ ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  _pricingType = ReviewRules::_modeOf(_ep);
-
-  // The price and reason inputs outlive every rebuild: moved between layouts, never remade.
-  priceField_ = new QLineEdit(this);
-  priceField_->setObjectName(QStringLiteral("priceField"));
-  priceField_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), priceField_));
-  priceField_->hide();
-  connect(priceField_, &QLineEdit::textEdited, this, [this](const QString& t) { onPriceEdited(t); });
-  reasonField_ = new QPlainTextEdit(this);
-  reasonField_->setObjectName(QStringLiteral("reasonField"));
-  reasonField_->hide();
-  priceField_->installEventFilter(this);
-  reasonField_->installEventFilter(this);
-  resetInputs();
+  pricing_ = new ReviewPricing(this);
 
   actions_ = new ReviewStageActions(this);
   busyLayer_ = new BusyLayer(this);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   _start();
 }
 
 ReviewDetailScreen::~ReviewDetailScreen() {
   // The review lock goes back with the page.
   if (_lock) _lock->release();
-}
-
-void ReviewDetailScreen::resetInputs() {
-  priceField_->setText(ReviewRules::priceText(_ep));
-  reasonField_->setPlainText(asText(json::at(_ep, "price_note")));
 }
 
 QCoro::Task<> ReviewDetailScreen::_start() {
@@ -127,8 +106,7 @@ QCoro::Task<> ReviewDetailScreen::_loadFull() {
     if (full.is_object())
       for (auto it = full.begin(); it != full.end(); ++it) _ep[it.key()] = it.value();
     if (const QString now = asText(r["now_bd"]); !now.isEmpty()) _nowBd = now;
-    _pricingType = ReviewRules::_modeOf(_ep);
-    resetInputs();
+    pricing_->reset();
     _loaded = true;
     build();
     co_return;
@@ -240,23 +218,6 @@ QString ReviewDetailScreen::_timingTab() const {
   return rv::kStageReviewer;
 }
 
-std::optional<double> ReviewDetailScreen::_q() const {
-  const auto q = numOf(json::at(_ep, "weighted_q"));
-  if (q && *q > 0) return q;
-  return std::nullopt;
-}
-
-std::optional<PricePolicy> ReviewDetailScreen::_policy() const {
-  return PricePolicy::fromMap(json::at(_ep, "price_policy"));
-}
-
-std::optional<PriceTier> ReviewDetailScreen::_tier() const {
-  const auto q = _q();
-  const auto policy = _policy();
-  if (!q || !policy) return std::nullopt;
-  return policy->tierFor(*q);
-}
-
 bool ReviewDetailScreen::evaluationBesideInfo() const {
   const ReviewRules r = rules();
   return r._hasEvaluation() && (r._canApprove() || r._stage() == rv::kStageCm);
@@ -273,7 +234,8 @@ void ReviewDetailScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void ReviewDetailScreen::parkInputs() {
-  const QList<QWidget*> kept = {priceField_, reasonField_, storyBox_.data(), socialBox_.data()};
+  const QList<QWidget*> kept = {pricing_->priceField(), pricing_->reasonField(), storyBox_.data(),
+                                socialBox_.data()};
   for (QWidget* w : kept) {
     if (!w || w->parentWidget() == this) continue;
     keepFocus(w);
@@ -292,7 +254,7 @@ SocialSummaryBox* ReviewDetailScreen::summaryBox() {
 }
 
 void ReviewDetailScreen::refreshPricing() {
-  QWidget* old = pricingCard_;
+  QWidget* old = pricing_->card();
   QLayout* column = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
   if (!column || column->indexOf(old) < 0) {
     build();
@@ -301,12 +263,13 @@ void ReviewDetailScreen::refreshPricing() {
   for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(mainScroll_.data()),
                                     static_cast<QAbstractScrollArea*>(rightScroll_.data())})
     keepScrollPlace(area);
-  for (QWidget* w : {static_cast<QWidget*>(priceField_), static_cast<QWidget*>(reasonField_)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(pricing_->priceField()), static_cast<QWidget*>(pricing_->reasonField())}) {
     keepFocus(w);
     w->hide();
     w->setParent(this);
   }
-  QWidget* card = _pricingCard();
+  QWidget* card = pricing_->_pricingCard();
   delete column->replaceWidget(old, card);
   retireWidget(old);
 }
@@ -326,11 +289,8 @@ void ReviewDetailScreen::build() {
   builtWide_ = isWide();
   static_cast<BusyLayer*>(busyLayer_)->setColour(reviewBusyAccent(colors_.isDark));
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 14, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 10, {0, 14, 0, 0});
   auto* top = new QWidget;
   top->setAttribute(Qt::WA_TranslucentBackground);
   auto* tl = new QVBoxLayout(top);
@@ -347,7 +307,7 @@ void ReviewDetailScreen::build() {
     right << new StoryInfoCard(colors_, _ep);
     if (_canWriteSocial()) right << summaryBox();
     if (evaluationBesideInfo()) right << _evaluationCard();
-    if (rules()._canApprove()) right << _pricingCard();
+    if (rules()._canApprove()) right << pricing_->_pricingCard();
     panes = review_detail::wideBody(colors_, left, right, kRightPaneWidth);
   } else {
     QList<QWidget*> items{review_detail::hero(colors_, _ep, _loaded)};

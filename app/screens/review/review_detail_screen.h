@@ -6,7 +6,8 @@
 // `deleted_story_id`; the row travels as a Json inside the page's result.
 // Where its sections live: the stage actions and their dock in `ReviewStageActions`
 // (review_detail_actions), the two bodies in review_detail_panes, the parts drawn from the record
-// alone in review_detail_parts, the content in review_detail_content, pricing in review_detail_pricing.
+// alone in review_detail_parts, the content in review_detail_content, the pricing in `ReviewPricing`
+// (review_detail_pricing).
 #include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
@@ -30,6 +31,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
 class RvNumberedStoryBox;
+class ReviewPricing;
 class ReviewStageActions;
 class RvSegmented;
 class SocialSummaryBox;
@@ -52,7 +54,6 @@ class ReviewDetailScreen : public Page {
 
   // ---- state ----
   const Json& ep() const { return _ep; }
-  const QString& pricingType() const { return _pricingType; }
   bool isBusy() const { return _busy; }
   bool isLoaded() const { return _loaded; }
   bool loadFailed() const { return _loadFailed; }
@@ -61,8 +62,6 @@ class ReviewDetailScreen : public Page {
   const QString& nowBd() const { return _nowBd; }
   int tab() const { return _tab; }
   const std::shared_ptr<StoryLockSession>& lock() const { return _lock; }
-  QLineEdit* priceField() const { return priceField_; }
-  QPlainTextEdit* reasonField() const { return reasonField_; }
 
   // The rules over the current user, the row and the lock state.
   ReviewRules rules() const { return ReviewRules::current(_ep, _lockLost); }
@@ -80,21 +79,12 @@ class ReviewDetailScreen : public Page {
   void _setTab(int index);
   QCoro::Task<> _selfEdit();
 
-  // ---- pricing (review_detail_pricing.cpp) ----
-  // The rule the entered pricing breaks, or nothing when it may be saved or approved.
-  std::optional<QString> _pricingError() const;
-  // The price reason that saving and approval send.
-  QString _reasonToSend() const;
-  QCoro::Task<> _handleSavePricing();
-  QCoro::Task<ApiReply> _savePricing();
-  // Writes a saved pricing into the row.
-  void _applyMode(const QString& mode, qint64 price);
-  // Chooses a pricing mode on the card (the row is not changed).
-  void _selectMode(const QString& mode);
-  // The price field as a whole number, 0 when it does not read.
-  qint64 enteredPrice() const;
-  // A tier exists and the entered price is its price or its alternative.
-  bool matchesTier() const;
+  // The pricing: its mode, inputs, rules, save and card (review_detail_pricing).
+  ReviewPricing* pricing() const { return pricing_; }
+  // Builds the content again in the current layout and state.
+  void rebuild() { build(); }
+  // Rebuilds the pricing card alone, in its place (a price typed, a chip tapped).
+  void refreshPricing();
 
   // ---- changes the stage actions write (their dock, sheets and requests: review_detail_actions) ----
   // Writes each field of `change` into the row; the page then closes with a changed row.
@@ -115,9 +105,6 @@ class ReviewDetailScreen : public Page {
   int shownTab() const;
   bool _canWriteSocial() const;
   QString _timingTab() const;
-  std::optional<double> _q() const;
-  std::optional<PricePolicy> _policy() const;
-  std::optional<PriceTier> _tier() const;
   // Whether the evaluation card shows in the information views (the right pane, or the second tab
   // for a non-approver).
   bool evaluationBesideInfo() const;
@@ -126,7 +113,6 @@ class ReviewDetailScreen : public Page {
   RvSegmented* tabBar() const { return tabBar_; }
   RvNumberedStoryBox* storyBox() const { return storyBox_; }
   SocialSummaryBox* socialBox() const;
-  QWidget* pricingCard() const { return pricingCard_; }
   QWidget* busyLayer() const { return busyLayer_; }
 
  protected:
@@ -134,14 +120,11 @@ class ReviewDetailScreen : public Page {
 
  private:
   void build();
-  // Rebuilds the pricing card alone, in its place (a price typed, a chip tapped).
-  void refreshPricing();
   // Takes the lasting inputs and boxes out of the content before it is rebuilt; they keep their
   // focus, caret and scroll.
   void parkInputs();
   // The summary box, made once per page (it loads when first shown).
   SocialSummaryBox* summaryBox();
-  void resetInputs();
 
   // Content (review_detail_content.cpp).
   QWidget* _topBar();
@@ -152,12 +135,9 @@ class ReviewDetailScreen : public Page {
   QList<QWidget*> _cmTab();
   QWidget* _evaluationCard();
   QWidget* loadStateView();
-  QWidget* _pricingCard();
-  void onPriceEdited(const QString& text);
 
   Json episode_;
   Json _ep;
-  QString _pricingType;
   bool _busy = false;
   InFlight selfEditing_;  // the edit lock is asked once per tap
   bool _loaded = false;
@@ -167,18 +147,15 @@ class ReviewDetailScreen : public Page {
   bool _lockLost = false;
   QString _nowBd;
   int _tab = 0;
-  QString shownMode_;  // the mode the card showed last, for its change of look
 
   RvColors colors_;
   ReviewStageActions* actions_ = nullptr;
-  QLineEdit* priceField_ = nullptr;
-  QPlainTextEdit* reasonField_ = nullptr;
+  ReviewPricing* pricing_ = nullptr;
   QWidget* busyLayer_ = nullptr;
   QPointer<RvSegmented> tabBar_;
   QPointer<RvNumberedStoryBox> storyBox_;  // made anew only when the manuscript changes
   QString storyText_;                      // the manuscript the box shows
   QPointer<SocialSummaryBox> socialBox_;
-  QPointer<QWidget> pricingCard_;
   QPointer<QScrollArea> mainScroll_;
   QPointer<QScrollArea> rightScroll_;
   bool builtWide_ = false;

@@ -146,17 +146,11 @@ ReviewListScreen::ReviewListScreen(QString tab, QString initialSearch, Json desk
   connect(debounce_, &ClockTimer::timeout, this, [this]() { settle(); });
   const RvTabStyle& style = rvTabStyle(tab_);
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 0);
 
-  auto* top = new QWidget;
-  top->setAttribute(Qt::WA_TranslucentBackground);
-  auto* tl = new QVBoxLayout(top);
-  tl->setContentsMargins(16, 14, 16, 8);
-  tl->setSpacing(12);
+  QBoxLayout* tl = nullptr;
+  auto* top = layoutBox(&tl, true, 12, {16, 14, 16, 8});
   auto* header = new RvHeaderRow(
       colors_, style.phrase,
       tab_ == rv::kTabWriter ? QStringLiteral("সংশোধনের জন্য ১৪ দিন সময় পান")

@@ -24,6 +24,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/sheet_drag.h"
 #include "screens/review/editor_task_parts.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
@@ -202,21 +203,7 @@ class MlSheetFrame : public QWidget {
   }
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o != handle_) return QWidget::eventFilter(o, e);
-    const double full = parentWidget() ? std::max(1, parentWidget()->height()) : 1000.0;
-    if (e->type() == QEvent::MouseButtonPress) {
-      dragging_ = true;
-      startY_ = static_cast<QMouseEvent*>(e)->globalPosition().y();
-      startFraction_ = fraction();
-      return true;
-    }
-    if (e->type() == QEvent::MouseMove && dragging_) {
-      setFraction(startFraction_ - (static_cast<QMouseEvent*>(e)->globalPosition().y() - startY_) / full);
-      return true;
-    }
-    if (e->type() == QEvent::MouseButtonRelease && dragging_) {
-      dragging_ = false;
-      return true;
-    }
+    if (drag_.take(e, this, fraction(), [this](double share) { setFraction(share); })) return true;
     return QWidget::eventFilter(o, e);
   }
 
@@ -225,8 +212,7 @@ class MlSheetFrame : public QWidget {
   double lowest_, highest_;
   QWidget* handle_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  bool dragging_ = false;
-  double startY_ = 0, startFraction_ = 0;
+  SheetDrag drag_;
 };
 
 // A mail's text in a framed box: trimmed, selectable, size 13, line height 1.65.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
@@ -227,10 +228,7 @@ RevisionTimerScreen::RevisionTimerScreen(int firstSegment)
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   busyLayer_ = new BusyLayer(this);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   build();
   _load();
 }
@@ -440,11 +438,8 @@ void RevisionTimerScreen::build() {
   clearLayout(lay);
   busyLayer_->setColour(colors_.accent());
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 0);
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("লেখকের সময় নিয়ন্ত্রণ"), QStringLiteral("অ্যাডমিন · লেখকের কাছে থাকা গল্প"),
       [this]() { goBackFrom(this); }, nullptr, true);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
@@ -69,10 +70,7 @@ StoryReviewScreen::StoryReviewScreen() : colors_(RvColors::current()) {
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = RvColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
   _load();
 }
 
@@ -239,17 +237,11 @@ void StoryReviewScreen::build() {
   if (heroCount_) heroCount_->setParent(this);
   clearLayout(lay);
 
-  auto* page = new QWidget;
-  page->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* page = layoutBox(&col, true, 0);
 
-  auto* top = new QWidget;
-  top->setAttribute(Qt::WA_TranslucentBackground);
-  auto* tl = new QVBoxLayout(top);
-  tl->setContentsMargins(16, 14, 16, 8);
-  tl->setSpacing(12);
+  QBoxLayout* tl = nullptr;
+  auto* top = layoutBox(&tl, true, 12, {16, 14, 16, 8});
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("গল্প পর্যালোচনা"), QStringLiteral("ভেলুমান সম্পাদকীয় ডেস্ক"),
       [this]() { goBackFrom(this); }, new RoleTag(colors_, _roleTag(currentRole())), true);

@@ -850,14 +850,17 @@ std::optional<QString> CertificateScreen::_renderToFile() {
   return path;
 }
 
-QCoro::Task<> CertificateScreen::_saveToGallery() {
-  if (_busy) co_return;
+QCoro::Task<bool> CertificateScreen::enterBusy() {
+  if (_busy) co_return false;
   setBusy(true);
   showBusyNow();
   QPointer<CertificateScreen> self(this);
-  // One turn of the event loop: a second tap finds the page busy.
   co_await Clock::delay(0);
-  if (!self) co_return;
+  co_return bool(self);
+}
+
+QCoro::Task<> CertificateScreen::_saveToGallery() {
+  if (!co_await enterBusy()) co_return;
   const std::shared_ptr<PictureGallery> gallery = Platform::pictureGallery();
   if (!gallery) {
     pages::_toast(this, kSaveFailed);
@@ -874,12 +877,8 @@ QCoro::Task<> CertificateScreen::_saveToGallery() {
 }
 
 QCoro::Task<> CertificateScreen::_share() {
-  if (_busy) co_return;
-  setBusy(true);
-  showBusyNow();
   QPointer<CertificateScreen> self(this);
-  co_await Clock::delay(0);
-  if (!self) co_return;
+  if (!co_await enterBusy()) co_return;
   const std::optional<QString> file = _renderToFile();
   setBusy(false);
   if (!file) {

@@ -75,6 +75,9 @@ class CertificateScreen : public Page {
   void setBusy(bool on);
   // Draws the busy buttons at once, before a long paint holds the event loop.
   void showBusyNow();
+  // Turns the page busy and lets one turn of the event loop pass (a second tap finds it busy);
+  // false when it already was, or when the page went meanwhile.
+  QCoro::Task<bool> enterBusy();
   void refreshChoices();
   // Puts a fresh widget in the column where `slot` stood.
   void swapIn(QPointer<QWidget>& slot, QWidget* fresh);

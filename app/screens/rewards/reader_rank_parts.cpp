@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/place_medal.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
@@ -108,16 +109,8 @@ RankRowCard::RankRowCard(qint64 rank, bool own, QString name, QString prize, QSt
 }
 
 QString RankRowCard::leading() const {
-  switch (rank_) {
-    case 1:
-      return QStringLiteral("🥇");
-    case 2:
-      return QStringLiteral("🥈");
-    case 3:
-      return QStringLiteral("🥉");
-    default:
-      return toBn(rank_);
-  }
+  const QString medal = placeMedal(rank_);
+  return medal.isEmpty() ? toBn(rank_) : medal;
 }
 
 QColor RankRowCard::fillColour() const { return own_ ? withAlphaPct(argb(kAccentGold), 14) : look_.card; }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/place_medal.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -498,10 +499,8 @@ QWidget* ReaderRankScreen::_prizeEntry(const Json& prize) {
   auto* mc = new QVBoxLayout(medalBox);
   mc->setContentsMargins(0, 0, 0, 0);
   mc->setSpacing(0);
-  const QString medal = place == 1   ? QStringLiteral("🥇")
-                        : place == 2 ? QStringLiteral("🥈")
-                        : place == 3 ? QStringLiteral("🥉")
-                                     : QStringLiteral("🎁");
+  const QString won = placeMedal(place);
+  const QString medal = won.isEmpty() ? QStringLiteral("🎁") : won;
   QLabel* medalLabel = colourLabel(medal, fonts::textPx(22, 400), colors_.text());
   medalLabel->setAlignment(Qt::AlignCenter);
   mc->addWidget(medalLabel);

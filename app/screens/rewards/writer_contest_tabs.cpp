@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/place_medal.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -105,9 +106,9 @@ QWidget* WriterContestScreen::contestCard(const Json& c) {
   for (int i = 1; i <= 3; ++i) {
     const QString prize = asText(json::at(c, ("prize_" + std::to_string(i)).c_str())).trimmed();
     if (prize.isEmpty()) continue;
-    QLabel* p =
-        colourLabel(wcMedal(i) + u' ' + QString::fromUtf8(places[i - 1]) + QStringLiteral(" স্থান: ") + prize,
-                    fonts::textPx(13.5, 500), colors_.text(), true);
+    QLabel* p = colourLabel(
+        placeMedal(i) + u' ' + QString::fromUtf8(places[i - 1]) + QStringLiteral(" স্থান: ") + prize,
+        fonts::textPx(13.5, 500), colors_.text(), true);
     p->setObjectName(QStringLiteral("prize%1").arg(i));
     l->addWidget(p);
   }
@@ -292,7 +293,7 @@ QWidget* WriterContestScreen::_rankTab() {
       ml->addWidget(colourLabel(QStringLiteral("আমার অবস্থান"), fonts::textPx(12, 500), colors_.textMuted()));
       const Json& rank = json::at(*c, "my_rank");
       const QString big = rank.is_null() ? QStringLiteral("—")
-                                         : wcMedal(parseWholeNumber(rank).value_or(99)) + u' ' +
+                                         : placeMedal(parseWholeNumber(rank).value_or(99)) + u' ' +
                                                toBn(asText(rank)) + QStringLiteral(" তম স্থান");
       QLabel* place = colourLabel(big, fonts::textPx(22, 800), colors_.gold());
       place->setObjectName(QStringLiteral("myRank"));
@@ -355,7 +356,7 @@ QWidget* WriterContestScreen::standingRow(const Json& row) {
   l->setContentsMargins(12, 10, 14, 10);
   l->setSpacing(10);
   const qint64 rank = parseWholeNumber(json::at(row, "rank")).value_or(0);
-  const QString placeText = asInt(json::at(row, "prize_place")) >= 1 ? wcMedal(rank) : toBn(rank);
+  const QString placeText = asInt(json::at(row, "prize_place")) >= 1 ? placeMedal(rank) : toBn(rank);
   QLabel* place = colourLabel(placeText, fonts::textPx(15, 700), colors_.textMuted());
   place->setObjectName(QStringLiteral("place"));
   place->setAlignment(Qt::AlignCenter);
@@ -395,7 +396,7 @@ QWidget* WriterContestScreen::pastCard(const Json& past) {
     wl->setContentsMargins(0, 2, 0, 2);
     wl->setSpacing(6);
     const qint64 rank = parseWholeNumber(json::at(wnr, "rank")).value_or(0);
-    QLabel* medal = colourLabel(wcMedal(rank) + u' ', fonts::textPx(14, 400), colors_.text());
+    QLabel* medal = colourLabel(placeMedal(rank) + u' ', fonts::textPx(14, 400), colors_.text());
     medal->setObjectName(QStringLiteral("winnerMedal"));
     wl->addWidget(medal);
     wl->addWidget(

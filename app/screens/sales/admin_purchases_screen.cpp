@@ -38,6 +38,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/busy_layer.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_back_row.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -150,10 +151,7 @@ void AdminPurchasesScreen::buildFrame() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 10, 16, 8);
-  header->setSpacing(12);
-  header->addWidget(luxBackButton(colors_, this));
+  QHBoxLayout* header = luxBackRow(colors_, this);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   QLabel* kicker = audioLabel(QStringLiteral("অ্যাডমিন · TxID মিলিয়ে কেনা নিশ্চিত করুন"), luxTextFont(11.5, 600),

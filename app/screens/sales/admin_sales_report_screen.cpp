@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/ui/centred_column.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
@@ -245,8 +246,7 @@ QCoro::Task<> AdminSalesReportScreen::_load() {
     data_ = r.data;
     error_.reset();
   } else {
-    const Json& m = r["message"];
-    error_ = m.is_null() ? kLoadFailed : asText(m);
+    error_ = asText(r["message"], kLoadFailed);
   }
   rebuild();
 }
@@ -311,11 +311,7 @@ void AdminSalesReportScreen::build() {
   clearLayout(root_);
   list_ = nullptr;
   auto* body = new QWidget;
-  auto* column = new QWidget;
-  centredRow(column, kMaxWidth, {}, {}, body);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QVBoxLayout* col = centredColumn(body, kMaxWidth);
   const LuxPageHeader header = luxPageHeader(c, this, QStringLiteral("বিক্রি প্রতিবেদন"), subtitleText());
   subtitle_ = header.subtitle;
   LuxIconButtonOptions ro;

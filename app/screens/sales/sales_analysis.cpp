@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/hour_span.h"
 #include "core/ui/scroll_list.h"
 #include "screens/sales/sales_report_text.h"
 #include "screens/sales/sales_report_widgets.h"
@@ -108,7 +109,7 @@ class AnHeatStrip : public QWidget {
   }
   QRectF cell(int i) const { return {i * (cellWidth(width()) + 3), 0, cellWidth(width()), 30}; }
   QString tipAt(int i) const {
-    return salesrep::_hourLabel(i) + QStringLiteral(": ") + luxBn(counts_.value(i)) + QStringLiteral("টি");
+    return hourSpanLabel(i) + QStringLiteral(": ") + luxBn(counts_.value(i)) + QStringLiteral("টি");
   }
 
  protected:
@@ -255,8 +256,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
       l->addWidget(row);
     }
     add(anCard(c, QStringLiteral("🕘 দিনের কোন সময়ে কেনেন"),
-               max == 0 ? none : QStringLiteral("সবচেয়ে বেশি: ") + salesrep::_hourLabel(at), body,
-               "hourCard"),
+               max == 0 ? none : QStringLiteral("সবচেয়ে বেশি: ") + hourSpanLabel(at), body, "hourCard"),
         1);
   }
   {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/hour_span.h"
 #include "core/sales_text.h"
 #include "widgets/gold/format.h"
 
@@ -240,19 +241,6 @@ QList<qint64> paddedCounts(const Json& v, int n) {
   return out;
 }
 
-QString _hourLabel(int h) {
-  const char* word = h <= 3    ? "রাত"
-                     : h <= 11 ? "সকাল"
-                     : h <= 14 ? "দুপুর"
-                     : h <= 17 ? "বিকেল"
-                     : h <= 19 ? "সন্ধ্যা"
-                               : "রাত";
-  const int s = h % 12 == 0 ? 12 : h % 12;
-  const int e = (h + 1) % 12 == 0 ? 12 : (h + 1) % 12;
-  return QString::fromUtf8(word) + QLatin1Char(' ') + luxBn(s) + QStringLiteral("টা–") + luxBn(e) +
-         QStringLiteral("টা");
-}
-
 QString weekdayName(int index) {
   return bnWeekday(weekDay(std::clamp(index, 0, 6), Qt::Saturday), DayForm::full);
 }
@@ -296,7 +284,7 @@ QList<Advice> adviceLines(const Json& report, const QString& mode) {
                                          QStringLiteral(" — নতুন বই বা অফার এই দিনে ছাড়ুন।")});
   if (hourSum > 4)
     out.append({QStringLiteral("🕘"),
-                QStringLiteral("দিনের ") + _hourLabel(best(hours).first) +
+                QStringLiteral("দিনের ") + hourSpanLabel(best(hours).first) +
                     QStringLiteral(" সময়ে কেনা সবচেয়ে বেশি — নোটিফিকেশন ও পোস্ট এই সময়ের একটু আগে দিন।")});
   const qint64 never = crm_lux::lxN(snap, "never_sold");
   if (never > 0)

@@ -79,8 +79,6 @@ QString avatarText(const QString& name);
 // ---- overview and analysis ----
 // A list of counts cut or padded with zeros to n entries (anything but a list: n zeros).
 QList<qint64> paddedCounts(const Json& v, int n);
-// Words for an hour of the day: "দুপুর ২টা–৩টা".
-QString _hourLabel(int hour);
 QString weekdayName(int index);  // Saturday first
 struct Advice {
   QString emoji;

@@ -20,6 +20,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace purchase_check {
 namespace {
@@ -46,26 +47,6 @@ QIcon iconOf(const QString& name, const QColor& colour, int size) {
   return QIcon(pm);
 }
 
-// A rounded box filled with a colour, outlined in another.
-class SuggestionFrame : public QWidget {
- public:
-  SuggestionFrame(const QColor& fill, const QColor& border) : fill_(fill), border_(border) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border_, 1));
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-  }
-
- private:
-  QColor fill_, border_;
-};
-
 // One suggestion: a hairline above it unless it is the first.
 class SuggestionRow : public LuxInk {
  public:
@@ -81,11 +62,6 @@ class SuggestionRow : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override {
-    QPainterPath p;
-    p.addRect(QRectF(rect()));
-    return p;
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (!first_) p.fillRect(QRectF(0, 0, width(), 1), line_);
@@ -341,7 +317,8 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     return;
   }
   if (!list_) {
-    auto* frame = new SuggestionFrame(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2());
+    auto* frame = new LuxTintBox(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2(), 12);
+    frame->setAttribute(Qt::WA_TranslucentBackground);
     frame->setObjectName(QStringLiteral("suggestions"));
     auto* l = new QVBoxLayout(frame);
     l->setContentsMargins(1, 1, 1, 1);

@@ -100,8 +100,7 @@ QCoro::Task<> WriterPaymentsTabState::_load() {
 void WriterPaymentsTabState::_apply(const ApiReply& r) {
   loading = false;
   if (!r.success()) {
-    const Json& m = r["message"];
-    error = m.is_null() ? QStringLiteral("লোড করা যায়নি") : asText(m);
+    error = asText(r["message"], QStringLiteral("লোড করা যায়নি"));
     emit changed();
     return;
   }

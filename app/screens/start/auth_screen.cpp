@@ -1,4 +1,5 @@
 #include "auth_screen.h"
+#include "core/ui/layouts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,11 +122,8 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
 AuthScreen::~AuthScreen() = default;
 
 QWidget* AuthScreen::buildMiddle() {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* lay = new QVBoxLayout(box);
-  lay->setContentsMargins(kGlowRoom, 0, kGlowRoom, 0);
-  lay->setSpacing(0);
+  QBoxLayout* lay = nullptr;
+  auto* box = layoutBox(&lay, true, 0, QMargins(kGlowRoom, 0, kGlowRoom, 0));
 
   lay->addWidget(new auth::Logo(backdrop_), 0, Qt::AlignHCenter);  // its glow room is the gap
 
@@ -174,11 +172,8 @@ QWidget* AuthScreen::buildMiddle() {
 }
 
 QWidget* AuthScreen::buildEmailSection() {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* lay = new QVBoxLayout(box);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
+  QBoxLayout* lay = nullptr;
+  auto* box = layoutBox(&lay, true, 0);
   lay->addWidget(new auth::OrDivider);
   lay->addSpacing(6);
 

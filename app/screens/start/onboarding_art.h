@@ -61,6 +61,10 @@ struct DeviceSprite {
 void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, const QByteArray& what,
                     const std::function<void(QPainter&)>& draw, double fade = 1.0);
 
+// The steps the page's 12-s loop is cut into for its slow art, 15 a second: the illustrations that
+// move less than a pixel a tick and the backdrop's drift step together, in the same window updates.
+constexpr int kArtLoopSteps = 180;
+
 // Base of the slide illustrations: lays its content out at the size s it was given and paints it
 // centred in whatever box it gets, scaled down when the box is smaller (never up).
 class Illustration : public QWidget {

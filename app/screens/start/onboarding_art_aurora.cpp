@@ -93,7 +93,11 @@ Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
 }
 
 std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
-  const double t = (!t_ || MotionSettings::animationsOff()) ? 0.0 : t_->peek() - std::floor(t_->peek());
+  // On the slow art's steps: a blob's jump to its next grid point then comes in the window update
+  // of the illustration's own step, not in one of its own between them.
+  const double t = (!t_ || MotionSettings::animationsOff())
+                       ? 0.0
+                       : std::floor((t_->peek() - std::floor(t_->peek())) * kArtLoopSteps) / kArtLoopSteps;
   auto blobs = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
   // What lies under a blob: the wash and the other blobs.
   const std::array<QColor, 5> unders = {argb(0xFFFDF9F6), argb(0xFFFAEEE8), blobs[0].color, blobs[1].color,

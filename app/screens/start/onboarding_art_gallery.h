@@ -73,7 +73,7 @@ class AuthorGallery : public Illustration {
   // The pictures drift under a pixel a tick and the sheen changes a pixel by a colour level: they
   // are served 15 times a second (180 steps over the page's 12-s loop).
   int loopSteps() const override { return kLoopSteps; }
-  static constexpr int kLoopSteps = 180;
+  static constexpr int kLoopSteps = kArtLoopSteps;
 
  protected:
   void paintContent(QPainter& p, double t) override;

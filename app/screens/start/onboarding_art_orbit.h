@@ -43,7 +43,7 @@ class OrbitHero : public Illustration {
   // moves at most 0.11 of the art's size a second (under two pixels a step at 260 px), a sparkle
   // about a pixel, the tile's bob a third of one, the rings' sweep 2 degrees a step.
   int loopSteps() const override { return kLoopSteps; }
-  static constexpr int kLoopSteps = 180;
+  static constexpr int kLoopSteps = kArtLoopSteps;
 
  protected:
   void paintContent(QPainter& p, double t) override;

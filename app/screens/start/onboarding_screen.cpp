@@ -1,4 +1,5 @@
 #include "onboarding_screen.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -233,11 +234,8 @@ OnboardingScreen::OnboardingScreen(bool replay, QWidget* parent)
   name_->setHugWidth(true);
   head->addWidget(name_, 0, Qt::AlignVCenter);
   head->addStretch(1);
-  auto* langRow = new QWidget;
-  langRow->setAttribute(Qt::WA_TranslucentBackground);
-  auto* lr = new QHBoxLayout(langRow);
-  lr->setContentsMargins(0, 0, 0, 0);
-  lr->setSpacing(6);
+  QBoxLayout* lr = nullptr;
+  auto* langRow = layoutBox(&lr, false, 6);
   lr->addWidget(new onboarding::Glyph(G::globe, 15));
   langText_ = new ParaText({textFont(12.5, 700), argb(onboarding::kInk), 1.2, Qt::AlignLeft});
   langText_->setHugWidth(true);

@@ -1,4 +1,5 @@
 #include "onboarding_widgets.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -471,11 +472,8 @@ Slide::Slide(int index, QWidget* parent) : QWidget(parent), index_(index) {
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* content = layoutBox(&col, true, 0);
   box_ = new IllustrationBox;
   kicker_ = new KickerChip;
   title_ = new ParaText({textFont(25, 800, true), argb(kInk), 1.32, Qt::AlignHCenter});

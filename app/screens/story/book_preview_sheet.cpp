@@ -20,6 +20,7 @@
 #include "services/book_api.h"
 #include "services/reading_api.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/story_list/vl_ui.h"
 #include "widgets/colour_label.h"
 
@@ -91,25 +92,12 @@ class PreviewText : public QWidget {
   LuxColors colors_;
 };
 
-class PreviewBox : public QWidget {
- public:
-  PreviewBox(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border_, 1));
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
-};
+// A box of the sheet: the kit's tint box, see-through around its corners.
+LuxTintBox* previewTintBox(const QColor& fill, const QColor& border, double radius) {
+  auto* box = new LuxTintBox(fill, border, radius);
+  box->setAttribute(Qt::WA_TranslucentBackground);
+  return box;
+}
 
 // The footer's flat accent button; without an action it is drawn disabled.
 class PreviewBuyButton : public LuxInk {
@@ -224,7 +212,7 @@ void BookPreviewSheet::build() {
   handleBox->setCursor(Qt::SizeVerCursor);
   auto* hl = new QHBoxLayout(handleBox);
   hl->setContentsMargins(0, 10, 0, 10);
-  auto* bar = new PreviewBox(colors_.border(), colors_.border(), 2);
+  auto* bar = previewTintBox(colors_.border(), colors_.border(), 2);
   bar->setFixedSize(40, 4);
   hl->addWidget(bar, 0, Qt::AlignCenter);
   handleBox->installEventFilter(this);
@@ -256,7 +244,7 @@ void BookPreviewSheet::build() {
   close->setObjectName(QStringLiteral("closeButton"));
   hr->addWidget(close, 0, Qt::AlignTop);
   bodyLayout_->addWidget(header);
-  auto* hair = new PreviewBox(colors_.border(), colors_.border(), 0);
+  auto* hair = previewTintBox(colors_.border(), colors_.border(), 0);
   hair->setFixedHeight(1);
   bodyLayout_->addWidget(hair);
 
@@ -275,7 +263,7 @@ void BookPreviewSheet::build() {
     auto* cl = new QVBoxLayout(content);
     cl->setContentsMargins(20, 18, 20, 20);
     cl->setSpacing(16);
-    auto* sampleBox = new PreviewBox(withAlphaPct(colors_.accent(), colors_.isDark ? 6 : 7),
+    auto* sampleBox = previewTintBox(withAlphaPct(colors_.accent(), colors_.isDark ? 6 : 7),
                                      withAlphaPct(colors_.accent(), 20), 18);
     auto* sl = new QVBoxLayout(sampleBox);
     sl->setContentsMargins(18, 18, 18, 18);
@@ -283,7 +271,7 @@ void BookPreviewSheet::build() {
     text->setObjectName(QStringLiteral("previewText"));
     sl->addWidget(text);
     cl->addWidget(sampleBox);
-    auto* end = new PreviewBox(withAlphaPct(colors_.accent(), 14), withAlphaPct(colors_.accent(), 35), 14);
+    auto* end = previewTintBox(withAlphaPct(colors_.accent(), 14), withAlphaPct(colors_.accent(), 35), 14);
     auto* el = new QVBoxLayout(end);
     el->setContentsMargins(14, 14, 14, 14);
     el->setSpacing(3);
@@ -316,7 +304,7 @@ void BookPreviewSheet::build() {
     bodyLayout_->addWidget(box, 1);
   }
 
-  auto* footHair = new PreviewBox(colors_.border(), colors_.border(), 0);
+  auto* footHair = previewTintBox(colors_.border(), colors_.border(), 0);
   footHair->setFixedHeight(1);
   bodyLayout_->addWidget(footHair);
   auto* foot = new QWidget;

@@ -1,6 +1,7 @@
 // The writer's card near the foot of the story page: the ringed portrait, the name with its tick,
 // the followers and the follow chip; a tap opens the writer's profile.
 #include "screens/story/story_author_card.h"
+#include "core/ui/layouts.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -117,11 +118,8 @@ namespace story_author {
 QWidget* card(StoryDetailScreen* page, const LuxColors& colors) {
   const StoryDetailState* st = page->state();
   const QString name = st->text("author_name").trimmed();
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* content = layoutBox(&row, false, 12);
   auto* avatar = new StoryAuthorAvatar(colors, name, st->text("writer_picture_url"));
   avatar->setObjectName(QStringLiteral("authorAvatar"));
   row->addWidget(avatar);

@@ -1,5 +1,6 @@
 // The sticky buy bar under a locked story's page: the price, the sample button and "এখনই কিনুন".
 #include "screens/story/story_buy_bar.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,11 +21,8 @@ QWidget* stickyBar(StoryDetailScreen* page, const LuxColors& colors, QPointer<Lu
   box->setAttribute(Qt::WA_TranslucentBackground);
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(12, 6, 12, 10 + StoryDetailScreen::kBottomInset);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
+  QBoxLayout* row = nullptr;
+  auto* content = layoutBox(&row, false, 8);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
   const bool alone = st->_canBuyAlone();

@@ -60,11 +60,8 @@ namespace {
 
 // A box of fixed height around a child placed at given insets.
 QWidget* storyInset(QWidget* child, int left, int top, int right, int bottom) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(left, top, right, bottom);
-  l->setSpacing(0);
+  QBoxLayout* l = nullptr;
+  auto* box = layoutBox(&l, true, 0, QMargins(left, top, right, bottom));
   l->addWidget(child);
   return box;
 }

@@ -1,4 +1,5 @@
 #include "screens/story/story_hero.h"
+#include "core/ui/layouts.h"
 
 #include <QCache>
 #include <QHBoxLayout>
@@ -550,11 +551,8 @@ QWidget* StoryHero::_starRow(const LuxColors& c) {
 
 QWidget* StoryHero::_priceCard(const LuxColors& c) {
   const StoryDetailState* s = st();
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(6);
+  QBoxLayout* col = nullptr;
+  auto* content = layoutBox(&col, true, 6);
   const qint64 price = s->_price();
   col->addWidget(
       new HeroGradientPrice(c, price < 1 ? QStringLiteral("পেইড") : QStringLiteral("৳") + vlBn(price)), 0,

@@ -230,11 +230,8 @@ class BandHairline : public QWidget {
 };
 
 QWidget* bandInset(QWidget* child) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(20, 0, 20, 0);
-  l->setSpacing(0);
+  QBoxLayout* l = nullptr;
+  auto* box = layoutBox(&l, true, 0, QMargins(20, 0, 20, 0));
   l->addWidget(child);
   return box;
 }
@@ -264,11 +261,8 @@ StoryDetailState* StoryQuickTiles::state() const { return page_->state(); }
 
 QWidget* StoryQuickTiles::_quickTile(const LuxColors& colors, const QString& icon, const QString& label,
                                      std::function<void()> action, bool active) {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(6);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 6);
   const QColor tint = active ? colors.accent() : colors.text();
   auto* ic = new Icon(icon, 22, active ? colors.accent() : colors.textSoft());
   ic->setObjectName(QStringLiteral("tileIcon"));
@@ -423,11 +417,8 @@ QCoro::Task<> StoryStaffTools::_openFormatEditor() {
 
 QWidget* StoryStaffTools::_exclusiveControl() {
   const StoryDetailState* st = state();
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* inner = layoutBox(&row, false, 12);
   row->addWidget(new Icon(QStringLiteral("verified"), 24, page_->colors_.accent()), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -504,11 +495,8 @@ QWidget* statsCard(const LuxColors& colors, const StoryDetailState* st) {
       {"translate", QStringLiteral("বাংলা"), QStringLiteral("ভাষা")},
       {"category", kind, QStringLiteral("ধরন")},
   };
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  QBoxLayout* row = nullptr;
+  auto* inner = layoutBox(&row, false, 0);
   const int n = int(std::size(cells));
   for (int i = 0; i < n; ++i) {
     auto* cell = new QWidget;
@@ -540,11 +528,8 @@ QWidget* statsCard(const LuxColors& colors, const StoryDetailState* st) {
 }
 
 QWidget* sampleBanner(const LuxColors& colors, std::function<void()> onTap) {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* inner = layoutBox(&row, false, 12);
   row->addWidget(new Icon(QStringLiteral("auto_stories"), 28, colors.accent()), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -572,11 +557,8 @@ QWidget* sampleBanner(const LuxColors& colors, std::function<void()> onTap) {
 QWidget* summaryCard(const LuxColors& colors, StoryDetailState* st) {
   const QString text = st->text("summary").trimmed();
   const bool isLong = text.size() > kSummaryFold;
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* box = layoutBox(&col, true, 10);
   col->addWidget(StoryDetailScreen::_sectionTitle(
       colors, st->_isPaid() ? QStringLiteral("বইয়ের সারসংক্ষেপ") : QStringLiteral("বইটি সম্পর্কে")));
   auto* body = new BandSummaryText(text, colors.textSoft(), isLong, st->_summaryOpen);

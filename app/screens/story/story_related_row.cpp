@@ -1,5 +1,6 @@
 // The row of more books of the story's genre at the foot of the story page.
 #include "screens/story/story_related_row.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -19,11 +20,8 @@
 namespace story_related {
 
 QWidget* section(StoryDetailScreen* page, const LuxColors& colors, QPointer<QWidget>& row) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(14);
+  QBoxLayout* col = nullptr;
+  auto* w = layoutBox(&col, true, 14);
   auto* all = new LuxTapArea(6);
   auto* allLabel = colourLabel(QStringLiteral("সব দেখুন"), luxTextFont(13, 700), colors.accentText());
   auto* al = new QHBoxLayout(all);
@@ -33,11 +31,8 @@ QWidget* section(StoryDetailScreen* page, const LuxColors& colors, QPointer<QWid
   const QString genre = page->state()->text("genre").trimmed();
   all->setTap([page, genre]() { PageRoutes::open(page, PageRoute::genreBrowse, genre); });
   col->addWidget(StoryDetailScreen::_sectionTitle(colors, QStringLiteral("এরকম আরও বই"), {}, all));
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* sr = new QHBoxLayout(strip);
-  sr->setContentsMargins(20, 0, 20, 0);
-  sr->setSpacing(14);
+  QBoxLayout* sr = nullptr;
+  auto* strip = layoutBox(&sr, false, 14, QMargins(20, 0, 20, 0));
   for (const Json& s : page->state()->_related) {
     const qint64 id = wholeNumberOf(json::at(s, "id"));
     auto* cardBody = new QWidget;

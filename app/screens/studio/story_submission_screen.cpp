@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -27,6 +28,7 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_text.h"
+#include "widgets/studio/gradient_badge.h"
 #include "widgets/studio/studio_ui.h"
 #include "core/ui/toast.h"
 #include "core/ui/holders.h"
@@ -40,31 +42,6 @@ class StepVeil : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
 };
-
-namespace {
-// A round badge of the studio gradient with a white icon.
-class GradientBadge : public QWidget {
- public:
-  GradientBadge(const QString& icon, double size) : icon_(icon), size_(size) {
-    setFixedSize(int(size), int(size));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(studio::gradient(rect()));
-    p.drawEllipse(QRectF(rect()));
-    const double s = size_ * 0.48;
-    drawIcon(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), icon_, Qt::white, s);
-  }
-
- private:
-  QString icon_;
-  double size_;
-};
-}  // namespace
 
 StorySubmissionScreen::StorySubmissionScreen(bool fromFile, std::optional<Json> author)
     : form_(new StorySubmissionForm(fromFile, std::move(author), this)),
@@ -96,10 +73,7 @@ StorySubmissionScreen::StorySubmissionScreen(bool fromFile, std::optional<Json> 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   build();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    build();
-  });
+  followTheme(this, colors_, [this]() { build(); });
 }
 
 LuxGradientButton* StorySubmissionScreen::mainButton() const { return main_; }
@@ -624,7 +598,7 @@ QWidget* StorySubmissionScreen::_step1Pd() {
     auto* inside = clearBox();
     auto* il = new QVBoxLayout(inside);
     il->setSpacing(8);
-    il->addWidget(new GradientBadge(QStringLiteral("person_search"), 54), 0, Qt::AlignHCenter);
+    il->addWidget(new StudioGradientBadge(QStringLiteral("person_search"), 54, 0.48), 0, Qt::AlignHCenter);
     auto* line = studio::textLabel(QStringLiteral("লেখক খুঁজে বাছাই করুন"), 14.5, 800, colors_.text(), 0, false);
     line->setAlignment(Qt::AlignHCenter);
     il->addWidget(line);

@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
+#include "widgets/studio/gradient_badge.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
@@ -80,25 +81,6 @@ class CoverPicture : public TapWidget {
   AnimDriver* rise_;
 };
 
-// A round badge of the studio gradient with a white icon.
-class StepBadge : public QWidget {
- public:
-  StepBadge(const QString& icon, double size) : icon_(icon) { setFixedSize(int(size), int(size)); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(studio::gradient(rect()));
-    p.drawEllipse(QRectF(rect()));
-    const double s = width() * 0.5;
-    drawIcon(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), icon_, Qt::white, s);
-  }
-
- private:
-  QString icon_;
-};
 }  // namespace
 
 // ---- step 2 ---------------------------------------------------------------------------------------------
@@ -120,7 +102,8 @@ QWidget* StorySubmissionScreen::_coverBox() {
     il->setContentsMargins(0, 0, 0, 0);
     il->setSpacing(6);
     il->addStretch(1);
-    il->addWidget(new StepBadge(QStringLiteral("add_photo_alternate"), 46), 0, Qt::AlignHCenter);
+    il->addWidget(new StudioGradientBadge(QStringLiteral("add_photo_alternate"), 46, 0.5), 0,
+                  Qt::AlignHCenter);
     auto* give = studio::textLabel(QStringLiteral("কভার দিন"), 13, 800, colors_.text(), 0, false);
     give->setAlignment(Qt::AlignHCenter);
     il->addWidget(give);
@@ -510,7 +493,7 @@ QWidget* StorySubmissionScreen::_fileBody() {
   auto* inside = clearBox();
   auto* il = new QVBoxLayout(inside);
   il->setSpacing(8);
-  auto* badge = new StudioFloat(new StepBadge(QStringLiteral("upload_file"), 56), 0, 5);
+  auto* badge = new StudioFloat(new StudioGradientBadge(QStringLiteral("upload_file"), 56, 0.5), 0, 5);
   badge->setFixedSize(badge->layout()->sizeHint());
   il->addWidget(badge, 0, Qt::AlignHCenter);
   auto* line = studio::textLabel(QStringLiteral("গল্পের Word (.docx) ফাইল বেছে নিন"), 14.5, 800,

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -26,6 +27,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/studio/studio_title_bar.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/story_list/vl_ui.h"
 
@@ -84,10 +86,7 @@ WriterDashboardScreen::WriterDashboardScreen() : colors_(ThemeNotifier::isDarkMo
   list_->setObjectName(QStringLiteral("dashboardList"));
   list_->setOnRefresh([this]() { return _loadData(); });
   rebuild();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { rebuild(); });
   _showCacheThenLoad();
 }
 
@@ -255,23 +254,12 @@ void WriterDashboardScreen::rebuildStories() {
 }
 
 QWidget* WriterDashboardScreen::_header() {
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("dashHeader"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 10, 16, 8);
-  row->setSpacing(12);
-  auto* backButton = luxBackButton(colors_, this);
-  row->addWidget(backButton);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  texts->addWidget(
-      colourLabel(QStringLiteral("ভেলুমান লেখক স্টুডিও"), luxTextFont(11.5, 600), colors_.textMuted()));
-  auto* title = audioLabel(QStringLiteral("লেখক ড্যাশবোর্ড"),
-                           luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text(), true);
-  title->setObjectName(QStringLiteral("dashTitle"));
-  texts->addWidget(title);
-  row->addLayout(texts, 1);
-  return bar;
+  return studioTitleBar(colors_, this,
+                        {.name = QStringLiteral("dashHeader"),
+                         .caption = QStringLiteral("ভেলুমান লেখক স্টুডিও"),
+                         .title = QStringLiteral("লেখক ড্যাশবোর্ড"),
+                         .titlePx = 20,
+                         .titleName = QStringLiteral("dashTitle")});
 }
 
 QWidget* WriterDashboardScreen::_hero() {

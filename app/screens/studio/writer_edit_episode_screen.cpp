@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
@@ -106,9 +107,8 @@ WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Jso
     initialTexts_ << (f ? f->edit()->text() : QString());
   // The page is built in one piece: a theme change builds it again in the other look and hands the
   // texts, carets, focus and scroll place over; the choices live in the page.
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+  followTheme(this, colors_, [this]() {
     const FormMemory held = FormMemory::take(this);
-    colors_ = LuxColors(dark);
     retireWidget(frame_);
     if (coreIdea_ && coreIdea_->parentWidget() == this) retireWidget(coreIdea_);
     build();

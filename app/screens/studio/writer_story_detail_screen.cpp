@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -32,6 +33,7 @@
 #include "widgets/studio/cover_change.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/studio/studio_title_bar.h"
 #include "core/ui/toast.h"
 #include "widgets/story_list/vl_ui.h"
 
@@ -71,10 +73,7 @@ WriterStoryDetailScreen::WriterStoryDetailScreen(int storyId, QString title)
   list_->setObjectName(QStringLiteral("storyDetailList"));
   list_->setOnRefresh([this]() { return _loadEpisodes(); });
   rebuild();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { rebuild(); });
   _loadEpisodes();
 }
 
@@ -298,21 +297,12 @@ void WriterStoryDetailScreen::rebuild() {
 }
 
 QWidget* WriterStoryDetailScreen::_topBar() {
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("storyTopBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 10, 16, 8);
-  row->setSpacing(12);
-  auto* backButton = luxBackButton(colors_, this);
-  row->addWidget(backButton);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  texts->addWidget(colourLabel(QStringLiteral("আমার গল্প"), luxTextFont(11.5, 600), colors_.textMuted()));
-  auto* t = audioLabel(title, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text(), true);
-  t->setObjectName(QStringLiteral("topTitle"));
-  texts->addWidget(t);
-  row->addLayout(texts, 1);
-  return bar;
+  return studioTitleBar(colors_, this,
+                        {.name = QStringLiteral("storyTopBar"),
+                         .caption = QStringLiteral("আমার গল্প"),
+                         .title = title,
+                         .titlePx = 19,
+                         .titleName = QStringLiteral("topTitle")});
 }
 
 QWidget* WriterStoryDetailScreen::_buildHeaderCard() {

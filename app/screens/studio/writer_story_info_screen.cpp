@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -85,9 +86,8 @@ WriterStoryInfoScreen::WriterStoryInfoScreen(Json story, QWidget* parent)
   initialTexts_ = texts();
   // The page is built in one piece: a theme change builds it again in the other look and hands the
   // texts, carets, focus and scroll place over; the choices live in the page.
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+  followTheme(this, colors_, [this]() {
     const FormMemory held = FormMemory::take(this);
-    colors_ = LuxColors(dark);
     retireWidget(frame_);
     if (coreIdea_ && coreIdea_->parentWidget() == this) retireWidget(coreIdea_);
     build();

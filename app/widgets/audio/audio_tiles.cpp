@@ -15,15 +15,23 @@ HeadphoneTile::HeadphoneTile(const LuxColors& colors, const HeadphoneTileLook& l
   glyph->move(look.glyphAt, look.glyphAt);
 }
 
+void paintAccentDisc(QPainter& p, const LuxColors& colors, const QRect& box) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors.grad(box));
+  p.drawEllipse(QRectF(box));
+}
+
 void HeadphoneTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (2 * look_.radius >= look_.size) {
+    paintAccentDisc(p, colors_, rect());
+    return;
+  }
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(colors_.grad(rect()));
-  if (2 * look_.radius >= look_.size)
-    p.drawEllipse(QRectF(rect()));
-  else
-    p.drawRoundedRect(QRectF(rect()), look_.radius, look_.radius);
+  p.drawRoundedRect(QRectF(rect()), look_.radius, look_.radius);
 }
 
 LuxCover* audioCover(const QString& title, const QString& url, const AudioCoverLook& look) {

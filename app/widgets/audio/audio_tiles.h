@@ -1,6 +1,6 @@
 #pragma once
-// The audio pages' small pieces on the indigo kit: the gradient tile holding the white headphones,
-// and an audiobook's cover at a fixed size.
+// The audio pages' small pieces on the indigo kit: the accent disc, the gradient tile holding the
+// white headphones, and an audiobook's cover at a fixed size.
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -8,6 +8,11 @@
 #include "widgets/lux/lux_ui.h"
 
 class LuxCover;
+class QPainter;
+class QRect;
+
+// The disc on the accent gradient that fills box: the audio pages' play buttons and round tiles.
+void paintAccentDisc(QPainter& p, const LuxColors& colors, const QRect& box);
 
 struct HeadphoneTileLook {
   int size = 40;

@@ -26,6 +26,7 @@
 #include "widgets/audio/audio_tiles.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
 
 namespace {
@@ -48,10 +49,7 @@ class RecentCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border_, 1));
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    paintTintBox(p, rect(), fill_, border_, 18);
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
@@ -91,10 +89,7 @@ class RecentPlayDot : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors_.grad(rect()));
-    p.drawEllipse(QRectF(rect()));
+    paintAccentDisc(p, colors_, rect());
   }
 
  private:

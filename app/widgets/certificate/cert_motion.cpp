@@ -39,19 +39,42 @@ const QList<Sparkle>& _pts() {
   return pts;
 }
 
+namespace {
+
+// A sparkle alive at t: its centre, reach and strength (0 while it is not alive).
+struct SparklePose {
+  double x = 0, y = 0, r = 0, e = 0;
+};
+SparklePose sparklePose(const Sparkle& s, QSizeF size, double t) {
+  const double c = std::clamp((t - s.d) / 0.4, 0.0, 1.0);
+  if (c <= 0 || c >= 1) return {};
+  const double e = std::sin(std::numbers::pi * c);
+  return {s.x * size.width(), s.y * size.height() - 12 * c, (s.s * 5 * e + 2) * 1.6, e};
+}
+
+}  // namespace
+
+QRegion sparklesArea(QSizeF size, double t) {
+  QRegion out;
+  for (const Sparkle& s : _pts()) {
+    const SparklePose at = sparklePose(s, size, t);
+    if (at.e <= 0) continue;
+    out += QRectF(at.x - at.r, at.y - at.r, 2 * at.r, 2 * at.r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  return out;
+}
+
 int paintSparkles(QPainter& p, QSizeF size, double t) {
   int drawn = 0;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   for (const Sparkle& s : _pts()) {
-    const double c = std::clamp((t - s.d) / 0.4, 0.0, 1.0);
-    if (c <= 0 || c >= 1) continue;
-    const double e = std::sin(std::numbers::pi * c);
+    const SparklePose at = sparklePose(s, size, t);
+    if (at.e <= 0) continue;
+    const double e = at.e, x = at.x, y = at.y, r = at.r;
     QColor colour = kSparkGold;
     colour.setAlpha(int(std::lround(e * 0.9 * 255)));
-    const double x = s.x * size.width(), y = s.y * size.height() - 12 * c;
-    const double r = (s.s * 5 * e + 2) * 1.6;
     QPainterPath star(QPointF(x, y - r));
     star.quadTo(QPointF(x, y), QPointF(x + r, y));
     star.quadTo(QPointF(x, y), QPointF(x, y + r));
@@ -115,8 +138,7 @@ void paintFlow(QPainter& p, QSizeF size, double progress, double phase) {
 GoldBreath::GoldBreath(QWidget* parent) : PaintedWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   AnimDriver* d = driver(3200, AnimDriver::Mode::Reverse);
-  d->setFrameMs(1000 / kStepsPerSecond);
-  d->setProperty("animOwnRate", true);  // at that rate even beside a faster loop
+  d->setOwnRate(kStepMs);  // at that rate even beside a faster loop
   // A tick repaints only what shows of the glow: under it the stage repaints the card and its shadow.
   d->setRepaintOnTick(false);
   d->watch(this, [this]() { update(stepRegion()); });
@@ -159,7 +181,15 @@ void GoldBreath::paintEvent(QPaintEvent*) {
 
 Sparkles::Sparkles(QWidget* parent) : PaintedWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  driver(3600, AnimDriver::Mode::Once);
+  AnimDriver* d = driver(3600, AnimDriver::Mode::Once);
+  d->setRepaintOnTick(false);
+  d->watch(this, [this]() {
+    const double now = t();
+    if (now == shownT_) return;
+    const QRegion area = sparklesArea(size(), shownT_) + sparklesArea(size(), now);
+    shownT_ = now;
+    if (!area.isEmpty()) update(area);
+  });
 }
 
 double Sparkles::t() const { return const_cast<Sparkles*>(this)->driver()->value(); }

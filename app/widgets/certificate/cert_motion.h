@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/painted_widget.h"
 
 class QPainter;
@@ -27,6 +28,8 @@ struct Sparkle {
 const QList<Sparkle>& _pts();
 // Paints the sparkles alive at run value t over an area of `size`; answers how many it drew.
 int paintSparkles(QPainter& p, QSizeF size, double t);
+// The boxes of the sparkles alive at t (with a pixel of edge): all a frame of theirs paints.
+QRegion sparklesArea(QSizeF size, double t);
 
 // Paints the level bar: track, eased fill with stripes and shine, and the pulsing knob.
 void paintFlow(QPainter& p, QSizeF size, double progress, double phase);
@@ -42,8 +45,10 @@ class GoldBreath : public PaintedWidget {
   QRect covered() const { return covered_; }
   // What one breath step repaints.
   QRegion stepRegion() const;
-  // Steps a second: the breath is slow, a step of light moves too little to see between them.
-  static constexpr int kStepsPerSecond = 10;
+  // A step every other one of the slow loops' shared ticks (7.5 a second, in the window updates of
+  // the page's glows): the breath is slow, a step changes the light round the card by under a
+  // colour level and moves its soft edge about 2 px, too little to see between them.
+  static constexpr qint64 kStepMs = 2 * AnimDriver::kSlowLoopFrameMs;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -53,7 +58,8 @@ class GoldBreath : public PaintedWidget {
   QRect covered_;
 };
 
-// Gold sparkles rising once over the card (3600 ms, then still at the end).
+// Gold sparkles rising once over the card (3600 ms, then still at the end). A tick repaints only
+// where a sparkle was or is: the stage under them is not painted again for them.
 class Sparkles : public PaintedWidget {
   Q_OBJECT
  public:
@@ -63,6 +69,9 @@ class Sparkles : public PaintedWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
+
+ private:
+  double shownT_ = 0;
 };
 
 // The tab's level bar: the fill eases to the value over 1400 ms; stripes, shine and knob loop every 1800 ms.

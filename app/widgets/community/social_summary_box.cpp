@@ -159,11 +159,8 @@ void SocialSummaryBox::toast(const QString& text) {
 
 QWidget* SocialSummaryBox::_tip(const QString& text) {
   const SsbLook look = ssbLook(inReview_);
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 1, 0, 1);
-  l->setSpacing(4);
+  QBoxLayout* l = nullptr;
+  auto* w = layoutBox(&l, false, 4, QMargins(0, 1, 0, 1));
   l->addWidget(colourLabel(QStringLiteral("• "), luxTextFont(13, 800), look.accent), 0, Qt::AlignTop);
   auto* t = colourLabel(text, luxTextFont(12.5), look.text, true);
   t->setObjectName(QStringLiteral("tipLine"));

@@ -212,11 +212,8 @@ void ConsoleAudienceSheet::showBody() {
       }
     }
     section(ConsoleAudienceSection::reader, QStringLiteral("নির্দিষ্ট একজন পাঠক"), {});
-    auto* inner = new QWidget;
-    inner->setAttribute(Qt::WA_TranslucentBackground);
-    auto* line = new QVBoxLayout(inner);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    QBoxLayout* line = nullptr;
+    auto* inner = layoutBox(&line, true, 8);
     line->addWidget(look_.makeIdField(&idEditor_, &readId_));
     pick_ = look_.makePickButton([this]() { pickUser(); });
     pick_->setObjectName(QStringLiteral("pickReader"));

@@ -265,7 +265,7 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   }
   // The shadows too only where they show: under a panel's middle they were blended for nothing.
   p.setClipRegion(todo);
-  LuxShadowCaster::paintShadows(p, this, todo.boundingRect());
+  LuxShadowCaster::paintShadows(p, this, todo);
 }
 
 // ---- LuxReveal ----
@@ -396,6 +396,12 @@ class LuxShimmer::Band : public PaintedWidget {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     loop()->setRepaintOnTick(false);
     loop()->onTick([this]() { follow(); });
+    // The band crosses 3.2 widths a loop, 0.6 of a width a second, and its light rises over 0.15 of a
+    // width: a pixel of the panel's ground under it brightens by its whole lift (17 levels, 7 % white
+    // over the dark ground; 10, 22 % over the light one) in 0.24 s. So a step on the page's slow ticks
+    // (15 a second) moves a pixel of the ground by under five levels, and the steps fall in the frames
+    // the page's pulses and dots paint anyway.
+    loop()->setOwnRate(AnimDriver::kSlowLoopFrameMs);
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
     all() << this;

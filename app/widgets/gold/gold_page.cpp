@@ -93,7 +93,7 @@ class BackArrow : public LuxTapWidget {
 }  // namespace
 
 LuxPage::LuxPage(const QString& title, QWidget* body, const QList<QWidget*>& actions, QWidget* parent)
-    : Page(parent) {
+    : BackFollowing<Page>(parent) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -163,12 +163,6 @@ void LuxPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
 
 void LuxPage::goBack() {
   if (Navigator* nav = Navigator::of(this)) (void)nav->maybePop();
-}
-
-void LuxPage::showEvent(QShowEvent* e) {
-  Page::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
 }
 
 void LuxPage::paintEvent(QPaintEvent*) {

@@ -4,16 +4,15 @@
 #include <QList>
 #include <QPointer>
 
+#include "core/ui/back_following.h"
 #include "core/ui/page.h"
-
-class Navigator;
 
 namespace crm_lux {
 
 class LuxBackdrop;
 class LuxGoldText;
 
-class LuxPage : public Page {
+class LuxPage : public BackFollowing<Page> {
   Q_OBJECT
  public:
   static constexpr int kMaxBodyWidth = 940;
@@ -41,12 +40,11 @@ class LuxPage : public Page {
   virtual void lookChanged() {}
 
   void paintEvent(QPaintEvent*) override;
-  void showEvent(QShowEvent*) override;
+  void syncBack() override;
 
  private:
   class Bar;
   class Column;
-  void syncBack();
   void goBack();
 
   Bar* bar_;
@@ -56,7 +54,6 @@ class LuxPage : public Page {
   Column* column_;
   LuxBackdrop* backdrop_;
   QPointer<QWidget> body_;
-  QPointer<Navigator> watched_;
 };
 
 }  // namespace crm_lux

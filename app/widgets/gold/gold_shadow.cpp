@@ -34,15 +34,20 @@ QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inse
   // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
   // smoothing), so that little of the corners is left.
   const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
-  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r)) |
-                   QRegion(box.adjusted(k, k, -k, -k));
+  // The boxes it lies in, as one rectangle in w's coordinates, and where w lies in the host: a
+  // region cut and moved at every level made new regions on each frame of every loop above it.
+  QRect clip = w->rect();
+  QPoint at;
   for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
     if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
         !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
       return {};
-    middle &= a->rect();
-    middle.translate(a->pos());
+    clip &= a->rect().translated(-at);
+    at += a->pos();
   }
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2) & clip) | QRegion(box.adjusted(2, r, -2, -r) & clip) |
+                   QRegion(box.adjusted(k, k, -k, -k) & clip);
+  middle.translate(at);
   return middle;
 }
 }  // namespace
@@ -205,7 +210,7 @@ QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRect& withi
   return covered;
 }
 
-void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
+void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRegion& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
     // (A hidden caster may already be on its way out of the host: nothing of it is mapped.)
@@ -214,7 +219,7 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
                            .marginsRemoved(c->inset_);
     if (box.width() <= 0 || box.height() <= 0) continue;
     c->last_ = c->source_();
-    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
+    if (!area.isEmpty() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
       continue;
     // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
     // it stands in place. A scroll view clips what it shows, shadows included.
@@ -270,17 +275,8 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
     const double left = std::floor(reach.left() + r), right = std::ceil(w - reach.right() - r);
     const QRectF bands[] = {QRectF(0, 0, w, top), QRectF(0, bottom, w, h - bottom),
                             QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
-    // Only what the repaint shows of each, in whole pixels of the image: a pulse or a band of light
-    // above a panel repaints a few lines of its ring, and a copy of all of it under that clip
-    // still walked every line.
-    const QRectF shown = area.isNull() ? QRectF() : QRectF(area).translated(-at);
-    for (QRectF band : bands) {
-      if (!shown.isNull()) {
-        const QRectF cut = band & QRectF(QPointF(std::floor(shown.left()), std::floor(shown.top())),
-                                         QPointF(std::ceil(shown.right()), std::ceil(shown.bottom())));
-        band = cut;
-      }
-      if (band.width() <= 0 || band.height() <= 0) continue;
+    const auto copy = [&](const QRectF& band) {
+      if (band.width() <= 0 || band.height() <= 0) return;
       // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
       paintInBands(
           p, QRectF(at + band.topLeft(), band.size()),
@@ -288,6 +284,27 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
             q.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
           },
           64);
+    };
+    if (area.isEmpty()) {
+      for (const QRectF& band : bands) copy(band);
+      p.restore();
+      continue;
+    }
+    // Only what the repaint shows of each, piece by piece of the area, in whole pixels of the image:
+    // a band of light over a panel repaints the panel's top and bottom lines, and a copy of the
+    // whole ring across the box around them, even under their clip, still walked every line.
+    for (const QRect& part : area) {
+      const QRectF shown = QRectF(part).translated(-at);
+      const QRectF whole(QPointF(std::floor(shown.left()), std::floor(shown.top())),
+                         QPointF(std::ceil(shown.right()), std::ceil(shown.bottom())));
+      bool any = false;
+      for (const QRectF& band : bands) any = any || (band & whole).isValid();
+      if (!any) continue;
+      // (Pieces next to each other may share a line of the image: each is cut to its own part.)
+      p.save();
+      p.setClipRect(part, Qt::IntersectClip);
+      for (const QRectF& band : bands) copy(band & whole);
+      p.restore();
     }
     p.restore();
   }

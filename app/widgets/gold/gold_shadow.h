@@ -57,9 +57,9 @@ class LuxShadowCaster : public QObject {
   static void makeHost(QWidget* host);
   // The nearest host above w (the widget that paints the shadows of casters inside w), or null.
   static QWidget* hostAbove(const QWidget* w);
-  // Paints the shadows of every shown caster whose host is this widget; with `area` (the paint
-  // event's rectangle, in the host's coordinates) only those that reach into it.
-  static void paintShadows(QPainter& p, QWidget* host, const QRect& area = QRect());
+  // Paints the shadows of every shown caster whose host is this widget; with `area` (what the paint
+  // event shows, in the host's coordinates) only those that reach into it, and only inside it.
+  static void paintShadows(QPainter& p, QWidget* host, const QRegion& area = QRegion());
   // Whether a shown caster has this widget as its host (so that paintShadows would paint).
   static bool hostsAny(const QWidget* host);
   // The caster's box is opaque inside its rounded corners (a panel's fill): what lies under that

@@ -27,6 +27,12 @@ void LuxTapWidget::paintInk(QPainter& p, const QPainterPath& shape) const {
   p.restore();
 }
 
+void LuxTapWidget::paintInk(QPainter& p, double radius) const {
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), radius, radius);
+  paintInk(p, shape);
+}
+
 void LuxTapWidget::mousePressEvent(QMouseEvent* e) {
   TapOn<PaintedWidget>::mousePressEvent(e);
   if (isPressed()) update();

@@ -20,6 +20,8 @@ class LuxTapWidget : public TapOn<PaintedWidget> {
  protected:
   // Paints the hover or press overlay inside shape (nothing without a tap).
   void paintInk(QPainter& p, const QPainterPath& shape) const;
+  // The same inside the widget's rectangle rounded by `radius`.
+  void paintInk(QPainter& p, double radius) const;
 
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

@@ -130,9 +130,7 @@ void LuxPersonRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  QPainterPath ink;
-  ink.addRoundedRect(QRectF(rect()), 12, 12);
-  paintInk(p, ink);
+  paintInk(p, 12);
 
   const double tx = 2 + kAvatar + 11;
   const double tw = textWidth(w);

@@ -162,9 +162,11 @@ class LuxAmbientLayer : public QWidget {
     clock->setAttribute(Qt::WA_TransparentForMouseEvents);
     loop_ = new AnimDriver(clock, AmbientStyle::loopMs, AnimDriver::Mode::Repeat);
     loop_->setRepaintOnTick(false);
-    // A glow moves a step of its grid a few times a second: on the slow loops' shared ticks, its
-    // repaints fall in the same window updates as the page's other slow loops.
-    loop_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
+    // A glow moves a step of its grid a few times a second, and under one step in 132 ms (its
+    // fastest 2 px then, against a grid of 2 to 4 px): it moves on every other one of the slow loops'
+    // shared ticks, as the stat cards' glyphs do, so its repaints fall in window updates the page's
+    // other slow loops make anyway.
+    loop_->setOwnRate(2 * AnimDriver::kSlowLoopFrameMs);
     loop_->onTick([this]() { refresh(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();

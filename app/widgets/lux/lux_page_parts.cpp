@@ -57,15 +57,28 @@ LuxPageHeader luxPageHeader(const LuxColors& c, QWidget* page, const QString& ti
   return h;
 }
 
+QHBoxLayout* luxTitleBar(const LuxColors& colors, QWidget* page, const QString& title) {
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(16, 8, 16, 6);
+  top->setSpacing(12);
+  top->addWidget(luxBackButton(colors, page));
+  top->addWidget(colourLabel(title, luxSerif(colors.text(), 20, {.weight = 800}).font(), colors.text()), 1);
+  return top;
+}
+
 LuxTintBox::LuxTintBox(const QColor& fill, const QColor& border, double radius, QWidget* parent)
     : QWidget(parent), fill_(fill), border_(border), radius_(radius) {}
 
+void paintTintBox(QPainter& p, const QRect& rect, const QColor& fill, const QColor& border, double radius) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(border.isValid() ? QPen(border, 1) : Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 void LuxTintBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
-  p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+  paintTintBox(p, rect(), fill_, border_, radius_);
 }
 
 QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom) {

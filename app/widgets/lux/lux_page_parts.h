@@ -7,7 +7,10 @@
 
 #include "lux_ui.h"
 
+class QHBoxLayout;
 class QLabel;
+class QPainter;
+class QRect;
 class QLineEdit;
 class LuxIconButton;
 
@@ -36,6 +39,14 @@ struct LuxPageHeader {
 // serif face (21) and, under it, a muted subtitle.
 LuxPageHeader luxPageHeader(const LuxColors& colors, QWidget* page, const QString& title,
                             const QString& subtitle);
+
+// The top bar of a page in the kit: the back button, then the title in the serif face (20, heavy)
+// taking the room; the page may add controls at its end.
+QHBoxLayout* luxTitleBar(const LuxColors& colors, QWidget* page, const QString& title);
+
+// Paints the rounded box of rect (a widget's rect()): the fill and, when border is valid, a one-pixel
+// edge on the half-pixel grid. Leaves the painter antialiased, with that pen and brush.
+void paintTintBox(QPainter& p, const QRect& rect, const QColor& fill, const QColor& border, double radius);
 
 // A rounded box filled with a colour and, when the border colour is valid, outlined in it.
 class LuxTintBox : public QWidget {

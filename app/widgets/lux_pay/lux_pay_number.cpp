@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/ui/layouts.h"
 #include "core/ui/curves.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -167,11 +168,8 @@ LuxPayNumber::LuxPayNumber(const LuxColors& colors, const QString& payeeNumber, 
       method_(methodName),
       colour_(methodColour) {
   setAttribute(Qt::WA_TranslucentBackground);
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 10);
   auto* text = new PayRunsText(colors);
   text->setObjectName(QStringLiteral("payInstruction"));
   col->addWidget(text);

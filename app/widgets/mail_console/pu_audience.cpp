@@ -1,4 +1,5 @@
 #include "pu_audience.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,11 +32,8 @@ const QList<ConsoleAudienceGroup> kPuKnownGroups = {
 };
 
 QWidget* puAudienceTile(const ConsoleAudienceTile& t, std::function<void()> onTap) {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(12);
+  QBoxLayout* h = nullptr;
+  auto* row = layoutBox(&h, false, 12);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* title = new PuLabel(

@@ -9,11 +9,11 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "core/ui/editor_text.h"
 #include "core/ui/paint.h"
+#include "core/ui/wrapped_lines.h"
 #include "pu_look.h"
 #include "pu_widgets.h"
 
@@ -22,28 +22,6 @@
 namespace {
 
 QFont puFieldFont() { return PuTextStyle{{}, PuMetrics::kFieldTextSize, 400, 1.5}.font(); }
-
-// Visual lines of text wrapped at width.
-int puWrappedLines(const QString& text, const QFont& font, double width) {
-  int lines = 0;
-  for (const QString& para : text.split(u'\n')) {
-    QTextLayout layout(para, font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    int n = 0;
-    while (true) {
-      QTextLine l = layout.createLine();
-      if (!l.isValid()) break;
-      l.setLineWidth(std::max(1.0, width));
-      ++n;
-    }
-    layout.endLayout();
-    lines += std::max(1, n);
-  }
-  return std::max(1, lines);
-}
 
 }  // namespace
 
@@ -165,7 +143,7 @@ int PuField::shownLines() const {
   if (!multi_) return 1;
   const double w = multi_->viewport()->width() > 20 ? multi_->viewport()->width()
                                                     : std::max(60, width() - 2 * PuMetrics::kFieldPadX);
-  return std::clamp(puWrappedLines(editorText(multi_), puFieldFont(), w - 4), 1, lines_);
+  return std::clamp(wrappedLineCount(editorText(multi_), puFieldFont(), w - 4, 1), 1, lines_);
 }
 
 void PuField::fitHeight() {

@@ -246,24 +246,30 @@ void PuTabBar::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- scaffold ----
 
-// The header band: the surface with a line along its foot.
+namespace {
+// A header band of the console's pages: the surface with a line along its foot.
+void paintPuHeaderBand(QPainter& p, const QWidget* band) {
+  const Pu pu = Pu::now();
+  p.fillRect(band->rect(), pu.surface());
+  p.fillRect(QRect(0, band->height() - 1, band->width(), 1), pu.line());
+}
+}  // namespace
+
 class PuScaffold::Band : public PaintedWidget {
  public:
   using PaintedWidget::PaintedWidget;
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
     QPainter p(this);
-    p.fillRect(rect(), pu.surface());
-    p.fillRect(QRect(0, height() - 1, width(), 1), pu.line());
+    paintPuHeaderBand(p, this);
   }
 };
 
 PuScaffold::PuScaffold(const QString& title, const QString& subtitle, ConsoleTabController* tabs,
                        const QList<PuTab>& tabList, const QList<QWidget*>& views,
                        const QList<QWidget*>& actions, QWidget* parent)
-    : Page(parent), tabs_(tabs) {
+    : BackFollowing<Page>(parent), tabs_(tabs) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -317,12 +323,6 @@ void PuScaffold::syncBack() {
   backGap_->setHidden(back);
 }
 
-void PuScaffold::showEvent(QShowEvent* e) {
-  Page::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
-}
-
 void PuScaffold::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Pu::now().bg());
@@ -355,17 +355,15 @@ class PuPage::Bar : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
     QPainter p(this);
-    p.fillRect(rect(), pu.surface());
-    p.fillRect(QRect(0, height() - 1, width(), 1), pu.line());
+    paintPuHeaderBand(p, this);
     crm_lux::LuxShadowCaster::paintShadows(p, this);
   }
 };
 
 PuPage::PuPage(const QString& title, const QString& subtitle, QWidget* body, const QList<QWidget*>& actions,
                PuBottomBar* bottomBar, QWidget* parent)
-    : Page(parent), body_(body), bottom_(bottomBar) {
+    : BackFollowing<Page>(parent), body_(body), bottom_(bottomBar) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -407,12 +405,6 @@ void PuPage::setActions(const QList<QWidget*>& actions) {
 }
 
 void PuPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
-
-void PuPage::showEvent(QShowEvent* e) {
-  Page::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
-}
 
 void PuPage::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -6,12 +6,12 @@
 #include <QRectF>
 #include <QString>
 
+#include "core/ui/back_following.h"
 #include "core/ui/page.h"
 #include "pu_widgets.h"
 #include "widgets/console/console_tabs.h"
 #include "core/ui/press_pick.h"
 
-class Navigator;
 class QHBoxLayout;
 class QScrollArea;
 class QStackedWidget;
@@ -23,7 +23,7 @@ struct PuTab {
 
 class PuTabBar;
 
-class PuScaffold : public Page {
+class PuScaffold : public BackFollowing<Page> {
   Q_OBJECT
  public:
   PuScaffold(const QString& title, const QString& subtitle, ConsoleTabController* tabs,
@@ -37,11 +37,10 @@ class PuScaffold : public Page {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void showEvent(QShowEvent*) override;
+  void syncBack() override;
 
  private:
   class Band;
-  void syncBack();
 
   QPointer<ConsoleTabController> tabs_;
   Band* band_;
@@ -49,7 +48,6 @@ class PuScaffold : public Page {
   QWidget* backGap_;
   PuTabBar* tabBar_;
   QStackedWidget* stack_;
-  QPointer<Navigator> watched_;
 };
 
 // The scrollable, left-aligned tab bar of the console page.
@@ -87,7 +85,7 @@ class PuBottomBar : public PaintedWidget {
   void paintEvent(QPaintEvent*) override;
 };
 
-class PuPage : public Page {
+class PuPage : public BackFollowing<Page> {
   Q_OBJECT
  public:
   PuPage(const QString& title, const QString& subtitle, QWidget* body, const QList<QWidget*>& actions = {},
@@ -102,11 +100,10 @@ class PuPage : public Page {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void showEvent(QShowEvent*) override;
+  void syncBack() override;
 
  private:
   class Bar;
-  void syncBack();
 
   QWidget* back_;
   QWidget* body_;
@@ -114,5 +111,4 @@ class PuPage : public Page {
   QWidget* titleBlock_ = nullptr;
   QWidget* actions_ = nullptr;
   QHBoxLayout* barRow_ = nullptr;
-  QPointer<Navigator> watched_;
 };

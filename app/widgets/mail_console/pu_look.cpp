@@ -194,17 +194,7 @@ QString puWhen(const Json& v, bool dateOnly) {
 // ---- grid ----
 
 PuGrid::PuGrid(const QList<QWidget*>& children, int gap, int maxCols, QWidget* parent)
-    : QWidget(parent), gap_(std::max(0, gap)), maxCols_(std::max(1, maxCols)) {
-  for (QWidget* c : children) {
-    if (!c) continue;
-    c->setParent(this);
-    children_ << c;
-  }
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  QSizePolicy sp = sizePolicy();
-  sp.setHeightForWidth(true);
-  setSizePolicy(sp);
-}
+    : ArrangedBox(children, parent), gap_(std::max(0, gap)), maxCols_(std::max(1, maxCols)) {}
 
 int PuGrid::columnsFor(int width, int maxCols) {
   if (width >= 860) return std::max(1, maxCols);
@@ -244,22 +234,6 @@ int PuGrid::arrange(int width, bool place) const {
   }
   flush();
   return std::max(0, y - gap_);
-}
-
-int PuGrid::heightForWidth(int w) const { return arrange(w, false); }
-
-QSize PuGrid::sizeHint() const { return {400, heightForWidth(400)}; }
-
-QSize PuGrid::minimumSizeHint() const { return {0, 0}; }
-
-void PuGrid::resizeEvent(QResizeEvent*) { arrange(width(), true); }
-
-bool PuGrid::event(QEvent* e) {
-  if (e->type() == QEvent::LayoutRequest) {
-    updateGeometry();
-    arrange(width(), true);
-  }
-  return QWidget::event(e);
 }
 
 PuGrid* puGrid(const QList<QWidget*>& children, int gap, int maxCols) {

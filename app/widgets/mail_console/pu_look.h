@@ -15,6 +15,7 @@
 class QPainter;
 
 #include "core/json.h"
+#include "core/ui/arranged_box.h"
 #include "core/ui/paint_fx.h"
 
 // A text style of the kit: size and weight, line height as a multiple of the size, letter spacing.
@@ -99,27 +100,18 @@ QString puWhen(const Json& v, bool dateOnly = false);
 QString puDayPart(int hour);
 
 // Equal columns that wrap: maxCols from a width of 860, at most 3 from 520, else 2.
-class PuGrid : public QWidget {
+class PuGrid : public ArrangedBox {
   Q_OBJECT
  public:
   PuGrid(const QList<QWidget*>& children, int gap = 12, int maxCols = 4, QWidget* parent = nullptr);
 
   static int columnsFor(int width, int maxCols);
   int columnCount() const { return columnsFor(width(), maxCols_); }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
-  bool event(QEvent* e) override;
+  int arrange(int width, bool place) const override;
 
  private:
-  // Lays out for a width; with place, moves the children there. Answers the height taken.
-  int arrange(int width, bool place) const;
-
-  QList<QPointer<QWidget>> children_;
   int gap_;
   int maxCols_;
 };

@@ -1,4 +1,5 @@
 #include "pu_params.h"
+#include "core/ui/layouts.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -25,11 +26,8 @@ QPainterPath puParamRounded(const QRectF& r, double radius) {
 }
 
 QWidget* puParamLabel(const QString& label, const QString& help) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(2);
+  QBoxLayout* col = nullptr;
+  auto* box = layoutBox(&col, true, 2);
   auto* title = new PuLabel(label, [](const Pu& pu) { return pu.h(13.5, {.w = 700}); });
   title->setObjectName(QStringLiteral("paramLabel"));
   col->addWidget(title);

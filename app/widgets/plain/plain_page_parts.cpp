@@ -18,6 +18,7 @@
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace plain_page {
 
@@ -43,10 +44,7 @@ OutlinedBox::OutlinedBox(const AppColors& c, QColor outline, double radius, QWid
 
 void OutlinedBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(outline_, 1));
-  p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+  paintTintBox(p, rect(), fill_, outline_, radius_);
 }
 
 TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "comm_audience.h"
+#include "core/ui/layouts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -60,11 +61,8 @@ QWidget* commAudienceTile(const ConsoleAudienceTile& t, std::function<void()> on
   const auto colourOf = [current, section](const Lux& l) {
     return current ? commHighlight(l.isDark) : commSectionColour(section, l.isDark);
   };
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(12);
+  QBoxLayout* h = nullptr;
+  auto* row = layoutBox(&h, false, 12);
   h->addWidget(new CommIcon(t.icon, 22, colourOf), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -131,11 +129,8 @@ ConsoleAudienceLook commAudienceLook() {
     return new CommIconBtn(QStringLiteral("close"), QStringLiteral("বন্ধ করুন"), std::move(onTap));
   };
   look.makeSection = [](ConsoleAudienceSection s, const QString& title, const QString& desc) -> QWidget* {
-    auto* box = new QWidget;
-    box->setAttribute(Qt::WA_TranslucentBackground);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(2, 10, 2, 8);
-    col->setSpacing(2);
+    QBoxLayout* col = nullptr;
+    auto* box = layoutBox(&col, true, 2, QMargins(2, 10, 2, 8));
     col->addWidget(new CommText(title, luxFont(13.5, 900),
                                 [s](const Lux& l) { return commSectionColour(s, l.isDark); }));
     if (!desc.isEmpty())

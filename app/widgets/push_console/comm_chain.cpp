@@ -1,10 +1,13 @@
 #include "comm_chain.h"
+#include "core/ui/layouts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -175,10 +178,17 @@ void CommChainLink::paintEvent(QPaintEvent*) {
   ++paints_;
   CommFlowPainter f = painter();
   // Read as a reader: each tick repaints the links. With reduce-motion on the dots hold still.
-  f.progress = MotionSettings::animationsOff() ? 0 : chain_->loop()->value();
+  const double progress = MotionSettings::animationsOff() ? 0 : chain_->loop()->value();
+  // The nearest step: its dots lie within half a pixel of where the loop puts them.
+  const int step = int(std::lround(progress * kSteps)) % kSteps;
+  f.progress = double(step) / kSteps;
+  const qreal dpr = devicePixelRatioF();
   QPainter p(this);
-  p.translate(0, CommChainNode::kGlowRoom);
-  f.paint(p, QSizeF(width(), kCommLinkHeight));
+  p.drawImage(QPointF(0, 0), frames_.frame(step, (size() * dpr).expandedTo(QSize(1, 1)), dpr,
+                                           Lux::now().isDark ? 1 : 0, [&](QPainter& q) {
+                                             q.translate(0, CommChainNode::kGlowRoom);
+                                             f.paint(q, QSizeF(width(), kCommLinkHeight));
+                                           }));
 }
 
 // ---- CommChain ----
@@ -200,11 +210,8 @@ CommChain::CommChain(int current, std::function<void()> onCrm, std::function<voi
     : PaintedWidget(parent),
       current_(current),
       actions_{std::move(onCrm), std::move(onPush), std::move(onMail)} {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 10);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);

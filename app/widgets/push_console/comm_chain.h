@@ -6,6 +6,7 @@
 #include <QList>
 #include <functional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/gold/gold_tap.h"
 
@@ -73,6 +74,8 @@ class CommChainNode : public crm_lux::LuxTapWidget {
 class CommChainLink : public PaintedWidget {
   Q_OBJECT
  public:
+  // The loop in kept frames, one per step of its 66 ms ticks.
+  static constexpr int kSteps = 36;
   CommChainLink(CommChain* chain, int leftIndex, QWidget* parent = nullptr);
   CommFlowPainter painter() const;
   int paints() const { return paints_; }
@@ -84,6 +87,8 @@ class CommChainLink : public PaintedWidget {
   CommChain* chain_;
   int left_;
   int paints_ = 0;
+  // Each step's track, dots and arrow, drawn once per look and pixel ratio: a tick copies one.
+  StepFrames frames_{kSteps};
 };
 
 class CommChain : public PaintedWidget {

@@ -1,4 +1,5 @@
 #include "comm_kit.h"
+#include "core/ui/layouts.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -381,11 +382,8 @@ CommLinkCard::CommLinkCard(const QString& icon, const QString& title, const QStr
                            const QColor& accent, const QString& action, std::function<void()> onTap,
                            std::optional<bool> on, QWidget* parent)
     : QWidget(parent), on_(on) {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(12);
+  QBoxLayout* h = nullptr;
+  auto* row = layoutBox(&h, false, 12);
   disc_ = new CommLinkDisc(icon, accent);
   h->addWidget(disc_, 0, Qt::AlignVCenter);
 

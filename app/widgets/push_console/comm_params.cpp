@@ -1,4 +1,5 @@
 #include "comm_params.h"
+#include "core/ui/layouts.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -95,11 +96,8 @@ void CommSwitch::paintEvent(QPaintEvent*) {
 namespace {
 
 QWidget* commParamLabel(const QString& label, const QString& help) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(2);
+  QBoxLayout* col = nullptr;
+  auto* box = layoutBox(&col, true, 2);
   auto* title = new CommText(label, luxFont(13, 800), [](const Lux& l) { return l.ink(); });
   title->setObjectName(QStringLiteral("paramLabel"));
   col->addWidget(title);

@@ -356,7 +356,7 @@ class CommShell::Column : public QWidget {
 CommShell::CommShell(const QString& title, const QString& subtitle, const QString& icon,
                      ConsoleTabController* tabs, const QList<CommTab>& tabList, const QList<QWidget*>& views,
                      const QList<QWidget*>& actions, const QColor& pulse, QWidget* parent)
-    : PaintedWidget(parent), tabs_(tabs) {
+    : BackFollowing<PaintedWidget>(parent), tabs_(tabs) {
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(content);
@@ -436,12 +436,6 @@ void CommShell::syncBack() {
   const bool back = Navigator::canGoBackFrom(this);
   back_->setHidden(!back);
   backGap_->setHidden(back);
-}
-
-void CommShell::showEvent(QShowEvent* e) {
-  PaintedWidget::showEvent(e);
-  followNavigator(this, watched_, [this]() { syncBack(); });
-  syncBack();
 }
 
 void CommShell::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "core/ui/back_following.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/gold_tap.h"
@@ -103,7 +104,7 @@ class CommTabBar : public PaintedWidget {
   PressPick pick_;  // the tab under the press: only its own release selects it
 };
 
-class CommShell : public PaintedWidget {
+class CommShell : public BackFollowing<PaintedWidget> {
   Q_OBJECT
  public:
   static constexpr int kMaxWidth = 1040;
@@ -129,11 +130,10 @@ class CommShell : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void showEvent(QShowEvent*) override;
+  void syncBack() override;
 
  private:
   class Column;
-  void syncBack();
 
   QPointer<ConsoleTabController> tabs_;
   crm_lux::LuxBackdrop* backdrop_;
@@ -147,5 +147,4 @@ class CommShell : public PaintedWidget {
   CommText* subtitle_;
   CommTabBar* tabBar_;
   QStackedWidget* stack_;
-  QPointer<Navigator> watched_;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
@@ -49,11 +50,7 @@ QCoro::Task<bool> rvAskConfirm(const QWidget* context, QString title, QString bo
   const QColor fill = confirmColour.value_or(rvhue::emerald.darker(135));
   auto* ok = rvDialogButton(confirmText, Qt::white, fill, fill);
   ok->setObjectName(QStringLiteral("confirmButton"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  lay->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
-  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant r = co_await showAppDialog(context, card);
+  const QVariant r = co_await showWithButtons(
+      context, card, lay, row, cancel, ok, []() { return QVariant(true); }, false);
   co_return r.typeId() == QMetaType::Bool&& r.toBool();
 }

@@ -611,6 +611,7 @@ StudioSpinRing::StudioSpinRing(const LuxColors& colors, double size, QWidget* ch
   if (child_) child_->setParent(this);
   face_ = new LiftedFace(this, [this](QPainter& p) { paintRing(p); });
   spin_ = driver(6000, AnimDriver::Mode::Repeat);
+  spin_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
   // A tick repaints the ring only when it turned to its next step.
   spin_->setRepaintOnTick(false);
   spin_->watch(this, [this]() {

@@ -239,9 +239,10 @@ class StudioSpinRing : public PaintedWidget {
   Q_OBJECT
  public:
   StudioSpinRing(const LuxColors& colors, double size, QWidget* child, QWidget* parent = nullptr);
-  // A turn is cut into as many steps as the loop's ticks (30 a second, 2° each), each frame drawn
-  // once and then copied on every later turn.
-  static constexpr int kSteps = 180;
+  // A turn is cut into 90 steps (15 a second, 4° each: the sweep's colours move under a twentieth
+  // of a band a step), each frame drawn once and then copied on every later turn. It steps on the
+  // slow loops' shared ticks, in the window updates of the page's other slow loops.
+  static constexpr int kSteps = 90;
   // The ring's turn now, in radians.
   double turn() const;
   // The step of the turn the ring shows now.

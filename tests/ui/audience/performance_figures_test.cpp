@@ -3,6 +3,7 @@
 // geometry and the hero's figures.
 #include <gtest/gtest.h>
 
+#include "core/hour_span.h"
 #include "screens/audience/performance_figures.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_ui.h"
@@ -37,7 +38,7 @@ TEST(PerformanceFigures, DurationsHoursAndMonths) {
       {21, "রাত ৯টা–১০টা"}, {11, "সকাল ১১টা–১২টা"}, {0, "রাত ১২টা–১টা"},
       {12, "দুপুর ১২টা–১টা"}, {18, "সন্ধ্যা ৬টা–৭টা"},  {3, "রাত ৩টা–৪টা"},
       {4, "সকাল ৪টা–৫টা"},  {15, "বিকেল ৩টা–৪টা"},  {23, "রাত ১১টা–১২টা"}};
-  for (const auto& [h, want] : hours) EXPECT_EQ(perf::_hourLabel(h), u8(want)) << h;
+  for (const auto& [h, want] : hours) EXPECT_EQ(hourSpanLabel(h), u8(want)) << h;
   const std::pair<const char*, const char*> months[] = {
       {"2025-03", "মার্চ ২০২৫"}, {"2025-13", "ডিসেম্বর ২০২৫"}, {"2025-xx", "জানুয়ারি ২০২৫"},
       {"2025", "2025"},         {"2025-0", "জানুয়ারি ২০২৫"},  {"2025-03-01", "2025-03-01"}};

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <random>
@@ -97,6 +99,84 @@ TEST(CertMotion, GlowBreathesBetweenTwoTimes) {
   // The centre is warm gold over white.
   const QColor centre = later.pixelColor(150, 100);
   EXPECT_GT(centre.red(), centre.blue() + 30);
+}
+
+// A tick of the burst repaints only where a sparkle was or is, never the whole stage under it, and
+// the window then shows what a fresh render of the stage shows, to the last frame (none left).
+TEST(CertMotion, SparkleTicksRepaintOnlyTheSparklesBoxes) {
+  testsupport::Isolation iso;
+  QWidget host;
+  host.resize(400, 300);
+  testsupport::fillBackground(&host, Qt::white);
+  auto* sparkles = new certmotion::Sparkles(&host);
+  sparkles->setGeometry(host.rect());
+  host.show();
+  testsupport::settle(4, 1);
+  struct Repaints : QObject {
+    QRegion seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } under;
+  host.installEventFilter(&under);
+  const auto sameAsFresh = [&host]() {
+    const QImage window =
+        host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return window.size() == fresh.size() && testsupport::pixelsApart(window, fresh, 2) == 0;
+  };
+  int ticks = 0;
+  const long whole = long(host.width()) * host.height();
+  while (sparkles->t() < 1 && ticks < 400) {
+    const double was = sparkles->t();
+    under.seen = QRegion();
+    Clock::advance(AnimDriver::kFrameMs);
+    testsupport::settle(2);
+    ++ticks;
+    const QRegion boxes =
+        certmotion::sparklesArea(host.size(), was) + certmotion::sparklesArea(host.size(), sparkles->t());
+    EXPECT_TRUE((under.seen - boxes).isEmpty()) << "tick " << ticks;
+    long area = 0;
+    for (const QRect& r : under.seen) area += long(r.width()) * r.height();
+    EXPECT_LT(area, whole / 4) << "tick " << ticks;
+    if (ticks % 40 == 20) {
+      EXPECT_TRUE(sameAsFresh()) << "tick " << ticks;
+    }
+  }
+  EXPECT_GE(sparkles->t(), 1.0);
+  EXPECT_GT(ticks, 100);  // 3.6 s at 60 a second
+  EXPECT_TRUE(sameAsFresh());
+}
+
+// A breath step comes on every other one of the slow loops' shared ticks of the app clock (where
+// the page's glows step too), never on a tick between them.
+TEST(CertMotion, GlowBreathStepsOnEveryOtherSlowTick) {
+  testsupport::Isolation iso;
+  QWidget host;
+  host.resize(300, 200);
+  auto* glow = new certmotion::GoldBreath(&host);
+  glow->setGeometry(0, 0, 300, 200);
+  host.show();
+  testsupport::settle(4, 1);
+  Clock::advance(AnimDriver::kLoopFrameMs);  // the first frame, shown at once
+  testsupport::settle(2);
+  int steps = 0, offSlot = 0;
+  qint64 slot = Clock::nowMs() / certmotion::GoldBreath::kStepMs;
+  for (int i = 0; i < 60; ++i) {  // 2 s
+    const double before = glow->t();
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
+    const qint64 now = Clock::nowMs() / certmotion::GoldBreath::kStepMs;
+    if (glow->t() != before) {
+      ++steps;
+      offSlot += now == slot ? 1 : 0;
+    }
+    slot = now;
+  }
+  EXPECT_GE(steps, 14);
+  EXPECT_LE(steps, 16);
+  EXPECT_EQ(offSlot, 0);
 }
 
 TEST(CertMotion, TapCancelledByDraggingAwayDoesNothing) {

@@ -766,10 +766,12 @@ TEST_F(CrmLuxWidgets, TheShimmerBandStandsWhereTheLoopPutsItComingInAsInMidSweep
     if (w != panel) band = w;
   ASSERT_NE(band, nullptr);
   runFrames(100);
+  // The loop moves in steps of the slow tick: the nearest is at most half a step away.
+  const double within = (AnimDriver::kSlowLoopFrameMs / 2.0 + 1) / LuxShimmer::kLoopMs;
   const auto at = [&](double t) {
-    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.004; ++i) runFrames(16);
+    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > within; ++i) runFrames(16);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    EXPECT_NEAR(shimmer.t(), t, 0.004);
+    EXPECT_NEAR(shimmer.t(), t, within);
     return shimmer.screen()->grabWindow(shimmer.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   };
   const QImage plain = at(0.97);  // the band is gone in the loop's last sixteenth
@@ -815,6 +817,53 @@ TEST_F(CrmLuxWidgets, ABandShownLaterSweepsInStepWithTheOneAlreadyShown) {
   alone.show();
   runFrames(200);
   EXPECT_LT(alone.t(), 0.06);
+}
+
+// In either look a band steps on the page's slow ticks, in the frames its pulse paints anyway.
+TEST_F(CrmLuxWidgets, TheShimmerBandStepsOnTheSlowTicksInThePulsesFrames) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    QWidget page;
+    auto* lay = new QVBoxLayout(&page);
+    auto* shimmer = new LuxShimmer(new LuxPanel(swatch(Qt::darkRed, 400, 80)), 20);
+    lay->addWidget(shimmer);
+    lay->addWidget(new LuxPulse(Qt::green, 12));
+    page.resize(480, 260);
+    page.show();
+    QWidget* band = nullptr;
+    for (QWidget* w : shimmer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != shimmer->panel()) band = w;
+    ASSERT_NE(band, nullptr);
+    // Window frames, and those in which the band painted.
+    struct Frames : QObject {
+      QWidget* window = nullptr;
+      QWidget* band = nullptr;
+      int frames = 0, bandFrames = 0, lastBand = -1;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == window && e->type() == QEvent::UpdateRequest) ++frames;
+        if (o == band && e->type() == QEvent::Paint && lastBand != frames) {
+          ++bandFrames;
+          lastBand = frames;
+        }
+        return false;
+      }
+    } seen;
+    seen.window = &page;
+    seen.band = band;
+    page.installEventFilter(&seen);
+    band->installEventFilter(&seen);
+    // Into the sweep: the band lies over the panel for the next second.
+    for (int i = 0; i < 400 && shimmer->t() < 0.36; ++i) runFrames(16);
+    ASSERT_GE(shimmer->t(), 0.36);
+    seen.frames = seen.bandFrames = 0;
+    seen.lastBand = -1;
+    runFrames(1000);
+    EXPECT_LT(shimmer->t(), 0.6);
+    EXPECT_GE(seen.bandFrames, 13) << "dark " << dark;
+    EXPECT_LE(seen.bandFrames, 16) << "dark " << dark;
+    // The pulse's steps came in the band's frames.
+    EXPECT_LE(seen.frames, seen.bandFrames + 1) << "dark " << dark;
+  }
 }
 
 // ---- figures, tiles and bars ----

@@ -880,6 +880,46 @@ TEST_F(LuxEffectsTest, AmbientGlowsPlacesStrengthAndStillness) {
   }
 }
 
+// The glows step on every other one of the slow loops' shared ticks of the app clock (where the
+// stat cards' glyphs step too), never on a tick between them, for both looks.
+TEST_F(LuxEffectsTest, AmbientGlowsStepOnEveryOtherSlowTick) {
+  for (bool darkMode : {true, false}) {
+    SCOPED_TRACE(darkMode);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    LuxAmbient amb(LuxColors(darkMode), content);
+    amb.resize(1280, 720);
+    amb.show();
+    testsupport::settle();
+    Clock::advance(AnimDriver::kLoopFrameMs);  // the first frame, shown at once
+    testsupport::settle(2);
+    struct Paints : QObject {
+      int n = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        n += e->type() == QEvent::Paint;
+        return false;
+      }
+    } paints;
+    amb.glowLayer()->installEventFilter(&paints);
+    constexpr qint64 kEvery = 2 * AnimDriver::kSlowLoopFrameMs;
+    int steps = 0, offSlot = 0;
+    qint64 slot = Clock::nowMs() / kEvery;
+    for (int i = 0; i < 180; ++i) {  // 6 s
+      paints.n = 0;
+      Clock::advance(AnimDriver::kLoopFrameMs);
+      testsupport::settle(2);
+      const qint64 now = Clock::nowMs() / kEvery;
+      if (paints.n > 0) {
+        ++steps;
+        offSlot += now == slot ? 1 : 0;
+      }
+      slot = now;
+    }
+    EXPECT_GE(steps, 5);
+    EXPECT_EQ(offSlot, 0) << steps << " steps";
+  }
+}
+
 TEST_F(LuxEffectsTest, AnAmbientPageLeftAloneComesToRestAndInputSetsItGoingAgain) {
   const LuxColors c(false);
   auto* content = new QWidget;

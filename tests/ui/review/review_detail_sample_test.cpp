@@ -8,6 +8,7 @@
 
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/workflow_api.h"
@@ -101,9 +102,9 @@ TEST_F(ReviewDetailSample, TheContentManagerReadsTheEvaluationAndTheChangeNote) 
   ASSERT_TRUE(detail->isWide());
   EXPECT_TRUE(detail->findChild<QWidget*>(QStringLiteral("evaluationCard")));
   EXPECT_TRUE(detail->findChild<QWidget*>(QStringLiteral("storyInfoChange")));
-  EXPECT_TRUE(detail->_policy().has_value());
-  ASSERT_TRUE(detail->_tier().has_value());
-  EXPECT_EQ(detail->_tier()->price, 55);
+  EXPECT_TRUE(detail->pricing()->_policy().has_value());
+  ASSERT_TRUE(detail->pricing()->_tier().has_value());
+  EXPECT_EQ(detail->pricing()->_tier()->price, 55);
   testsupport::renderToPng(app.get(), QStringLiteral("review_detail_sample_cm"));
 }
 

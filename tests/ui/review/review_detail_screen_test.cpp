@@ -21,6 +21,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/net_client.h"
@@ -279,19 +280,19 @@ TEST_F(ReviewDetailTest, TheFullLoadMergesOverTheRow) {
   episodeScripts = {first,
                     episodeReply(fullRecord({{"book_price", 0}, {"price_note", "বাজার ছোট"}}), nullptr)};
   open(listRow({{"row_only", "থাকবে"}, {"book_price", 60}}), false);
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("60"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("60"));
   ASSERT_TRUE(until([this] { return detail->isLoaded(); }));
   EXPECT_EQ(asText(json::at(detail->ep(), "story_title")), u8("নতুন শিরোনাম"));
   EXPECT_EQ(asText(json::at(detail->ep(), "row_only")), u8("থাকবে"));
   EXPECT_EQ(asText(json::at(detail->episode(), "story_title")), u8("হারানো পাণ্ডুলিপি"));
   EXPECT_EQ(detail->nowBd(), QStringLiteral("2026-12-13 21:48:00"));
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("120"));
-  EXPECT_EQ(detail->pricingType(), u8("একক বিক্রি"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("120"));
+  EXPECT_EQ(detail->pricing()->pricingType(), u8("একক বিক্রি"));
   // A reload without `now_bd` keeps the earlier time; the inputs follow the merged row.
   testsupport::run(detail->_loadFull());
   EXPECT_EQ(detail->nowBd(), QStringLiteral("2026-12-13 21:48:00"));
-  EXPECT_EQ(detail->priceField()->text(), QString());
-  EXPECT_EQ(detail->reasonField()->toPlainText(), u8("বাজার ছোট"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QString());
+  EXPECT_EQ(detail->pricing()->reasonField()->toPlainText(), u8("বাজার ছোট"));
 }
 
 TEST(ReviewDetailPrice, ThePriceFieldReadsTheRowsPrice) {
@@ -408,7 +409,7 @@ TEST_F(ReviewDetailTest, TwoPanesFromAThousandOnlyOnceLoaded) {
   EXPECT_TRUE(find("rightPane")->findChild<StoryInfoCard*>());
   EXPECT_TRUE(find("rightPane")->findChild<QWidget*>(QStringLiteral("pricingCard")));
   // The same price input moves between the layouts.
-  QLineEdit* field = detail->priceField();
+  QLineEdit* field = detail->pricing()->priceField();
   field->setText(QStringLiteral("55"));
   app->resize(999, 900);
   testsupport::settle();
@@ -416,7 +417,7 @@ TEST_F(ReviewDetailTest, TwoPanesFromAThousandOnlyOnceLoaded) {
   EXPECT_FALSE(detail->isWide());
   ASSERT_TRUE(find("tabBar"));
   EXPECT_FALSE(find("leftPane"));
-  EXPECT_EQ(detail->priceField(), field);
+  EXPECT_EQ(detail->pricing()->priceField(), field);
   EXPECT_EQ(field->text(), QStringLiteral("55"));
   EXPECT_EQ(detail->manuscriptHeight(), 520);
 }
@@ -720,8 +721,8 @@ class ReviewPricingTest : public ReviewDetailTest {
     detail->_setTab(2);
   }
   void price(const char* text, const char* reason = "") {
-    detail->priceField()->setText(QString::fromUtf8(text));
-    detail->reasonField()->setPlainText(QString::fromUtf8(reason));
+    detail->pricing()->priceField()->setText(QString::fromUtf8(text));
+    detail->pricing()->reasonField()->setPlainText(QString::fromUtf8(reason));
   }
   QStringList noteTitles() const {
     QStringList out;
@@ -773,14 +774,14 @@ TEST_F(ReviewPricingTest, TheRulesAsOneTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     openPriced(c.record);
-    detail->_selectMode(u8(c.mode));
+    detail->pricing()->_selectMode(u8(c.mode));
     price(c.price, c.reason);
-    const auto error = detail->_pricingError();
+    const auto error = detail->pricing()->_pricingError();
     EXPECT_EQ(error.has_value(), c.error != nullptr) << error.value_or(QString()).toStdString();
     if (error && c.error) {
       EXPECT_EQ(*error, u8(c.error));
     }
-    EXPECT_EQ(detail->_reasonToSend(), u8(c.sent));
+    EXPECT_EQ(detail->pricing()->_reasonToSend(), u8(c.sent));
     app->navigator()->pop();
     testsupport::settleAndReap();
   }
@@ -810,7 +811,7 @@ TEST_F(ReviewPricingTest, TheAssistantFollowsQAndTheTyping) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     openPriced(c.record);
-    EXPECT_EQ(detail->pricingType(), u8("একক বিক্রি"));
+    EXPECT_EQ(detail->pricing()->pricingType(), u8("একক বিক্রি"));
     EXPECT_EQ(noteTitles(), c.note ? QStringList{u8(c.note)} : QStringList());
     EXPECT_EQ(find("statusLine") != nullptr, c.line);
     EXPECT_EQ(find("priceLadder") != nullptr, std::string(c.name) != "no policy");
@@ -829,27 +830,27 @@ TEST_F(ReviewPricingTest, TheAssistantFollowsQAndTheTyping) {
   EXPECT_EQ(chips, (QStringList{u8("৳২৫"), u8("৳৩৫"), u8("৳৪৫ ★"), u8("৳৫৫"), u8("৳৭৫")}));
   // Typing Bengali digits leaves ASCII ones; the reason area follows the price.
   QApplication::setActiveWindow(app.get());
-  detail->priceField()->setFocus();
-  testsupport::typeText(detail->priceField(), u8("৫৫"));
+  detail->pricing()->priceField()->setFocus();
+  testsupport::typeText(detail->pricing()->priceField(), u8("৫৫"));
   testsupport::settle();
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
-  EXPECT_EQ(app->focusWidget(), detail->priceField());
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("55"));
+  EXPECT_EQ(app->focusWidget(), detail->pricing()->priceField());
   EXPECT_TRUE(find("reasonWarning"));
-  EXPECT_TRUE(detail->reasonField()->isVisible());
+  EXPECT_TRUE(detail->pricing()->reasonField()->isVisible());
   ASSERT_TRUE(star);
   QTest::mouseClick(star, Qt::LeftButton);
   testsupport::settle();
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("45"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("45"));
   EXPECT_FALSE(find("reasonWarning"));
-  EXPECT_FALSE(detail->reasonField()->isVisible());
+  EXPECT_FALSE(detail->pricing()->reasonField()->isVisible());
   for (QPushButton* b : detail->findChildren<QPushButton*>(QStringLiteral("priceChip")))
     EXPECT_EQ(b->property("selected").toBool(), b->property("price").toLongLong() == 45);
   // Choosing free hides the assistant; the price stays.
   QTest::mouseClick(find("modeFree"), Qt::LeftButton);
   testsupport::settle();
-  EXPECT_EQ(detail->pricingType(), u8("ফ্রি"));
+  EXPECT_EQ(detail->pricing()->pricingType(), u8("ফ্রি"));
   EXPECT_FALSE(find("priceLadder"));
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("45"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("45"));
   EXPECT_EQ(find<QLabel>("pricingExplain")->text(), u8("সবাই পড়তে পারবে।"));
 }
 
@@ -858,7 +859,7 @@ TEST_F(ReviewPricingTest, ASavedSingleSaleLandsOnTheRowAndGoesBackOnClose) {
   ok.delayMs = 150;
   fake.on(QStringLiteral("set_story_pricing.php"), ok);
   openPriced(pricingRecord({{"pricing_type", "ফ্রি"}, {"is_single_sale", 0}, {"book_price", 0}}));
-  EXPECT_EQ(detail->pricingType(), u8("ফ্রি"));
+  EXPECT_EQ(detail->pricing()->pricingType(), u8("ফ্রি"));
   QTest::mouseClick(find("modeSingle"), Qt::LeftButton);
   testsupport::settle();
   price("45");
@@ -905,9 +906,9 @@ TEST_F(ReviewPricingTest, ARefusedOrForbiddenSaveKeepsEverything) {
   }
   EXPECT_EQ(detail->ep(), before);
   EXPECT_FALSE(detail->isChanged());
-  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
-  EXPECT_EQ(detail->reasonField()->toPlainText(), u8("জনপ্রিয় লেখক"));
-  EXPECT_EQ(detail->pricingType(), u8("একক বিক্রি"));
+  EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("55"));
+  EXPECT_EQ(detail->pricing()->reasonField()->toPlainText(), u8("জনপ্রিয় লেখক"));
+  EXPECT_EQ(detail->pricing()->pricingType(), u8("একক বিক্রি"));
 }
 
 TEST_F(ReviewPricingTest, ClosedWhileASaveIsOut) {
@@ -946,9 +947,9 @@ TEST_F(ReviewPricingTest, WhatIsTypedAndScrolledSurvivesEveryRebuild) {
   } cases[] = {
       {"a digit typed in the price", 1300,
        [this] {
-         detail->priceField()->setFocus();
-         detail->priceField()->setCursorPosition(2);
-         testsupport::typeText(detail->priceField(), QStringLiteral("5"));
+         detail->pricing()->priceField()->setFocus();
+         detail->pricing()->priceField()->setCursorPosition(2);
+         testsupport::typeText(detail->pricing()->priceField(), QStringLiteral("5"));
        },
        true},
       {"a price chip", 1300,
@@ -1032,13 +1033,13 @@ TEST_F(ReviewPricingTest, WhatIsTypedAndScrolledSurvivesEveryRebuild) {
       EXPECT_EQ(after->verticalScrollBar()->value(), rightAt);
     }
     if (std::string(c.name) == "a digit typed in the price") {
-      EXPECT_EQ(detail->priceField()->text(), QStringLiteral("455"));
-      EXPECT_EQ(app->focusWidget(), detail->priceField());
-      EXPECT_EQ(detail->priceField()->cursorPosition(), 3);
+      EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("455"));
+      EXPECT_EQ(app->focusWidget(), detail->pricing()->priceField());
+      EXPECT_EQ(detail->pricing()->priceField()->cursorPosition(), 3);
       EXPECT_TRUE(find("reasonWarning"));  // the card followed the price
     }
     if (std::string(c.name) == "a price chip") {
-      EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
+      EXPECT_EQ(detail->pricing()->priceField()->text(), QStringLiteral("55"));
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();

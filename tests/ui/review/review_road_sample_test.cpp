@@ -12,6 +12,7 @@
 #include "core/ui/overlay.h"
 #include "screens/review/evaluation_form_screen.h"
 #include "screens/review/pricing_policy_widgets.h"
+#include "screens/review/review_detail_pricing.h"
 #include "screens/review/review_detail_screen.h"
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
@@ -120,10 +121,10 @@ TEST_F(ReviewRoadSample, OneEpisodeFromTheReviewerToPublished) {
   EXPECT_DOUBLE_EQ(asDouble(atCm["weighted_q"]), 8.0);
   // The content manager approves it as a single sale.
   open("content_manager@vellumo.test", "content123", 2009);
-  detail->_selectMode(rv::kModeSingle);
+  detail->pricing()->_selectMode(rv::kModeSingle);
   testsupport::settle();
-  detail->priceField()->setText(QStringLiteral("55"));
-  detail->reasonField()->setPlainText(u8("এই দামেই ভালো চলবে"));
+  detail->pricing()->priceField()->setText(QStringLiteral("55"));
+  detail->pricing()->reasonField()->setPlainText(u8("এই দামেই ভালো চলবে"));
   tap(dockButton("approveButton"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("confirmButton"); }));
   tap(inOverlay("confirmButton"));

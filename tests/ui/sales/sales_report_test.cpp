@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 
 #include "core/clock.h"
+#include "core/hour_span.h"
 #include "core/ui/anim_driver.h"
 #include "widgets/lux/lux_motion.h"
 
@@ -679,7 +680,7 @@ TEST(SalesReportText, HourWordsAndPaddedCounts) {
   const std::pair<int, const char*> hours[] = {
       {0, "রাত ১২টা–১টা"}, {11, "সকাল ১১টা–১২টা"}, {14, "দুপুর ২টা–৩টা"},  {23, "রাত ১১টা–১২টা"},
       {4, "সকাল ৪টা–৫টা"}, {15, "বিকেল ৩টা–৪টা"},  {19, "সন্ধ্যা ৭টা–৮টা"}};
-  for (const auto& [h, t] : hours) EXPECT_EQ(salesrep::_hourLabel(h), su(t)) << h;
+  for (const auto& [h, t] : hours) EXPECT_EQ(hourSpanLabel(h), su(t)) << h;
   EXPECT_EQ(salesrep::paddedCounts(Json::array({1, 2, 3, 4, 5}), 7), (QList<qint64>{1, 2, 3, 4, 5, 0, 0}));
   Json thirty = Json::array();
   for (int i = 0; i < 30; ++i) thirty.push_back(i);

@@ -673,6 +673,44 @@ TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture)
   EXPECT_EQ(off, 0);
 }
 
+// The backdrop's blobs jump on the slow art's steps: a jump comes in the window update of the
+// orbit's own step, never in one of its own between two of them.
+TEST(OnboardingAuroraTest, BlobJumpsComeOnTheIllustrationsSteps) {
+  Isolation iso;
+  PageClock page;
+  page.t->setRepaintOnTick(false);  // as the onboarding page has it
+  page.host.resize(1280, 720);
+  Aurora a(page.t, 0, &page.host);
+  a.setGeometry(page.host.rect());
+  OrbitHero hero(page.t, 300, &page.host);
+  hero.setGeometry(40, 40, hero.sizeHint().width(), hero.sizeHint().height());
+  page.host.show();
+  page.t->start();
+  Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
+  testsupport::settle(3);
+  struct Repaints : QObject {
+    QRegion seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } backdrop;
+  a.installEventFilter(&backdrop);
+  int jumps = 0, between = 0;
+  for (int i = 0; i < 240; ++i) {  // 8 s
+    backdrop.seen = QRegion();
+    const double pose = hero.t();
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
+    // The backdrop repainted beyond the orbit's box: a blob jumped.
+    if ((backdrop.seen - hero.geometry()).isEmpty()) continue;
+    ++jumps;
+    between += hero.t() == pose ? 1 : 0;  // while the orbit stood
+  }
+  EXPECT_GE(jumps, 5);
+  EXPECT_EQ(between, 0) << jumps << " jumps";
+}
+
 TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
   Isolation iso;
   EXPECT_EQ(auroraPalette(0).c1, argb(0xFFF7B39E));

@@ -478,7 +478,7 @@ TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
   for (int i = 0; i < 12; ++i) {
     const int before = ring->step();
     count.paints = 0;
-    Clock::advance(i % 3 == 0 ? 10 : AnimDriver::kLoopFrameMs);  // some ticks stay inside a step
+    Clock::advance(i % 3 == 0 ? 10 : AnimDriver::kSlowLoopFrameMs);  // some ticks stay inside a step
     testsupport::settle(3);
     const bool turned = ring->step() != before;
     EXPECT_EQ(count.paints > 0, turned) << "tick " << i;
@@ -494,6 +494,35 @@ TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
   testsupport::settle(3);
   EXPECT_EQ(ring->step(), first);
   EXPECT_EQ(rendered(&host), a);
+}
+
+// The ring steps 15 times a second, each step on a new one of the slow loops' shared ticks of the
+// app clock (where the page's other slow loops repaint too), never on the loop ticks between them.
+TEST_F(StudioKitTest, SpinRingStepsFifteenTimesASecondOnTheSlowLoopsTicks) {
+  QWidget host;
+  auto* ring = new StudioSpinRing(dark, 64, studioInitialAvatar(dark, QStringLiteral("সুমন")), &host);
+  host.resize(64, 64);
+  host.show();
+  testsupport::settle(3);
+  Clock::advance(AnimDriver::kLoopFrameMs);  // the first frame, shown at once
+  testsupport::settle(3);
+  int steps = 0, offSlot = 0;
+  qint64 slot = Clock::nowMs() / AnimDriver::kSlowLoopFrameMs;
+  for (int i = 0; i < 30; ++i) {
+    const int before = ring->step();
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(3);
+    const qint64 now = Clock::nowMs() / AnimDriver::kSlowLoopFrameMs;
+    if (ring->step() != before) {
+      ++steps;
+      offSlot += now == slot ? 1 : 0;
+    }
+    slot = now;
+  }
+  // 30 ticks of 33 ms: about a second.
+  EXPECT_GE(steps, 14);
+  EXPECT_LE(steps, 16);
+  EXPECT_EQ(offSlot, 0);
 }
 
 // Inside a glass card that keeps its picture, the ring turns on a face of its own laid over the
@@ -524,7 +553,7 @@ TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
   } avatarPaints;
   // The first steps lift the face and leave the card's picture once.
   for (int i = 0; i < 4; ++i) {
-    Clock::advance(AnimDriver::kLoopFrameMs);
+    Clock::advance(AnimDriver::kSlowLoopFrameMs);
     testsupport::settle(3);
   }
   ASSERT_NE(ring->face()->face(), nullptr);
