@@ -582,7 +582,6 @@ BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* par
 void BoxShadowEffect::setShadows(BoxShadows shadows) {
   if (shadows == shadows_) return;
   shadows_ = std::move(shadows);
-  cached_ = QImage();
   // A new bounding rect makes Qt repaint the whole parent (a header under a breathing glow, say):
   // the room only grows while there are shadows, and a repaint of the widget covers all of it.
   const QMarginsF reach = boxShadowReach(shadows_);
@@ -601,7 +600,6 @@ void BoxShadowEffect::setShadows(BoxShadows shadows) {
 void BoxShadowEffect::setRadius(double radius) {
   if (radius == radius_) return;
   radius_ = radius;
-  cached_ = QImage();
   update();
 }
 
@@ -632,6 +630,37 @@ QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const {
   return rect.united(rect.marginsRemoved(inset_).marginsAdded(room_));
 }
 
+const QImage& BoxShadowEffect::shadowPicture(const QSizeF& box, qreal dpr, const QMarginsF& reach) {
+  const auto same = [&](const KeptShadow& k) {
+    return k.radius == radius_ && k.box == box && k.image.devicePixelRatio() == dpr && k.shadows == shadows_;
+  };
+  auto it = std::find_if(kept_.begin(), kept_.end(), same);
+  if (it == kept_.end()) {
+    const QSizeF whole = box.grownBy(reach);
+    QImage img(QSize(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter cp(&img);
+    paintBoxShadows(cp, QRectF(QPointF(reach.left(), reach.top()), box), radius_, shadows_);
+    cp.end();
+    ++shadowPicturesDrawn_;
+    kept_.insert(kept_.begin(), KeptShadow{shadows_, radius_, box, std::move(img)});
+    // Older pictures go first, past the count or the bytes (a box that grows leaves large ones).
+    qint64 bytes = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      bytes += kept_[i].image.sizeInBytes();
+      if (i > 0 && (int(i) >= kKeptShadows || bytes > kKeptShadowBytes)) {
+        kept_.resize(i);
+        break;
+      }
+    }
+  } else if (it != kept_.begin()) {
+    std::rotate(kept_.begin(), it, it + 1);
+  }
+  return kept_.front().image;
+}
+
 void BoxShadowEffect::draw(QPainter* painter) {
   const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
   const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -641,19 +670,12 @@ void BoxShadowEffect::draw(QPainter* painter) {
   const QSizeF whole = box.size().grownBy(reach);
   const QSize px(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr)));
   if (!shadows_.empty() && !px.isEmpty() && px.width() <= 4096 && px.height() <= 4096) {
-    if (cached_.size() != px || cachedBox_ != box.size() || cached_.devicePixelRatio() != dpr) {
-      cached_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-      cached_.setDevicePixelRatio(dpr);
-      cached_.fill(Qt::transparent);
-      QPainter cp(&cached_);
-      paintBoxShadows(cp, QRectF(QPointF(reach.left(), reach.top()), box.size()), radius_, shadows_);
-      cachedBox_ = box.size();
-    }
+    const QImage& picture = shadowPicture(box.size(), dpr, reach);
     // Only where the repaint reaches: a step inside the widget repaints a small box, and the whole
     // shadow drawn under that clip would still wake Qt's paint threads for every line of it.
     const QPointF at = box.topLeft() - QPointF(reach.left(), reach.top());
-    const auto copy = [&]() { painter->drawImage(at, cached_); };
-    if (!drawExposedInBands(painter, QRectF(at, QSizeF(cached_.size()) / dpr), copy)) copy();
+    const auto copy = [&]() { painter->drawImage(at, picture); };
+    if (!drawExposedInBands(painter, QRectF(at, QSizeF(picture.size()) / dpr), copy)) copy();
   } else {
     paintBoxShadows(*painter, box, radius_, shadows_);
   }

@@ -134,18 +134,33 @@ class BoxShadowEffect : public KeptPictureEffect {
   double radius() const { return radius_; }
   const QMarginsF& inset() const { return inset_; }
   QRectF boundingRectFor(const QRectF& rect) const override;
+  // How many shadow pictures the effect has drawn (blurred), and how many it keeps.
+  int shadowPicturesDrawn() const { return shadowPicturesDrawn_; }
+  int keptShadowPictures() const { return int(kept_.size()); }
+  // A glow that breathes between a few levels comes back to each of them: the pictures of the
+  // last few shadows are kept (by shadows, radius and box), up to this many and these bytes.
+  static constexpr int kKeptShadows = 16;
+  static constexpr qint64 kKeptShadowBytes = 2 << 20;
 
  protected:
   void draw(QPainter* painter) override;
 
  private:
+  struct KeptShadow {
+    BoxShadows shadows;
+    double radius = 0;
+    QSizeF box;
+    QImage image;
+  };
+  // The picture of the current shadows for a box, drawn when not kept; the latest used is first.
+  const QImage& shadowPicture(const QSizeF& box, qreal dpr, const QMarginsF& reach);
   BoxShadows shadows_;
   double radius_;
   QMarginsF inset_;
   QMarginsF room_;       // how far the shadows may reach: the largest reach since they last went away
   bool inside_ = false;  // while updateInside() marks the widget dirty
-  QImage cached_;        // the shadows of a box of cachedBox_
-  QSizeF cachedBox_;
+  std::vector<KeptShadow> kept_;
+  int shadowPicturesDrawn_ = 0;
 };
 
 // Copies an image made in device pixels so that its top-left pixel lands on the device pixel `at`,

@@ -230,6 +230,58 @@ TEST(KeptPictureTest, AGlowThatFadesOrBreathesRepaintsItsOwnRoomNotTheWholeParen
   EXPECT_EQ(QColor(keptFrame(&s.top).pixel(nearEdge)).name(), QColor(Qt::darkBlue).name());
 }
 
+TEST(KeptPictureTest, AGlowBreathingBetweenLevelsDrawsEachLevelOnceAndShowsItAsFirstDrawn) {
+  testsupport::Isolation iso;
+  const auto glow = [](int level, double spread = 0) {
+    return BoxShadows{BoxShadow{QColor(255, 0, 0, 60 + 30 * level), QPointF(0, 0), 8.0 + 2 * level, spread}};
+  };
+  auto* fx = new BoxShadowEffect(glow(0), 12);
+  KeptScene s(fx);
+  constexpr int kLevels = 5;
+  const QRect room = fx->boundingRectFor(QRectF(s.card->rect())).translated(s.card->pos()).toAlignedRect();
+  // The shadows around the card, its inside blacked out (the card's picture is not what is kept here).
+  const QRect card = s.card->geometry().translated(-room.topLeft());
+  const auto shadowsShown = [&]() {
+    QImage img = keptFrame(&s.top).copy(room);
+    QPainter(&img).fillRect(card, Qt::black);
+    return img;
+  };
+  QList<QImage> first;
+  for (int level = 0; level < kLevels; ++level) {
+    fx->setShadows(glow(level));
+    first << shadowsShown();
+  }
+  const int drawn = fx->shadowPicturesDrawn();
+  EXPECT_EQ(drawn, kLevels);
+  // Two more breaths, down and up again: every level is a copy and looks as it did.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kLevels; ++i) {
+      const int level = round == 0 ? kLevels - 1 - i : i;
+      fx->setShadows(glow(level));
+      EXPECT_EQ(shadowsShown(), first[level]) << "level " << level;
+    }
+  EXPECT_EQ(fx->shadowPicturesDrawn(), drawn);
+
+  // A new box draws its own; the old box's pictures are still there when it comes back.
+  s.card->resize(180, 100);
+  keptFrame(&s.top);
+  EXPECT_EQ(fx->shadowPicturesDrawn(), drawn + 1);
+  s.card->resize(200, 100);
+  EXPECT_EQ(shadowsShown(), first[kLevels - 1]);
+  EXPECT_EQ(fx->shadowPicturesDrawn(), drawn + 1);
+
+  // Many more levels than it keeps: the count stays bounded and the oldest is drawn again.
+  for (int level = 0; level < 3 * BoxShadowEffect::kKeptShadows; ++level) {
+    fx->setShadows(glow(1, -0.25 * (level + 1)));
+    keptFrame(&s.top);
+  }
+  EXPECT_LE(fx->keptShadowPictures(), BoxShadowEffect::kKeptShadows);
+  const int before = fx->shadowPicturesDrawn();
+  fx->setShadows(glow(0));
+  EXPECT_EQ(shadowsShown(), first[0]);
+  EXPECT_EQ(fx->shadowPicturesDrawn(), before + 1);
+}
+
 TEST(KeptPictureTest, WithoutKeptPicturesTheWidgetIsDrawnStraightAndStillShowsEachChange) {
   testsupport::Isolation iso;
   auto* fx = new KeptPictureEffect;
