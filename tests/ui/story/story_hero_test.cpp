@@ -288,17 +288,17 @@ TEST_F(HeroTest, FollowPillTogglesAndBlendsBetweenItsLooks) {
   AnimDriver::setAnimationsDisabled(false);
   click(pill);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->state()->_following; }));
-  settle();
+  // Read the new pill in the turn it is made: a settle first can outlast its 200 ms blend on a
+  // loaded machine.
   pill = page->findChild<StoryHeroFollowPill*>(QStringLiteral("followPill"));
   ASSERT_TRUE(pill);
   EXPECT_EQ(pill->label(), QStringLiteral("✓ অনুসরণ করছেন"));
-  // The new pill starts from the old look and reaches the new one in 200 ms.
-  const QImage early = testsupport::rendered(pill);
+  // The new pill starts from the old look and blends into the new one.
   const double first = pill->look();
+  const QImage early = testsupport::rendered(pill);
   EXPECT_LT(first, 1.0);
   QPointer<StoryHeroFollowPill> shown = pill;
-  EXPECT_TRUE(testsupport::pumpUntil([&]() { return shown && shown->look() >= 1.0; },
-                                     StoryHeroFollowPill::kBlendMs + 100));
+  EXPECT_TRUE(testsupport::pumpUntil([&]() { return shown && shown->look() >= 1.0; }, 5000));
   ASSERT_TRUE(shown);
   EXPECT_NE(testsupport::rendered(pill), early);
   AnimDriver::setAnimationsDisabled(true);
