@@ -235,8 +235,8 @@ void waitLoaded(Page* page, const ListCase& c) {
   while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-// Waits for the page's reply like waitLoaded; answers the longest one turn of the event loop took.
-double heldUntil(Page* page, const ListCase& c) {
+// Runs work to its end; answers the longest one turn of the event loop took meanwhile, in ms.
+double longestTurn(const std::function<void()>& work) {
   QElapsedTimer since;
   since.start();
   double held = 0;
@@ -247,28 +247,23 @@ double heldUntil(Page* page, const ListCase& c) {
     since.restart();
   });
   tick.start();
-  while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  work();
   tick.stop();
   return std::max(held, ms(since));
+}
+
+// Waits for the page's reply like waitLoaded; answers the longest one turn of the event loop took.
+double heldUntil(Page* page, const ListCase& c) {
+  return longestTurn([&]() {
+    while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  });
 }
 
 QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
 
 // Runs a task to its end; answers the longest one turn of the event loop took meanwhile, in ms.
 double finishHeld(QCoro::Task<> task) {
-  QElapsedTimer since;
-  since.start();
-  double held = 0;
-  QTimer tick;
-  tick.setInterval(0);
-  QObject::connect(&tick, &QTimer::timeout, [&]() {
-    held = std::max(held, ms(since));
-    since.restart();
-  });
-  tick.start();
-  finish(std::move(task));
-  tick.stop();
-  return std::max(held, ms(since));
+  return longestTurn([&]() { finish(std::move(task)); });
 }
 
 void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QString>
 #include <QTemporaryDir>
 #include <ctime>
@@ -126,14 +128,18 @@ class Isolation {
   QTemporaryDir dir_;
 };
 
-// Counts the paint events of the widgets it is installed on (installEventFilter).
+// Counts the paint events of the widgets it is installed on (installEventFilter), and the region
+// they were asked to paint.
 class PaintCounter : public QObject {
  public:
   int paints = 0;
+  QRegion seen;
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+    if (e->type() != QEvent::Paint) return false;
+    ++paints;
+    seen += static_cast<QPaintEvent*>(e)->region();
     return false;
   }
 };

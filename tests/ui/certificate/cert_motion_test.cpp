@@ -112,13 +112,7 @@ TEST(CertMotion, SparkleTicksRepaintOnlyTheSparklesBoxes) {
   sparkles->setGeometry(host.rect());
   host.show();
   testsupport::settle(4, 1);
-  struct Repaints : QObject {
-    QRegion seen;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } under;
+  testsupport::PaintCounter under;
   host.installEventFilter(&under);
   const auto sameAsFresh = [&host]() {
     const QImage window =

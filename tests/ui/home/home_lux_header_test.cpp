@@ -429,19 +429,11 @@ TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
 // in. A new level repaints the outline and the glow's room, and moves what the glow shows just
 // outside the chip by a visible amount, yet gently.
 TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
-  // What the chip itself was asked to paint.
-  struct Asked : QObject {
-    QRegion region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  };
   HeaderGround page;
   page.resize(240, 200);
   auto* chip = new LuxStreakChip(LuxColors(true), 12, &page);
   chip->move(80, 80);
-  Asked asked;
+  testsupport::PaintCounter asked;  // what the chip itself was asked to paint
   chip->installEventFilter(&asked);
   page.show();
   testsupport::settle(3);
@@ -462,11 +454,11 @@ TEST_F(HomeHeader, AStreakStepWithinALevelRepaintsOnlyTheFlame) {
     const bool sameLevel = LuxStreakChip::levelOf(i % n) == LuxStreakChip::levelOf(i - 1);
     page.painted = QRegion();
     page.paints = 0;
-    asked.region = QRegion();
+    asked.seen = QRegion();
     chip->loop()->setValue((i % n + 0.5) / n);
     testsupport::settle(3);
     ASSERT_EQ(chip->step(), i % n);
-    const QRect repainted = asked.region.boundingRect();  // before a render asks for the whole chip
+    const QRect repainted = asked.seen.boundingRect();  // before a render asks for the whole chip
     const QImage after = testsupport::rendered(chip);
     const QImage shown = grabPage();
     if (sameLevel) {

@@ -635,13 +635,7 @@ TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture)
   page.t->start();
   Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
   testsupport::settle(3);
-  struct Repaints : QObject {
-    QRegion seen;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } repaints;
+  testsupport::PaintCounter repaints;
   a.installEventFilter(&repaints);
   // Tick by tick: a tick where one blob moves repaints its disc's box, less than the page (two
   // moving at once may reach across it).
@@ -688,13 +682,7 @@ TEST(OnboardingAuroraTest, BlobJumpsComeOnTheIllustrationsSteps) {
   page.t->start();
   Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
   testsupport::settle(3);
-  struct Repaints : QObject {
-    QRegion seen;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } backdrop;
+  testsupport::PaintCounter backdrop;
   a.installEventFilter(&backdrop);
   int jumps = 0, between = 0;
   for (int i = 0; i < 240; ++i) {  // 8 s
