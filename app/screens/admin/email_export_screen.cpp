@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -79,10 +80,7 @@ EmailExportScreen::EmailExportScreen() : colors_(ThemeNotifier::isDarkMode.value
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   rebuild();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    rebuild();
-  });
+  followTheme(this, colors_, [this]() { rebuild(); });
   _loadCounts();
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/search_pause.h"
@@ -74,10 +75,7 @@ FeedScreen::FeedScreen() : colors_(ThemeNotifier::isDarkMode.value()), typingTim
   lay->setSpacing(0);
   searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() { _loadFeed(typed_.trimmed()); });
   connect(typingTimer_, &ClockTimer::timeout, this, [this]() { _loadTyping(); });
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, colors_, [this]() { buildUi(); });
   buildUi();
 }
 

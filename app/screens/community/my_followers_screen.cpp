@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
@@ -311,10 +312,7 @@ MyFollowersScreen::MyFollowersScreen() : colors_(ThemeNotifier::isDarkMode.value
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, colors_, [this]() { buildUi(); });
   _load();
 }
 

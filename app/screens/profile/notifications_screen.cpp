@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/bn_text.h"
@@ -474,10 +475,7 @@ NotificationsScreen::NotificationsScreen() : colors_(ThemeNotifier::isDarkMode.v
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   buildUi();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, colors_, [this]() { buildUi(); });
   _load();
 }
 

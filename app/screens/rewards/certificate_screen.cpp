@@ -23,6 +23,7 @@
 #include "build_settings.h"
 #include "widgets/certificate/cert_motion.h"
 #include "widgets/certificate/cert_texts.h"
+#include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -499,10 +500,7 @@ CertificateScreen::CertificateScreen(Json rec)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    buildUi();
-  });
+  followTheme(this, colors_, [this]() { buildUi(); });
   _loadPrefs();
   buildUi();
 }

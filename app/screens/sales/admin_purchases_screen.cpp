@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ui/follow_theme.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -124,10 +125,7 @@ AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode
   lay->setSpacing(0);
   busyLayer_ = new BusyLayer(this);
   buildFrame();
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
-    colors_ = LuxColors(on);
-    buildFrame();
-  });
+  followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
 }
 
