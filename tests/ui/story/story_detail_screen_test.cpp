@@ -191,6 +191,9 @@ TEST_F(StoryPageTest, SecondOpeningShowsTheCachedStoryAtOnceButNotToAnotherUser)
   ASSERT_TRUE(waitShown());
   EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
   serve(storyRow(7, Json{{"story_title", "নতুন নাম"}}));
+  // The fresh answer is held past the opening (which can take longer than 200 ms under the sanitizers),
+  // within the time waits hold the virtual clock for a reply on its way.
+  detailsDelay = testsupport::realBudget(1000);
   open();
   EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
   EXPECT_EQ(page->state()->text("story_title"), QStringLiteral("নদীর ওপারে আলো"));
