@@ -33,6 +33,18 @@ bool goldAt(const QImage& img, int x, int y) {
   return c.red() > 150 && c.red() - c.blue() > 90;
 }
 
+// A 300×200 window filled by the card's breathing glow, shown and settled.
+struct BreathingHost {
+  BreathingHost() {
+    host.resize(300, 200);
+    glow->setGeometry(0, 0, 300, 200);
+    host.show();
+    testsupport::settle(4, 1);
+  }
+  QWidget host;
+  certmotion::GoldBreath* glow = new certmotion::GoldBreath(&host);
+};
+
 }  // namespace
 
 TEST(CertMotion, FlowBarFillAndKnobAtTheEdges) {
@@ -84,12 +96,9 @@ TEST(CertMotion, SparklesLiveAfterTheirDelayAndScatterTheSameWay) {
 
 TEST(CertMotion, GlowBreathesBetweenTwoTimes) {
   testsupport::Isolation iso;
-  QWidget host;
-  host.resize(300, 200);
-  auto* glow = new certmotion::GoldBreath(&host);
-  glow->setGeometry(0, 0, 300, 200);
-  host.show();
-  testsupport::settle(4, 1);
+  BreathingHost b;
+  QWidget& host = b.host;
+  certmotion::GoldBreath* glow = b.glow;
   const QImage first = testsupport::rendered(&host);
   const double t0 = glow->t();
   testsupport::pumpUntil([&]() { return std::abs(glow->t() - t0) > 0.3; }, 5000, 5000);
@@ -147,12 +156,8 @@ TEST(CertMotion, SparkleTicksRepaintOnlyTheSparklesBoxes) {
 // the page's glows step too), never on a tick between them.
 TEST(CertMotion, GlowBreathStepsOnEveryOtherSlowTick) {
   testsupport::Isolation iso;
-  QWidget host;
-  host.resize(300, 200);
-  auto* glow = new certmotion::GoldBreath(&host);
-  glow->setGeometry(0, 0, 300, 200);
-  host.show();
-  testsupport::settle(4, 1);
+  BreathingHost b;
+  certmotion::GoldBreath* glow = b.glow;
   Clock::advance(AnimDriver::kLoopFrameMs);  // the first frame, shown at once
   testsupport::settle(2);
   int steps = 0, offSlot = 0;
