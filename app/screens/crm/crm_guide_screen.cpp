@@ -12,6 +12,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/tap_widget.h"
+#include "screens/crm/crm_parts.h"
 #include "widgets/push_console/comm_kit.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/gold/backdrops.h"
@@ -164,9 +165,7 @@ CrmGuideSection::CrmGuideSection(const crm::_Sec& sec, const QList<int>& items, 
       sec.title, luxFont(14, 700), [](const Lux& l) { return l.goldText(); }, 1.35);
   title->setObjectName(QStringLiteral("guideSectionTitle"));
   words->addWidget(title);
-  const auto small = Lux::now().small();
-  auto* count = new CommText(
-      countText(), small.font(), [](const Lux& l) { return l.small().color; }, small.height);
+  auto* count = crm::crmSmall(countText());
   count->setObjectName(QStringLiteral("guideSectionCount"));
   words->addWidget(count);
   row->addLayout(words, 1);
@@ -288,9 +287,7 @@ QWidget* CrmGuideScreen::headerCard() {
   auto* heading = new crm_lux::LuxGoldText(kHeading, 17);
   heading->setObjectName(QStringLiteral("guideHeading"));
   words->addWidget(heading);
-  const auto small = Lux::now().small();
-  auto* intro = new CommText(
-      kIntro, small.font(), [](const Lux& l) { return l.small().color; }, small.height);
+  auto* intro = crm::crmSmall(kIntro);
   intro->setObjectName(QStringLiteral("guideIntro"));
   words->addWidget(intro);
   row->addLayout(words, 1);

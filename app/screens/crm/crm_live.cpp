@@ -77,12 +77,6 @@ QString crmFeedText(const Json& entry) {
 
 namespace {
 
-CommText* mutedSmall(const QString& text, const Lux& lux, int maxLines = 0) {
-  const auto small = lux.small();
-  return new CommText(
-      text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
-}
-
 QWidget* _miniCount(const Lux& lux, const QString& icon, const QString& label, qint64 value,
                     const QColor& color) {
   auto* box = new CrmTint(color, 14);
@@ -97,7 +91,7 @@ QWidget* _miniCount(const Lux& lux, const QString& icon, const QString& label, q
       double(value), [](double v) { return crm_lux::lxFmt(v); },
       crm_lux::LuxTextStyle{18, 900, 1.2, QColor()}, 1300);
   col->addWidget(count);
-  col->addWidget(mutedSmall(label, lux, 1));
+  col->addWidget(crmSmall(label, lux, 1));
   return box;
 }
 
@@ -143,7 +137,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         crm_lux::LuxTextStyle{24, 900, 1.1, QColor()}, 1300);
     count->setObjectName(QStringLiteral("crmLiveActive"));
     cc->addWidget(count, 0, Qt::AlignHCenter);
-    cc->addWidget(mutedSmall(QStringLiteral("জন"), lux), 0, Qt::AlignHCenter);
+    cc->addWidget(crmSmall(QStringLiteral("জন"), lux), 0, Qt::AlignHCenter);
     auto* ring = new crm_lux::LuxRing(active >= 1 ? 100 : 0, 92, lux.green(), centre, 7);
     ring->setObjectName(QStringLiteral("crmLiveRing"));
     h->addWidget(ring, 0, Qt::AlignVCenter);
@@ -159,10 +153,10 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     liveRow->addStretch(1);
     tc->addLayout(liveRow);
     tc->addWidget(new crm_lux::LuxGoldText(QStringLiteral("এই মুহূর্তে সক্রিয়"), 19));
-    auto* note = mutedSmall(QStringLiteral("শেষ ১৫ মিনিটে গল্প দেখেছেন/পড়েছেন। শেষ ১ ঘণ্টায় ") +
-                                crm_lux::lxFmt(double(lxN(json::at(reply, "active_60m")))) +
-                                QStringLiteral(" জন। প্রতি মিনিটে নিজে হালনাগাদ হয়।"),
-                            lux);
+    auto* note = crmSmall(QStringLiteral("শেষ ১৫ মিনিটে গল্প দেখেছেন/পড়েছেন। শেষ ১ ঘণ্টায় ") +
+                              crm_lux::lxFmt(double(lxN(json::at(reply, "active_60m")))) +
+                              QStringLiteral(" জন। প্রতি মিনিটে নিজে হালনাগাদ হয়।"),
+                          lux);
     note->setObjectName(QStringLiteral("crmLiveNote"));
     tc->addWidget(note);
     h->addWidget(text, 1, Qt::AlignVCenter);
@@ -301,7 +295,7 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
   text->setMaxLines(2);
   text->setObjectName(QStringLiteral("crmFeedText"));
   texts->addWidget(text);
-  auto* when = mutedSmall(crmFeedWhen(json::at(entry, "at")), lux, 1);
+  auto* when = crmSmall(crmFeedWhen(json::at(entry, "at")), lux, 1);
   when->setObjectName(QStringLiteral("crmFeedWhen"));
   texts->addWidget(when);
   h->addLayout(texts, 1);
@@ -342,7 +336,7 @@ QWidget* CrmLiveStrip::content(const Lux& lux, const Json& reply) {
       crmLiveHeading(active), luxFont(14, 900), [](const Lux& l) { return l.ink(); }, 0, 1);
   heading->setObjectName(QStringLiteral("crmStripHeading"));
   col->addWidget(heading);
-  col->addWidget(mutedSmall(
+  col->addWidget(crmSmall(
       QStringLiteral("আজ ") + crm_lux::lxFmt(double(lxN(json::at(reply, "readers_today")))) +
           QStringLiteral(" জন পড়েছেন · ") + crm_lux::lxDur(double(lxN(json::at(reply, "seconds_today")))) +
           QStringLiteral(" · নতুন অ্যাকাউন্ট ") +

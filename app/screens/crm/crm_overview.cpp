@@ -16,6 +16,7 @@
 #include "core/ui/flow_layout.h"
 #include "core/ui/holders.h"
 #include "core/ui/icon.h"
+#include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segment_list_screen.h"
 #include "widgets/push_console/comm_kit.h"
@@ -38,12 +39,6 @@ using crm_lux::lxN;
 namespace crm {
 
 namespace {
-
-CommText* overviewSmall(const QString& text, const Lux& lux, int maxLines = 0) {
-  const auto small = lux.small();
-  return new CommText(
-      text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
-}
 
 // A section: the title above the content in a gold-edged (or coloured) panel.
 crm_lux::LuxPanel* overviewSection(const QString& title, const QString& desc, QWidget* content,
@@ -383,7 +378,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
     raw->setAlignment(Qt::AlignHCenter);
     auto* ring = new crm_lux::LuxRing(double(s), 60, crmPartColor(s, lux), raw, 5);
     ring->setObjectName(QStringLiteral("crmPartRing"));
-    auto* label = overviewSmall(asText(json::at(part, "label")), lux, 2);
+    auto* label = crmSmall(asText(json::at(part, "label")), lux, 2);
     label->setAlignment(Qt::AlignHCenter);
     auto* one = new QWidget;
     one->setFixedWidth(86);
@@ -441,7 +436,7 @@ QWidget* CrmOverviewPlus::insightsCard(const Lux& lux, const Json& insights) {
     text->setSpacing(4);
     text->addWidget(new CommText(asText(json::at(insight, "title")), luxFont(13.5, 800),
                                  [](const Lux& l) { return l.ink(); }));
-    text->addWidget(overviewSmall(QStringLiteral("প্রমাণ: ") + asText(json::at(insight, "evidence")), lux));
+    text->addWidget(crmSmall(QStringLiteral("প্রমাণ: ") + asText(json::at(insight, "evidence")), lux));
     auto* action = new CommText(QStringLiteral("করণীয়: ") + asText(json::at(insight, "action")),
                                 luxFont(12, 700), color, 0);
     action->setObjectName(QStringLiteral("crmInsightAction"));
@@ -516,7 +511,7 @@ QWidget* CrmOverviewPlus::lifecycle(const Lux& lux, const Json& segments) {
       crm_lux::LuxTextStyle{22, 900, 1.1, QColor()}, 1300);
   total->setObjectName(QStringLiteral("crmSegmentTotal"));
   cc->addWidget(total, 0, Qt::AlignHCenter);
-  cc->addWidget(overviewSmall(QStringLiteral("পাঠক"), lux), 0, Qt::AlignHCenter);
+  cc->addWidget(crmSmall(QStringLiteral("পাঠক"), lux), 0, Qt::AlignHCenter);
   auto* donut = new crm_lux::LuxDonut(values, colors, 150, centre);
   donut->setObjectName(QStringLiteral("crmSegmentDonut"));
 
@@ -666,7 +661,7 @@ QWidget* CrmOverviewPlus::glossary(const Lux& lux, const Json& reply) {
     }
   const Json& since = json::at(reply, "tracking_since");
   if (overviewPresent(since)) {
-    auto* line = overviewSmall(
+    auto* line = crmSmall(
         QStringLiteral("ক্লিক/কার্টের মতো নতুন ঘটনা জমা হচ্ছে ") + bnLongDate(since) + QStringLiteral(" থেকে।"),
         lux);
     line->setObjectName(QStringLiteral("crmTrackingSince"));

@@ -27,8 +27,10 @@ using crm_lux::Lux;
 
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
 
-CommText* crmSmall(const QString& text, int maxLines) {
-  const auto small = Lux::now().small();
+CommText* crmSmall(const QString& text, int maxLines) { return crmSmall(text, Lux::now(), maxLines); }
+
+CommText* crmSmall(const QString& text, const Lux& lux, int maxLines) {
+  const auto small = lux.small();
   return new CommText(
       text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
 }

@@ -28,6 +28,8 @@ namespace crm {
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap = 8, int vGap = 8);
 // Text in the small style of the look (follows the look).
 CommText* crmSmall(const QString& text, int maxLines = 0);
+// The same, sized by the look the caller already holds.
+CommText* crmSmall(const QString& text, const crm_lux::Lux& lux, int maxLines = 0);
 // Text in a fixed font and a colour of the look.
 CommText* crmText(const QString& text, const QFont& font, std::function<QColor(const crm_lux::Lux&)> color,
                   double lineHeight = 0, int maxLines = 0);

@@ -33,12 +33,6 @@ namespace crm {
 namespace {
 const QString kReturnsTitle = QStringLiteral("ফিরে আসার বিশ্লেষণ");
 
-CommText* smallMuted(const QString& text, const Lux& lux, int maxLines = 0) {
-  const auto small = lux.small();
-  return new CommText(
-      text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
-}
-
 QWidget* rowOf(const QList<QWidget*>& items, int spacing) {
   auto* box = new QWidget;
   auto* row = new QHBoxLayout(box);
@@ -253,7 +247,7 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
     const QColor teal = QColor::fromRgba(lux.isDark ? 0xFF3FD0C0 : 0xFF2A7F77);
     auto* title = new crm_lux::LuxGoldText(
         bnLongDate(json::at(reply, "from")) + QStringLiteral(" — ") + bnLongDate(json::at(reply, "to")), 16);
-    auto* text = smallMuted(
+    auto* text = crmSmall(
         QStringLiteral(
             "একজন পাঠক কোনো দিন পড়লেন, তারপর কয়েক দিন পড়লেন না, তারপর আবার পড়লেন — সেই \"আবার পড়ার "
             "দিন\"টাই একটা ফিরে আসা। প্রতিটা ফেরায় দেখানো হয়: কবে শেষ পড়ে গিয়েছিলেন, কবে ফিরলেন, মাঝখানে কত "
@@ -395,7 +389,7 @@ QWidget* CrmReturnsScreen::returnRow(const Lux& lux, const Json& e) {
     auto* mark = new CommIcon(icon, 13, std::move(colour));
     mark->setObjectName(QStringLiteral("crmReturnMark"));
     l->addWidget(mark, 0, Qt::AlignVCenter);
-    l->addWidget(smallMuted(text, lux, 1), 1);
+    l->addWidget(crmSmall(text, lux, 1), 1);
     return line;
   };
   col->addWidget(dated(
@@ -422,7 +416,7 @@ QWidget* CrmReturnsScreen::returnRow(const Lux& lux, const Json& e) {
   auto* gap = new QVBoxLayout;
   gap->setSpacing(0);
   gap->addWidget(new CommText(toBn(lxN(json::at(e, "gap"))), luxFont(20, 900), teal), 0, Qt::AlignHCenter);
-  gap->addWidget(smallMuted(QStringLiteral("দিন পর"), lux, 1), 0, Qt::AlignHCenter);
+  gap->addWidget(crmSmall(QStringLiteral("দিন পর"), lux, 1), 0, Qt::AlignHCenter);
   h->addLayout(gap);
   const qint64 id = lxN(json::at(e, "id"));
   if (id > 0) {

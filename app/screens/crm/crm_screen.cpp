@@ -22,6 +22,7 @@
 #include "screens/crm/crm_pdf.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_overview.h"
+#include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segments_plus.h"
 #include "screens/crm/crm_segments_screen.h"
@@ -369,9 +370,7 @@ QWidget* CrmScreen::_stateWrap(const Lux& lux, const std::function<QWidget*()>& 
     box->setObjectName(QStringLiteral("crmReportFailure"));
     col->addWidget(new CommIcon(QStringLiteral("cloud_off"), 30, [](const Lux& l) { return l.gold(); }), 0,
                    Qt::AlignHCenter);
-    const auto small = lux.small();
-    auto* text = new CommText(
-        *s_._error, small.font(), [](const Lux& l) { return l.small().color; }, small.height);
+    auto* text = crm::crmSmall(*s_._error, lux);
     text->setObjectName(QStringLiteral("crmReportError"));
     text->setAlignment(Qt::AlignHCenter);
     col->addWidget(text);

@@ -16,6 +16,7 @@
 #include "core/ui/paint_fx.h"
 #include "crm_screen.h"
 #include "crm_summary.h"
+#include "screens/crm/crm_parts.h"
 #include "crm_live.h"
 #include "crm_overview.h"
 #include "crm_v2_widgets.h"
@@ -228,11 +229,10 @@ QWidget* _weekday(const Lux& lux, const Json& weekday) {
   col->setContentsMargins(0, 4, 0, 0);
   col->setSpacing(8);
   col->addWidget(new CrmWeekdayChart(values));
-  const auto small = lux.small();
-  auto* caption = new CommText(
-      crmWeekdayName(peak) +
-          QStringLiteral("বার সবচেয়ে বেশি পড়া হয় — নতুন গল্প ওই দিনের আগে দিলে বেশি পাঠক পাবেন।"),
-      small.font(), [](const Lux& l) { return l.small().color; }, small.height);
+  auto* caption =
+      crmSmall(crmWeekdayName(peak) +
+                   QStringLiteral("বার সবচেয়ে বেশি পড়া হয় — নতুন গল্প ওই দিনের আগে দিলে বেশি পাঠক পাবেন।"),
+               lux);
   caption->setObjectName(QStringLiteral("crmWeekdayCaption"));
   col->addWidget(caption);
   return box;
@@ -243,16 +243,6 @@ QWidget* _weekday(const Lux& lux, const Json& weekday) {
 // ---- the tab ----
 
 using namespace crm;
-
-namespace {
-
-CommText* smallText(const QString& text, const Lux& lux) {
-  const auto small = lux.small();
-  return new CommText(
-      text, small.font(), [](const Lux& l) { return l.small().color; }, small.height);
-}
-
-}  // namespace
 
 QWidget* CrmScreen::_overviewTab(const Lux& lux) {
   QPointer<CrmScreen> self(this);
@@ -367,13 +357,13 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
     auto* heading = new CommText(
         QStringLiteral("পাঠক-সংযুক্তি"), title.font(), [](const Lux& l) { return l.title().color; },
         title.height);
-    auto* text = smallText(QStringLiteral("মোট রেজিস্টার্ড ") +
-                               crm_lux::lxFmt(double(lxN(json::at(report, "total_users")))) +
-                               QStringLiteral(" জনের মধ্যে কখনো অন্তত একবার পড়েছেন ") +
-                               crm_lux::lxFmt(double(lxN(json::at(report, "ever_read_users")))) +
-                               QStringLiteral(" জন। বাকিরা শুধু অ্যাকাউন্ট খুলেছেন — \"এখনো পড়েননি\" ভাগ থেকে "
-                                              "তাঁদের প্রথম গল্পে নিয়ে আসুন।"),
-                           lux);
+    auto* text = crmSmall(QStringLiteral("মোট রেজিস্টার্ড ") +
+                              crm_lux::lxFmt(double(lxN(json::at(report, "total_users")))) +
+                              QStringLiteral(" জনের মধ্যে কখনো অন্তত একবার পড়েছেন ") +
+                              crm_lux::lxFmt(double(lxN(json::at(report, "ever_read_users")))) +
+                              QStringLiteral(" জন। বাকিরা শুধু অ্যাকাউন্ট খুলেছেন — \"এখনো পড়েননি\" ভাগ থেকে "
+                                             "তাঁদের প্রথম গল্পে নিয়ে আসুন।"),
+                          lux);
     text->setObjectName(QStringLiteral("crmLinkText"));
     h->addWidget(columnOf({heading, text}, 4), 1, Qt::AlignVCenter);
     col->addWidget(new crm_lux::LuxPanel(row));
