@@ -259,6 +259,8 @@ std::optional<qint64> parseExactWholeNumber(const QString& s) {
 
 qint64 wholeNumberOf(const Json& v) { return parseWholeNumber(v).value_or(0); }
 
+qint64 exactWholeNumberOf(const Json& v) { return parseExactWholeNumber(textForm(v)).value_or(0); }
+
 const Json& asList(const Json& v) {
   static const Json empty = Json::array();
   return v.is_array() ? v : empty;

@@ -69,6 +69,9 @@ std::optional<qint64> parseWholeNumber(const Json& v);
 // The strict form of that reading for text: digits with an optional "-" and nothing else (no
 // blanks, no "+"); nullopt out of range.
 std::optional<qint64> parseExactWholeNumber(const QString& text);
+// A value's JSON text form read by that strict rule ("150", 150, "-3"); 0 when it does not read
+// (" 150", "+5", "150.00", null).
+qint64 exactWholeNumberOf(const Json& v);
 // The value itself when it is a list / map, else an empty one. A temporary gives its value back
 // by value, as json::at does.
 const Json& asList(const Json& v);

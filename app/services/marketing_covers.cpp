@@ -134,7 +134,7 @@ QString MarketingCovers::_extension(const QString& coverImage) {
 
 QString MarketingCovers::fileName(const Json& record) {
   const Json& title = json::at(record, "story_title");
-  const QString t = _cleanPart(title.is_null() ? QStringLiteral("story") : asText(title), kTitleLimit);
+  const QString t = _cleanPart(asText(title, QStringLiteral("story")), kTitleLimit);
   const QString a = _cleanPart(asText(json::at(record, "author_name")), kAuthorLimit);
   return QStringLiteral("Vellumo_") + t + QLatin1Char('_') + a + QLatin1Char('.') +
          _extension(asText(json::at(record, "cover_image")));

@@ -10,7 +10,7 @@ QString rvStageOf(const Json& record) {
 
 QString rvStatusOf(const Json& record) {
   const Json& v = json::at(record, "episode_status");
-  return v.is_null() ? rv::kPending : asText(v);
+  return asText(v, rv::kPending);
 }
 }  // namespace
 

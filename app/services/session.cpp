@@ -43,7 +43,7 @@ bool saveSessionUser() {
 QString currentRole() {
   if (!sessionUser) return QString();
   const Json& role = json::at(sessionUser->data, "role");
-  return role.is_null() ? QString() : asText(role);
+  return asText(role);
 }
 
 void noteSessionChanged() {

@@ -194,7 +194,7 @@ QCoro::Task<ApiReply> WorkflowApi::editorDone(qint64 episodeId) {
 namespace {
 QString roleOrReader(const Json& user) {
   const Json& role = json::at(user, "role");
-  return role.is_null() ? QStringLiteral("reader") : asText(role);
+  return asText(role, QStringLiteral("reader"));
 }
 }  // namespace
 

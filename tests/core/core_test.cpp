@@ -176,8 +176,14 @@ TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
       {"9223372036854775807", std::numeric_limits<qint64>::max()},
       {"-9223372036854775808", std::nullopt},
   };
-  for (const auto& [text, want] : exact)
+  for (const auto& [text, want] : exact) {
     EXPECT_EQ(parseExactWholeNumber(QString::fromUtf8(text)), want) << text;
+    EXPECT_EQ(exactWholeNumberOf(Json(text)), want.value_or(0)) << text;
+  }
+  // A value reads through its text form: a whole JSON number as its digits, anything else 0.
+  for (const auto& [text, want] : std::initializer_list<std::pair<const char*, qint64>>{
+           {"57", 57}, {"-3", -3}, {"57.5", 0}, {"146.0", 0}, {"null", 0}, {"true", 0}, {"[1]", 0}})
+    EXPECT_EQ(exactWholeNumberOf(*json::parse(text)), want) << text;
   for (const char* yes : {"1", "\"1\"", "true", "\"true\""}) EXPECT_TRUE(truthy(*json::parse(yes))) << yes;
   for (const char* no : {"0", "2", "\"0\"", "false", "\"false\"", "\"TRUE\"", "null", "[]"})
     EXPECT_FALSE(truthy(*json::parse(no))) << no;

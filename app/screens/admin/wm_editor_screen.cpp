@@ -198,7 +198,7 @@ _WmEditorScreen::_WmEditorScreen(Json settingsReply, std::optional<Json> book)
   const Json& d = defaults();
   if (book_) {
     const Json& m = json::at(*book_, "mode");
-    _mode = m.is_null() ? QStringLiteral("auto") : asText(m);
+    _mode = asText(m, QStringLiteral("auto"));
     _pos = asText(json::at(*book_, "pos"));
     _style = asText(json::at(*book_, "style"));
   } else {
@@ -229,13 +229,13 @@ const Json& _WmEditorScreen::defaults() const {
 QString _WmEditorScreen::_effPos() const {
   if (!_pos.isEmpty()) return _pos;
   const Json& p = json::at(defaults(), "pos");
-  return p.is_null() ? CoverWatermarkApi::kFallbackPos : asText(p);
+  return asText(p, CoverWatermarkApi::kFallbackPos);
 }
 
 QString _WmEditorScreen::_effStyle() const {
   if (!_style.isEmpty()) return _style;
   const Json& s = json::at(defaults(), "style");
-  return s.is_null() ? CoverWatermarkApi::kFallbackStyle : asText(s);
+  return asText(s, CoverWatermarkApi::kFallbackStyle);
 }
 
 bool _WmEditorScreen::_willShow() const {

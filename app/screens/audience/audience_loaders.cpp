@@ -6,7 +6,7 @@
 namespace {
 QString audienceFailure(const ApiReply& r, const QString& fallback) {
   const Json& m = r["message"];
-  return m.is_null() ? fallback : asText(m);
+  return asText(m, fallback);
 }
 }  // namespace
 
@@ -57,10 +57,6 @@ WriterVerificationScreenState::WriterVerificationScreenState(Writers writers, QO
       writers_(std::move(writers)),
       pause_(new SearchPause(kSearchPauseMs, this, [this]() { _load(); })) {}
 
-qint64 WriterVerificationScreenState::countOf(const Json& v) {
-  return parseExactWholeNumber(textForm(v)).value_or(0);
-}
-
 QCoro::Task<> WriterVerificationScreenState::_load(bool quiet) {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   if (!quiet) {
@@ -74,8 +70,8 @@ QCoro::Task<> WriterVerificationScreenState::_load(bool quiet) {
   if (!r.success()) {
     error = audienceFailure(r, QStringLiteral("লোড করা যায়নি।"));
   } else {
-    total = countOf(r["total"]);
-    verified = countOf(r["verified"]);
+    total = exactWholeNumberOf(r["total"]);
+    verified = exactWholeNumberOf(r["verified"]);
     writers.clear();
     for (const Json& w : asList(r["writers"]))
       if (w.is_object()) writers << w;

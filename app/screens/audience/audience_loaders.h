@@ -91,8 +91,6 @@ class WriterVerificationScreenState : public QObject {
   // Each change of the search text restarts the pause; the load follows 400 ms after the last.
   void setSearchText(const QString& text);
   bool searchPending() const;
-  // The integer of a count's text form; 0 when it is not a whole number ("57.5").
-  static qint64 countOf(const Json& v);
 
  signals:
   void changed();

@@ -40,7 +40,6 @@ constexpr quint32 kBlue = 0xFF1E88E5;
 constexpr quint32 kPurple = 0xFF8E24AA;
 constexpr quint32 kGrey = 0xFF9E9E9E;
 
-qint64 wholeOf(const Json& v) { return parseExactWholeNumber(textForm(v)).value_or(0); }
 // A number only shown: its text in Bengali digits, 0 when missing.
 QString shownNumber(const Json& v) { return v.is_null() ? toBn(qint64(0)) : toBn(textForm(v)); }
 QList<Json> objectsOf(const Json& v) {
@@ -115,8 +114,8 @@ namespace story_readers {
 
 QString _typeLabel(const Json& story) {
   if (asText(json::at(story, "pricing_type")) != QStringLiteral("পেইড")) return QStringLiteral("ফ্রি");
-  const qint64 price = wholeOf(json::at(story, "book_price"));
-  if (wholeOf(json::at(story, "is_single_sale")) == 1 && price > 0)
+  const qint64 price = exactWholeNumberOf(json::at(story, "book_price"));
+  if (exactWholeNumberOf(json::at(story, "is_single_sale")) == 1 && price > 0)
     return QStringLiteral("একক বিক্রি ৳") + toBn(price);
   return QStringLiteral("পেইড (সাবস্ক্রিপশন)");
 }
@@ -244,7 +243,7 @@ void StoryReadersScreen::rebuild() {
 }
 
 QWidget* StoryReadersScreen::_storyTile(const Json& row) {
-  const qint64 id = wholeOf(json::at(row, "id"));
+  const qint64 id = exactWholeNumberOf(json::at(row, "id"));
   const QString title = asText(json::at(row, "story_title"));
   auto* tile = new StoryTile([this, id, title]() {
     if (Navigator* nav = Navigator::of(this)) nav->push(new StoryReadersDetailScreen(int(id), title));
@@ -397,8 +396,7 @@ QWidget* StoryReadersDetailScreen::_openerCard(const Json& e) {
   QList<std::pair<QString, QColor>> chips;
   if (isTrue(json::at(e, "is_owner"))) chips << std::pair{QStringLiteral("গল্পের লেখক"), argb(kBlue)};
   if (isTrue(json::at(e, "is_staff"))) chips << std::pair{QStringLiteral("অ্যাডমিন/স্টাফ"), argb(kPurple)};
-  const QString episode =
-      json::at(e, "episode_title").is_null() ? QStringLiteral("পর্ব") : asText(json::at(e, "episode_title"));
+  const QString episode = asText(json::at(e, "episode_title"), QStringLiteral("পর্ব"));
   return _personCard(
       asText(json::at(e, "name")), asText(json::at(e, "email")),
       {QStringLiteral("শেষ খোলা: ") + episode + QStringLiteral(" · ") + _whenR(json::at(e, "last_read_at"))},
@@ -407,7 +405,7 @@ QWidget* StoryReadersDetailScreen::_openerCard(const Json& e) {
 
 QWidget* StoryReadersDetailScreen::_engagerCard(const Json& e, bool flagged) {
   QStringList parts;
-  const qint64 comments = wholeOf(json::at(e, "comments"));
+  const qint64 comments = exactWholeNumberOf(json::at(e, "comments"));
   if (comments > 0)
     parts << QStringLiteral("মন্তব্য ") + toBn(comments) + QStringLiteral("টি (") +
                  _whenR(json::at(e, "comment_at")) + u')';
@@ -441,7 +439,7 @@ QWidget* StoryReadersDetailScreen::_content() {
   l->setSpacing(8);
 
   // Summary.
-  const qint64 unattributed = wholeOf(json::at(summary, "unattributed_views"));
+  const qint64 unattributed = exactWholeNumberOf(json::at(summary, "unattributed_views"));
   QLabel* third = colourLabel(QStringLiteral("  • নাম ধরা যায়নি: ") + toBn(unattributed),
                               fonts::textPx(12.5, unattributed > 0 ? 600 : 400),
                               unattributed > 0 ? argb(kOrange) : colors_.textMuted(), true);
@@ -450,10 +448,10 @@ QWidget* StoryReadersDetailScreen::_content() {
       colourLabel(asText(json::at(story, "title")), fonts::textPx(16, 700), colors_.gold(), true),
       colourLabel(asText(json::at(story, "author")) + QStringLiteral(" · ") + _typeLabel(story),
                   fonts::textPx(12.5, 400), colors_.textMuted(), true),
-      colourLabel(QStringLiteral("মোট ভিউ: ") + toBn(wholeOf(json::at(summary, "total_views"))),
+      colourLabel(QStringLiteral("মোট ভিউ: ") + toBn(exactWholeNumberOf(json::at(summary, "total_views"))),
                   fonts::textPx(13, 600), colors_.text(), true),
       colourLabel(QStringLiteral("  • নাম-ধরা (৫০%+ পড়া, লগে আছে): ") +
-                      toBn(wholeOf(json::at(summary, "logged_views"))),
+                      toBn(exactWholeNumberOf(json::at(summary, "logged_views"))),
                   fonts::textPx(12.5, 400), colors_.textMuted(), true),
       third};
   if (unattributed > 0) {
@@ -507,8 +505,8 @@ QWidget* StoryReadersDetailScreen::_content() {
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(2, 2, 2, 2);
     const Json& t = json::at(e, "episode_title");
-    rl->addWidget(new ElidedLine(t.is_null() ? QStringLiteral("পর্ব") : asText(t), fonts::textPx(12.5, 400),
-                                 colors_.text(), kAudienceLine),
+    rl->addWidget(new ElidedLine(asText(t, QStringLiteral("পর্ব")), fonts::textPx(12.5, 400), colors_.text(),
+                                 kAudienceLine),
                   1);
     rl->addWidget(colourLabel(QStringLiteral("ভিউ ") + shownNumber(json::at(e, "view_count")) +
                                   QStringLiteral(" · নাম-ধরা ") + shownNumber(json::at(e, "logged_views")),

@@ -76,7 +76,7 @@ QCoro::Task<> WriterCommentsTab::_load() {
     unreplied_ = asInt(r["unreplied_total"]);
   } else if (books_.isEmpty()) {
     const Json& m = r["message"];
-    error_ = m.is_null() ? kLoadFailed : asText(m);
+    error_ = asText(m, kLoadFailed);
   }
   build();
 }

@@ -30,7 +30,7 @@ using namespace plain_page;
 
 namespace {
 
-qint64 writerId(const Json& w) { return parseExactWholeNumber(textForm(json::at(w, "id"))).value_or(0); }
+qint64 writerId(const Json& w) { return exactWholeNumberOf(json::at(w, "id")); }
 bool writerVerified(const Json& w) { return isTruthy(json::at(w, "is_verified")); }
 
 // A filter chip: gold when chosen, muted otherwise.
@@ -244,11 +244,10 @@ QWidget* WriterVerificationScreen::writerCard(const Json& w) {
       asText(json::at(w, "name")), on, AuthorNameStyle{.size = 14, .color = colors_.text(), .weight = 700}));
   text->addWidget(new ElidedLine(asText(json::at(w, "email")), fonts::textPx(11.5, 400), colors_.textMuted(),
                                  kAudienceLine));
-  text->addWidget(
-      colourLabel(QStringLiteral("প্রকাশিত গল্প: ") +
-                      toBn(WriterVerificationScreenState::countOf(json::at(w, "approved_stories"))) +
-                      QStringLiteral("টি"),
-                  fonts::textPx(11, 400), colors_.textMuted()));
+  text->addWidget(colourLabel(QStringLiteral("প্রকাশিত গল্প: ") +
+                                  toBn(exactWholeNumberOf(json::at(w, "approved_stories"))) +
+                                  QStringLiteral("টি"),
+                              fonts::textPx(11, 400), colors_.textMuted()));
   l->addLayout(text, 1);
   if (state_->busyIds.contains(id)) {
     auto* arc = shortBusyArc(argb(VerifySwitch::kBlue), 20, 2);

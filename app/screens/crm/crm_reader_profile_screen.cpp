@@ -502,7 +502,7 @@ QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights
           QStringLiteral("timer"),
           QStringLiteral("প্রতি বৈঠকে গড়ে ") + crm_lux::lxDur(double(lxN(json::at(insights, "avg_session"))))),
       crm::_factChip(QStringLiteral("shield"),
-                     QStringLiteral("হারানোর ঝুঁকি: ") + (risk.is_null() ? QStringLiteral("—") : asText(risk))),
+                     QStringLiteral("হারানোর ঝুঁকি: ") + asText(risk, QStringLiteral("—"))),
       crm::_factChip(QStringLiteral("history"), crm::crmDaysSince(json::at(insights, "days_since")))};
   auto* panel = crm::crmSection(QStringLiteral("পাঠকের ছন্দ"),
                                 QStringLiteral("এনগেজমেন্ট স্কোর = সাম্প্রতিকতা ৪০% + নিয়মিততা ৩৫% + গভীরতা ২৫%"),
@@ -770,8 +770,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   right << mail;
   const Json& label = json::at(lxM(json::at(reply, "acquisition")), "label");
   right << crm::crmSmall(QStringLiteral("যোগ দিয়েছেন ") + bnLongDate(json::at(user, "joined")) +
-                         QStringLiteral(" · এসেছেন: ") +
-                         (label.is_null() ? QStringLiteral("—") : asText(label)));
+                         QStringLiteral(" · এসেছেন: ") + asText(label, QStringLiteral("—")));
   const Json& invited = json::at(referral, "invited_by");
   if (invited.is_object() && !invited.empty())
     right << crm::crmSmall(

@@ -51,8 +51,6 @@ QString slQuoted(const QString& text, bool guard) {
   return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QString slRaw(const Json& v) { return v.is_null() ? QString() : asText(v); }
-
 // A tinted square holding the group's icon.
 class SlIconTile : public PaintedWidget {
  public:
@@ -85,15 +83,15 @@ QString crmReadersCsv(const QList<Json>& readers) {
     QStringList tags;
     for (const Json& t : lxL(json::at(r, "tags"))) tags << asText(t);
     const qint64 minutes = std::llround(double(asInt(json::at(r, "secs28"))) / 60.0);
-    const QStringList cells{slRaw(json::at(r, "id")),
+    const QStringList cells{asText(json::at(r, "id")),
                             slQuoted(asText(json::at(r, "name")), true),
                             slQuoted(asText(json::at(r, "email")), true),
-                            slRaw(json::at(r, "joined")),
-                            slRaw(json::at(r, "last_read")),
-                            slRaw(json::at(r, "days28")),
+                            asText(json::at(r, "joined")),
+                            asText(json::at(r, "last_read")),
+                            asText(json::at(r, "days28")),
                             QString::number(minutes),
-                            slRaw(json::at(r, "bought")),
-                            slRaw(json::at(r, "cart_items")),
+                            asText(json::at(r, "bought")),
+                            asText(json::at(r, "cart_items")),
                             slQuoted(tags.join(QLatin1Char('|')), true),
                             isTrue(json::at(r, "no_contact")) ? QStringLiteral("yes") : QStringLiteral("no")};
     out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');

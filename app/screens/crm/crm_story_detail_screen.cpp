@@ -119,7 +119,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     auto* ring = new crm_lux::LuxRing(lxD(rate), 96, lux.green(), centre, 7);
     ring->setObjectName(QStringLiteral("crmStoryRing"));
     const Json& shownTitle = json::at(story, "story_title");
-    auto* title = new crm_lux::LuxGoldText(shownTitle.is_null() ? title_ : asText(shownTitle), 18);
+    auto* title = new crm_lux::LuxGoldText(asText(shownTitle, title_), 18);
     title->setObjectName(QStringLiteral("crmStoryTitle"));
     auto* line = crmSmall(asText(json::at(story, "author_name")) + QStringLiteral(" · ") +
                           asText(json::at(story, "story_type")) + QStringLiteral(" · ") +

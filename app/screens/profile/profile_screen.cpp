@@ -412,7 +412,7 @@ class EditNameSheet : public QWidget {
 QString ProfileScreen::roleText() {
   if (!sessionUser) return QStringLiteral("reader");
   const Json& role = json::at(sessionUser->data, "role");
-  return role.is_null() ? QStringLiteral("reader") : asText(role);
+  return asText(role, QStringLiteral("reader"));
 }
 
 QString ProfileScreen::_roleLabel(const QString& code) {

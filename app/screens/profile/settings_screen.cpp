@@ -667,7 +667,7 @@ QCoro::Task<> SettingsScreen::_sendEmailCode() {
   if (r.success()) {
     emailSent_ = true;
     const Json& to = r["sent_to"];
-    emailSentTo_ = to.is_null() ? *email : asText(to);
+    emailSentTo_ = asText(to, *email);
     emailWait_ = kWaitSeconds;
     emailCode_.clear();
   }

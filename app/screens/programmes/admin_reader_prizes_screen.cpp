@@ -33,9 +33,6 @@ namespace {
 
 const char* const kPrizeOrdinals[] = {"১ম", "২য়", "৩য়", "৪র্থ", "৫ম", "৬ষ্ঠ", "৭ম", "৮ম", "৯ম", "১০ম"};
 
-// A text of the settings: absent or null as the empty text, anything else as its text.
-QString prizesText(const Json& v) { return v.is_null() ? QString() : asText(v); }
-
 }  // namespace
 
 // ---- texts ----
@@ -513,8 +510,8 @@ QCoro::Task<> AdminReaderPrizesScreen::_load() {
   winners_ =
       int(std::clamp<qint64>(count.is_null() ? 3 : parseExactWholeNumber(asText(count)).value_or(3), 1, 10));
   const Json& heading = r["heading"];
-  heading_->setText(heading.is_null() ? QStringLiteral("এই মাসের পুরস্কার") : asText(heading));
-  note_->setPlainText(prizesText(r["note"]));
+  heading_->setText(asText(heading, QStringLiteral("এই মাসের পুরস্কার")));
+  note_->setPlainText(asText(r["note"]));
   for (int i = 0; i < kPlaces; ++i) {
     titles_[size_t(i)]->clear();
     details_[size_t(i)]->clear();
@@ -523,9 +520,9 @@ QCoro::Task<> AdminReaderPrizesScreen::_load() {
   for (const Json& p : asList(r["prizes"])) {
     const qint64 index = parseExactWholeNumber(asText(json::at(p, "rank_no"))).value_or(0) - 1;
     if (index < 0 || index >= kPlaces) continue;
-    titles_[size_t(index)]->setText(prizesText(json::at(p, "title")));
-    details_[size_t(index)]->setPlainText(prizesText(json::at(p, "details")));
-    images_[size_t(index)] = prizesText(json::at(p, "image_url"));
+    titles_[size_t(index)]->setText(asText(json::at(p, "title")));
+    details_[size_t(index)]->setPlainText(asText(json::at(p, "details")));
+    images_[size_t(index)] = asText(json::at(p, "image_url"));
   }
   filling_ = false;
   changed_ = false;

@@ -260,7 +260,7 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
   const Json& countJson = json::at(entry, "count");
   ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"));
   QLineEdit* count = countBox->lineEdit();
-  count->setText(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
+  count->setText(asText(countJson, QStringLiteral("1")));
   count->setObjectName(QStringLiteral("editCount"));
   count->setInputMethodHints(Qt::ImhDigitsOnly);
   l->addWidget(countBox);

@@ -19,7 +19,7 @@ QString ContestRecord::prize(int place) const {
 
 QString ContestRecord::maxStoriesText() const {
   const Json& v = json::at(data, "max_stories");
-  return v.is_null() ? QStringLiteral("10") : asText(v);
+  return asText(v, QStringLiteral("10"));
 }
 
 bool ContestRecord::allowLate() const {

@@ -125,7 +125,7 @@ QString timeLine(const QString& stamp, const QDateTime& nowBd) {
 // The purchase card's time line: when it was bought and how long ago.
 QString purchaseWhen(const Json& row, const QDateTime& nowBd) {
   const Json& bd = json::at(row, "created_bd");
-  return timeLine(bd.is_null() ? textOf(row, "created_at") : asText(bd), nowBd);
+  return timeLine(asText(bd, textOf(row, "created_at")), nowBd);
 }
 
 // The deleted card's last line: who deleted it and, with a stamp, when and how long ago.
@@ -134,7 +134,7 @@ QString deletedLine(const Json& row, const QDateTime& nowBd) {
   if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");
   QString line = QStringLiteral("🗑 মুছেছেন ") + by;
   const Json& bd = json::at(row, "deleted_bd");
-  const QString stamp = bd.is_null() ? textOf(row, "deleted_at") : asText(bd);
+  const QString stamp = asText(bd, textOf(row, "deleted_at"));
   if (stamp.size() >= 16)
     line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
             QStringLiteral(")");

@@ -19,7 +19,7 @@ StatusLook statusLook(const QString& status) {
 
 QString statusOf(const Json& row) {
   const Json& s = json::at(row, "status");
-  return s.is_null() ? kPending : asText(s);
+  return asText(s, kPending);
 }
 
 bool isNewRow(const Json& row) {
@@ -232,8 +232,6 @@ std::optional<std::pair<qsizetype, qsizetype>> highlightRange(const QString& txi
   return std::make_pair(at, std::min(query.size(), txid.size() - at));
 }
 
-QString priceText(const Json& v) {
-  return QStringLiteral("৳") + toBn(v.is_null() ? QStringLiteral("0") : asText(v));
-}
+QString priceText(const Json& v) { return QStringLiteral("৳") + toBn(asText(v, QStringLiteral("0"))); }
 
 }  // namespace purchase_check

@@ -106,7 +106,7 @@ void WriterPaymentsTabState::_apply(const ApiReply& r) {
   }
   error.reset();
   const Json& s = r["status"];
-  status = s.is_null() ? QStringLiteral("running") : asText(s);
+  status = asText(s, QStringLiteral("running"));
   mayEdit = isTrue(r["can_edit"]);
   methods.clear();
   const Json& ms = asMap(r["methods"]);

@@ -226,9 +226,9 @@ QCoro::Task<> StoryDetailScreen::_openBuyScreen() {
   const bool in = co_await _gate();
   if (!in || !guard.open()) co_return;
   const Json& cover = state_->at("cover_url");
-  const QVariant book = QVariant::fromValue(PurchaseStart{
-      state_->storyId, state_->text("story_title"), state_->_price(),
-      cover.is_null() ? state_->text("cover_thumb_url") : asText(cover), state_->text("author_name"), false});
+  const QVariant book = QVariant::fromValue(
+      PurchaseStart{state_->storyId, state_->text("story_title"), state_->_price(),
+                    asText(cover, state_->text("cover_thumb_url")), state_->text("author_name"), false});
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
   const QVariant result = co_await PageRoutes::push(nav, PageRoute::buyBook, book);

@@ -102,7 +102,7 @@ StoryStatusChip WriterStoryDetailScreen::headerStatus(const QList<Json>& episode
 StoryStatusChip WriterStoryDetailScreen::episodeStatus(const Json& episode, bool dark, bool* live) {
   const LuxColors c(dark);
   const Json& v = json::at(episode, "status");
-  const QString s = v.is_null() ? QStringLiteral("pending") : asText(v);
+  const QString s = asText(v, QStringLiteral("pending"));
   if (live) *live = s == QLatin1String("pending");
   if (s == QLatin1String("pending")) return {QStringLiteral("পর্যালোচনায়"), c.amber()};
   if (s == QLatin1String("needs_revision"))

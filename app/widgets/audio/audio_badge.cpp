@@ -12,9 +12,6 @@
 
 namespace {
 
-// The value's text form read as a whole number; anything else 0.
-qint64 badgeStoryIdOf(const Json& v) { return parseExactWholeNumber(textForm(v)).value_or(0); }
-
 const QString kEbookLabel = QStringLiteral("ই-বুক");
 const QString kAudioLabel = QStringLiteral("অডিও বুক");
 
@@ -104,7 +101,7 @@ void BookFormatBadges::paintEvent(QPaintEvent*) {
 }
 
 AudioBadge::AudioBadge(const Json& storyId, bool small, QWidget* parent)
-    : QWidget(parent), storyId_(badgeStoryIdOf(storyId)), small_(small) {
+    : QWidget(parent), storyId_(exactWholeNumberOf(storyId)), small_(small) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   badges_ = new BookFormatBadges(true, false, markSize(), this);
   rebuild();

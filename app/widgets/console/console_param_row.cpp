@@ -242,7 +242,7 @@ void ConsoleParamRow::build() {
       break;
     }
     case Control::text: {
-      const QString start = value_.is_null() ? QString() : asText(value_);
+      const QString start = asText(value_);
       control_w_ = look_.makeTextField(
           start, [this](const QString& t) { report(json::of(t)); }, &editor_);
       // As wide as the look asks, narrower in a row that has less room.

@@ -86,7 +86,7 @@ TEST(AudienceLoadersTest, VerificationCountsSearchPauseAndQuietReload) {
   EXPECT_EQ(st.writers.size(), 2);
   const std::pair<Json, qint64> counts[] = {{"57", 57},  {57, 57},     {57.5, 0},
                                             {"57.5", 0}, {nullptr, 0}, {"x", 0}};
-  for (const auto& [v, n] : counts) EXPECT_EQ(WriterVerificationScreenState::countOf(v), n) << v.dump();
+  for (const auto& [v, n] : counts) EXPECT_EQ(exactWholeNumberOf(v), n) << v.dump();
   // Five keystrokes within 400 ms of each other: one request, 400 ms after the last.
   const int before = int(s.calls.size());
   for (const char* t : {"র", "রা", "রাক", "রাকি", "রাকিব"}) {
