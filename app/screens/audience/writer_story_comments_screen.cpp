@@ -23,6 +23,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -329,15 +330,13 @@ QCoro::Task<> WriterStoryCommentsScreen::_delete(qint64 id, bool reply, QString 
   yes->setIcon(QIcon());
   yes->setFont(luxTextFont(13.5, 900));
   yes->setObjectName(QStringLiteral("yesButton"));
-  buttons->addWidget(no);
-  buttons->addWidget(yes);
-  lay->addLayout(buttons);
-  QObject::connect(no, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
-  // "Yes" answers with the trimmed reason (empty for a reply), "no" with false.
-  QObject::connect(yes, &QPushButton::clicked, card, [card, reason]() {
-    OverlayHost::close(card, reason ? reason->text().trimmed() : QString(QLatin1String("")));
-  });
-  const QVariant answer = co_await showAppDialog(this, card);
+  // "Yes" answers with the trimmed reason (empty for a reply), "no" with false. Named before the
+  // await: g++ 12 destroys a temporary made inside a co_await expression twice.
+  const std::function<QVariant()> yesAnswer = [reason]() {
+    return QVariant(reason ? reason->text().trimmed() : QString(QLatin1String("")));
+  };
+  const QVariant noAnswer(false);
+  const QVariant answer = co_await showWithButtons(this, card, lay, buttons, no, yes, yesAnswer, noAnswer);
   if (answer.typeId() != QMetaType::QString || !guard.open()) co_return;
   const QString why = answer.toString();
   state_->busyIds.insert(id);

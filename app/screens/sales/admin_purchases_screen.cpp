@@ -26,6 +26,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/kept_column.h"
 #include "core/ui/layouts.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -773,12 +774,10 @@ QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
   buttons->addStretch(1);
   QPushButton* no = dialogButton(QStringLiteral("না"), colors_.textMuted(), 600, "deleteNo");
   QPushButton* yes = dialogButton(QStringLiteral("হ্যাঁ, মুছুন"), colors_.pink(), 800, "deleteYes");
-  buttons->addWidget(no);
-  buttons->addWidget(yes);
-  l->addLayout(buttons);
-  connect(no, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
-  connect(yes, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
-  const QVariant answer = co_await showAppDialog(this, card);
+  // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
+  const std::function<QVariant()> yesAnswer = []() { return QVariant(true); };
+  const QVariant noAnswer(false);
+  const QVariant answer = co_await showWithButtons(this, card, l, buttons, no, yes, yesAnswer, noAnswer);
   if (!guard.alive() || answer.typeId() != QMetaType::Bool || !answer.toBool()) co_return;
   co_await _act(row, QStringLiteral("delete"));
 }
