@@ -1,6 +1,10 @@
 #include "email_list_card.h"
 
 #include <QByteArrayView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -9,9 +13,12 @@
 #include "core/files.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
+#include "core/ui/layouts.h"
 #include "core/ui/save_bytes.h"
 #include "services/api_reply.h"
 #include "services/email_only_files.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_back_row.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -145,4 +152,23 @@ QWidget* emailListCard(const LuxColors& colors, QWidget* content, const QString&
   auto* card = new LuxGlass(colors, content, o);
   card->setObjectName(name);
   return card;
+}
+
+void rebuildEmailPage(QWidget* page, const LuxColors& colors, const QString& title, double titleSize,
+                      QPointer<QScrollArea>& scroll, const std::function<void(QHBoxLayout*)>& addActions,
+                      const std::function<QWidget*()>& body) {
+  auto* lay = static_cast<QVBoxLayout*>(page->layout());
+  const int scrolled = scroll ? scroll->verticalScrollBar()->value() : 0;
+  clearLayout(lay);
+  scroll = nullptr;
+
+  QHBoxLayout* header = luxBackRow(colors, page);
+  QLabel* heading =
+      colourLabel(title, luxSerif(colors.text(), titleSize, {.weight = 800}).font(), colors.text());
+  heading->setObjectName(QStringLiteral("headerTitle"));
+  header->addWidget(heading, 1);
+  addActions(header);
+  lay->addLayout(header);
+  lay->addWidget(body(), 1);
+  if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
 }

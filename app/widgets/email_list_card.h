@@ -17,6 +17,8 @@
 
 struct ApiReply;
 class LuxColors;
+class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -41,14 +43,19 @@ Json emailExportRows(const Json& rows);
 // Nothing is said once `context` is gone.
 QCoro::Task<> saveEmailRows(QPointer<QWidget> context, Json rows, QString base, QString format,
                             QString emptyText, std::function<void(const QString&)> toast);
+// What a page says through its own toast(text), while it lives.
+template <typename Page>
+std::function<void(const QString&)> ownToastOf(QPointer<Page> page) {
+  return [page](const QString& text) {
+    if (page) page->toast(text);
+  };
+}
 // The same for a page that says it through its own toast(text), while it lives.
 template <typename Page>
 QCoro::Task<> saveEmailRowsOn(QPointer<Page> page, Json rows, QString base, QString format,
                               QString emptyText) {
   // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
-  const std::function<void(const QString&)> say = [page](const QString& text) {
-    if (page) page->toast(text);
-  };
+  const std::function<void(const QString&)> say = ownToastOf(page);
   const QPointer<QWidget> context(page.data());
   co_await saveEmailRows(context, std::move(rows), std::move(base), std::move(format), std::move(emptyText),
                          say);
@@ -56,6 +63,13 @@ QCoro::Task<> saveEmailRowsOn(QPointer<Page> page, Json rows, QString base, QStr
 // The `users` of a list's reply. A failed reply gives nothing and says the service's message, or
 // "তালিকা আনা যায়নি।" without one, through `toast`.
 std::optional<Json> emailListUsers(const ApiReply& reply, const std::function<void(const QString&)>& toast);
+
+// A rebuild of an e-mail list page's column: emptied, then its top row (back button, the serif
+// title at titleSize, what addActions puts after it) over what body() makes, which sets `scroll`
+// to its scroll area; that area comes back at the old one's offset.
+void rebuildEmailPage(QWidget* page, const LuxColors& colors, const QString& title, double titleSize,
+                      QPointer<QScrollArea>& scroll, const std::function<void(QHBoxLayout*)>& addActions,
+                      const std::function<QWidget*()>& body);
 
 // The buttons of one list's card: one per format in a wrapping row, then "copy all" on its own
 // line. The button of the running job (`busy` is "<list>|<format>" or "<list>|copy") shows a

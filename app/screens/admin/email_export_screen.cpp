@@ -120,10 +120,7 @@ QCoro::Task<std::optional<Json>> EmailExportScreen::_fetch(QString group) {
   const QString role = group == QLatin1String("staff") ? s_.role : QString();
   QPointer<EmailExportScreen> self(this);
   const ApiReply reply = co_await EmailExportApi::list(group, role);
-  const std::function<void(const QString&)> say = [self](const QString& text) {
-    if (self) self->toast(text);
-  };
-  co_return emailListUsers(reply, say);
+  co_return emailListUsers(reply, ownToastOf(self));
 }
 
 QString EmailExportScreen::_fileBase(const QString& group) const {
@@ -187,31 +184,22 @@ void EmailExportScreen::toast(const QString& text) {
 // ---- drawing ----
 
 void EmailExportScreen::rebuild() {
-  auto* lay = static_cast<QVBoxLayout*>(layout());
-  const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-  clearLayout(lay);
-  scroll_ = nullptr;
-
-  QHBoxLayout* header = luxBackRow(colors_, this);
-  QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text());
-  title->setObjectName(QStringLiteral("headerTitle"));
-  header->addWidget(title, 1);
-  LuxIconButtonOptions o;
-  o.tooltip = QStringLiteral("নতুন করে আনুন");
-  QPointer<EmailExportScreen> self(this);
-  std::function<void()> onRefresh;
-  if (!s_.loading)
-    onRefresh = [self]() {
-      if (self) self->_loadCounts();
-    };
-  auto* refresh = new LuxIconButton(colors_, QStringLiteral("refresh"), onRefresh, o);
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setEnabled(!s_.loading);
-  refresh_ = refresh;
-  header->addWidget(refresh);
-  lay->addLayout(header);
-  lay->addWidget(body(), 1);
-  if (scroll_) scroll_->verticalScrollBar()->setValue(scrolled);
+  const auto addRefresh = [this](QHBoxLayout* header) {
+    LuxIconButtonOptions o;
+    o.tooltip = QStringLiteral("নতুন করে আনুন");
+    QPointer<EmailExportScreen> self(this);
+    std::function<void()> onRefresh;
+    if (!s_.loading)
+      onRefresh = [self]() {
+        if (self) self->_loadCounts();
+      };
+    auto* refresh = new LuxIconButton(colors_, QStringLiteral("refresh"), onRefresh, o);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setEnabled(!s_.loading);
+    refresh_ = refresh;
+    header->addWidget(refresh);
+  };
+  rebuildEmailPage(this, colors_, kTitle, 20, scroll_, addRefresh, [this]() { return body(); });
 }
 
 QWidget* EmailExportScreen::body() {

@@ -317,10 +317,7 @@ QCoro::Task<std::optional<Json>> CrmSegmentsScreen::_fetch(QString key) {
   const qint64 days = s_._days;
   const QString month = s_._month;
   const ApiReply reply = co_await CrmSegmentsApi::list(key, days, month);
-  const std::function<void(const QString&)> say = [self](const QString& text) {
-    if (self) self->toast(text);
-  };
-  co_return emailListUsers(reply, say);
+  co_return emailListUsers(reply, ownToastOf(self));
 }
 
 QString CrmSegmentsScreen::_fileBase(const QString& key) const {
@@ -380,16 +377,8 @@ QCoro::Task<> CrmSegmentsScreen::_download(QString key, QString format) {
 // ---- drawing ----
 
 void CrmSegmentsScreen::rebuild() {
-  auto* lay = static_cast<QVBoxLayout*>(layout());
-  const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-  clearLayout(lay);
-  scroll_ = nullptr;
-
-  QHBoxLayout* header = luxBackRow(colors_, this);
-  QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text());
-  title->setObjectName(QStringLiteral("headerTitle"));
-  header->addWidget(title, 1);
-  if (crm::_isAdmin()) {
+  const auto addRefresh = [this](QHBoxLayout* header) {
+    if (!crm::_isAdmin()) return;
     LuxIconButtonOptions o;
     o.tooltip = QStringLiteral("নতুন করে আনুন");
     o.colour = colors_.accent();
@@ -403,10 +392,8 @@ void CrmSegmentsScreen::rebuild() {
     refresh->setObjectName(QStringLiteral("sgRefresh"));
     refresh->setEnabled(!s_._loading);
     header->addWidget(refresh);
-  }
-  lay->addLayout(header);
-  lay->addWidget(body(), 1);
-  if (scroll_) scroll_->verticalScrollBar()->setValue(scrolled);
+  };
+  rebuildEmailPage(this, colors_, kTitle, 19, scroll_, addRefresh, [this]() { return body(); });
 }
 
 QWidget* CrmSegmentsScreen::_chip(const QString& label, bool selected, std::function<void()> onTap,

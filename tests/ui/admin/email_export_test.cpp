@@ -7,7 +7,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
@@ -178,6 +181,33 @@ TEST_F(EmailExportTest, CountsAsNumbersTextAndFractionsAndDisabledCards) {
   testsupport::run(page->_loadCounts());
   EXPECT_EQ(page->_count(QStringLiteral("staff")), 0);
   EXPECT_EQ(page->_count(QStringLiteral("writers")), 0);  // absent
+}
+
+TEST_F(EmailExportTest, ARoleChipRebuildsUnderTheSameTitleRowAtTheSameScrollPlace) {
+  fake.on(QStringLiteral("export_emails.php"), FakeResponse::json(kCounts));
+  app->resize(700, 480);
+  EmailExportScreen* page = open();
+  auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("exportScroll"));
+  ASSERT_TRUE(scroll);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&]() { return scroll->verticalScrollBar()->maximum() > 120; }, 1, 8000, 0));
+  scroll->verticalScrollBar()->setValue(120);
+  auto* chip = page->findChild<LuxChip*>(QStringLiteral("exportRole_moderator"));
+  ASSERT_TRUE(chip);
+  QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+  auto* again = page->findChild<QScrollArea*>(QStringLiteral("exportScroll"));
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, scroll);  // the body was made anew
+  EXPECT_EQ(again->verticalScrollBar()->value(), 120);
+  testsupport::settle();
+  EXPECT_EQ(again->verticalScrollBar()->value(), 120);
+  const auto titles = page->findChildren<QLabel*>(QStringLiteral("headerTitle"));
+  ASSERT_EQ(titles.size(), 1);
+  EXPECT_EQ(titles[0]->text(), EmailExportScreen::kTitle);
+  auto* refresh = page->findChild<QWidget*>(QStringLiteral("refreshButton"));
+  ASSERT_TRUE(refresh);
+  EXPECT_TRUE(refresh->isEnabled());
+  EXPECT_LT(titles[0]->mapTo(page, QPoint()).x(), refresh->mapTo(page, QPoint()).x());
 }
 
 TEST_F(EmailExportTest, ARefusalIsTheErrorViewAndRetryLoadsAgain) {
