@@ -176,11 +176,8 @@ void _NotifyComposeTab::build() {
     QBoxLayout* chipLay = nullptr;
     QWidget* chipBox = layoutBox(&chipLay, false, 0);
     // The chips wrap in two rows on a narrow window.
-    auto* chipGrid = new QWidget;
-    chipGrid->setAttribute(Qt::WA_TranslucentBackground);
-    auto* grid = new QVBoxLayout(chipGrid);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    QBoxLayout* grid = nullptr;
+    auto* chipGrid = layoutBox(&grid, true, 0);
     QHBoxLayout* line = nullptr;
     int inLine = 0;
     for (const NotifyEmojiChoice& c : emojiChoices()) {

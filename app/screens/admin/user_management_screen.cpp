@@ -180,11 +180,8 @@ QWidget* UserManagementScreen::header(const LuxColors& c) {
 void UserManagementScreen::build() {
   const LuxColors c = LuxColors::current();
   if (pager_) current_ = pager_->currentIndex();
-  auto* column = new QWidget;
-  column->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* column = layoutBox(&col, true, 0);
   col->addWidget(header(c));
 
   QPointer<UserManagementScreen> self(this);

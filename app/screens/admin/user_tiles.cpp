@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -669,11 +670,8 @@ QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function
                        Entrances* shown) {
   const auto present = users::presentRoles(all);
   const qint64 total = all.size();
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(body);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(14);
+  QBoxLayout* col = nullptr;
+  auto* body = layoutBox(&col, true, 14);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(new UserRoundBadge(46, [c](QPainter& p, const QRectF& r) {
@@ -724,11 +722,8 @@ QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function
 }
 
 QWidget* userRoleHero(const LuxColors& c, const users::RoleInfo& role, int count) {
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(body);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(14);
+  QBoxLayout* row = nullptr;
+  auto* body = layoutBox(&row, false, 14);
   const QColor tint = role.colour;
   const QString emoji = role.emoji;
   row->addWidget(new UserRoundBadge(52, [tint, emoji](QPainter& p, const QRectF& r) {

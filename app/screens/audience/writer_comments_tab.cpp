@@ -154,11 +154,8 @@ QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(18, 18, 18, 18);
   row->setSpacing(16);
-  auto* inside = new QWidget;
-  inside->setAttribute(Qt::WA_TranslucentBackground);
-  auto* il = new QVBoxLayout(inside);
-  il->setContentsMargins(0, 0, 0, 0);
-  il->setSpacing(0);
+  QBoxLayout* il = nullptr;
+  auto* inside = layoutBox(&il, true, 0);
   auto* pctLabel = luxLabel(pct ? luxBn(*pct) + QStringLiteral("%") : QStringLiteral("—"), 17, 800,
                             QColor(Qt::white), {.name = "answeredPercent"});
   pctLabel->setAlignment(Qt::AlignCenter);
@@ -189,11 +186,8 @@ QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
 QWidget* WriterCommentsTab::_bookRow(const LuxColors& c, const Json& book) {
   const qint64 total = asInt(json::at(book, "total"));
   const qint64 unreplied = asInt(json::at(book, "unreplied"));
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* inner = layoutBox(&row, false, 12);
   LuxCoverOptions co;
   co.width = 44;
   co.height = 64;

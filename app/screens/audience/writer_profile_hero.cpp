@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/ui/box_paint.h"
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "screens/audience/writer_profile_parts.h"
@@ -117,11 +118,8 @@ class ProfileBioButton : public LuxInk {
 
 QWidget* profileFigure(const LuxColors& c, const QString& value, const QString& label,
                        const QColor& valueColour, bool star, const char* name) {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(inner);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(2);
+  QBoxLayout* l = nullptr;
+  auto* inner = layoutBox(&l, true, 2);
   auto* row = new QHBoxLayout;
   row->setSpacing(3);
   row->addStretch(1);
@@ -251,11 +249,8 @@ QWidget* HeroParts::bioButton(const LuxColors& c) {
 }
 
 QWidget* HeroParts::spotlight(const LuxColors& c, const Json& review) {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(inner);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(8);
+  QBoxLayout* col = nullptr;
+  auto* inner = layoutBox(&col, true, 8);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
   head->addWidget(luxLabel(QStringLiteral("“"), 34, 800, c.accent()), 0, Qt::AlignTop);

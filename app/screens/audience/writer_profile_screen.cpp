@@ -337,11 +337,8 @@ void WriterProfileScreen::build() {
   tabsSlot_ = nullptr;
   tabsHeader_ = nullptr;
   bodyBox_ = nullptr;
-  auto* stage = new QWidget;
-  stage->setAttribute(Qt::WA_TranslucentBackground);
-  auto* sl = new QVBoxLayout(stage);
-  sl->setContentsMargins(0, 0, 0, 0);
-  sl->setSpacing(0);
+  QBoxLayout* sl = nullptr;
+  auto* stage = layoutBox(&sl, true, 0);
   if (_loading) {
     auto* spin = shortBusyArc(c.accent(), 36, 2.4);
     spin->setObjectName(QStringLiteral("loadingSpinner"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -94,11 +95,8 @@ QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyI
   const qint64 id = asInt(json::at(comment, "id"));
   const bool busy = busyIds.contains(id);
 
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(inner);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* inner = layoutBox(&l, true, 10);
 
   // Head row.
   auto* head = new QHBoxLayout;

@@ -62,11 +62,8 @@ void EbookTextScreen::buildUi() {
   col->addLayout(bar);
 
   QScrollArea* scroll = abstudio::_formScroll(c_);
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* v = new QVBoxLayout(body);
-  v->setContentsMargins(16, 6, 16, 24);
-  v->setSpacing(12);
+  QBoxLayout* v = nullptr;
+  auto* body = layoutBox(&v, true, 12, QMargins(16, 6, 16, 24));
   title_ = abstudio::_input(c_, QStringLiteral("শিরোনাম (না দিলে বইয়ের নামই)"));
   title_->setObjectName(QStringLiteral("ebookTitle"));
   title_->setText(titleText_);

@@ -145,11 +145,8 @@ CrmScreen::CrmScreen(QWidget* parent) : Page(parent) {
       {QStringLiteral("কার্ট ও বিক্রি"), QStringLiteral("shopping_bag")},
   };
   for (int i = 0; i < kTabCount; ++i) {
-    auto* slot = new QWidget;
-    slot->setAttribute(Qt::WA_TranslucentBackground);
-    auto* lay = new QVBoxLayout(slot);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
+    QBoxLayout* lay = nullptr;
+    auto* slot = layoutBox(&lay, true, 0);
     slots_ << slot;
   }
   QList<QWidget*> actionWidgets;
@@ -205,11 +202,8 @@ QWidget* CrmScreen::_rangeBar() {
   auto* col = new QVBoxLayout(bar);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(4);
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  QBoxLayout* row = nullptr;
+  auto* strip = layoutBox(&row, false, 0);
   for (const QString& key : presetKeys()) {
     auto* chip =
         new crm_lux::LuxChip(presetLabel(key), s_._preset == key, [this, key]() { _applyPreset(key); });
@@ -357,11 +351,8 @@ QCoro::Task<> CrmScreen::_exportPdf() {
 
 QWidget* CrmScreen::_stateWrap(const Lux& lux, const std::function<QWidget*()>& content) {
   if (s_._data.empty() && (s_._loading || s_._error)) {
-    auto* box = new QWidget;
-    box->setAttribute(Qt::WA_TranslucentBackground);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(12);
+    QBoxLayout* col = nullptr;
+    auto* box = layoutBox(&col, true, 12, QMargins(24, 24, 24, 24));
     if (s_._loading) {
       box->setObjectName(QStringLiteral("crmReportLoading"));
       col->addWidget(new crm_lux::LuxPulse(lux.gold(), 12), 0, Qt::AlignHCenter);

@@ -80,11 +80,8 @@ void MailGalleryScreen::build() {
     layout()->removeWidget(root_);
     retireWidget(root_);
   }
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(body);
-  col->setContentsMargins(16, 12, 16, 24);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* body = layoutBox(&col, true, 0, QMargins(16, 12, 16, 24));
 
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
@@ -95,11 +92,8 @@ void MailGalleryScreen::build() {
   col->addLayout(top);
   col->addStretch(1);
 
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* il = new QVBoxLayout(inner);
-  il->setContentsMargins(0, 0, 0, 0);
-  il->setSpacing(14);
+  QBoxLayout* il = nullptr;
+  auto* inner = layoutBox(&il, true, 14);
   il->addWidget(new GalleryMailTile(c), 0, Qt::AlignHCenter);
   status_ = colourLabel(QString(), luxTextFont(15, 700), c.text(), true);
   status_->setObjectName(QStringLiteral("galleryStatus"));

@@ -300,11 +300,8 @@ void MailLogBody::build() {
   auto* box = new QVBoxLayout(stateBox_);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
-  auto* rows = new QWidget;
-  rows->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(rows);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
+  QBoxLayout* col = nullptr;
+  auto* rows = layoutBox(&col, true, 0);
   rowsBox_ = rows;
   auto* column = new KeptColumn(nullptr);
   column->setObjectName(QStringLiteral("mailLogRows"));

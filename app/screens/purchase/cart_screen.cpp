@@ -168,11 +168,8 @@ void CartScreen::build() {
       hl->addWidget(new LuxRise(_itemCard(items[i], i), i));
       list->addWidget(purchase::column(holder));
     }
-    auto* hint = new QWidget;
-    hint->setAttribute(Qt::WA_TranslucentBackground);
-    auto* hr = new QHBoxLayout(hint);
-    hr->setContentsMargins(20, 6, 20, 4);
-    hr->setSpacing(6);
+    QBoxLayout* hr = nullptr;
+    auto* hint = layoutBox(&hr, false, 6, QMargins(20, 6, 20, 4));
     hr->addStretch(1);
     hr->addWidget(new Icon(QStringLiteral("swipe_left"), 16, colors_.textMuted()));
     hr->addWidget(
@@ -206,11 +203,8 @@ QWidget* CartScreen::_itemCard(const Json& item, int index) {
   Q_UNUSED(index);
   const qint64 id = CartService::_id(json::at(item, "id"));
   shown_ << id;
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* content = layoutBox(&row, false, 12);
   LuxCoverOptions co;
   co.width = 58;
   co.height = 84;
@@ -261,11 +255,8 @@ QWidget* CartScreen::_itemCard(const Json& item, int index) {
 }
 
 QWidget* CartScreen::_summaryCard() {
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QBoxLayout* col = nullptr;
+  auto* content = layoutBox(&col, true, 10);
   const QList<std::tuple<QString, QString, QString>> rows = {
       {QStringLiteral("menu_book"), QStringLiteral("বইয়ের সংখ্যা"),
        luxBn(CartService::count()) + QStringLiteral("টি")},

@@ -35,11 +35,8 @@ PaymentParts buildPaymentPage(QWidget* page, const LuxColors& colors, const Paym
   list->setObjectName(QStringLiteral("paymentList"));
   parts.hero = new LuxPayHero(colors, texts.covers, texts.amount, texts.heroTitle, texts.heroSubtitle);
 
-  auto* tiles = new QWidget;
-  tiles->setAttribute(Qt::WA_TranslucentBackground);
-  auto* tr = new QHBoxLayout(tiles);
-  tr->setContentsMargins(0, 0, 0, 0);
-  tr->setSpacing(8);
+  QBoxLayout* tr = nullptr;
+  auto* tiles = layoutBox(&tr, false, 8);
   parts.bkash = new LuxMethodTile(colors, kBkashLabel, texts.bkashNote, luxpay::kBkash, showsBkash, true,
                                   [onMethod]() { onMethod(kBkash); });
   parts.bkash->setObjectName(QStringLiteral("bkashTile"));
@@ -54,11 +51,8 @@ PaymentParts buildPaymentPage(QWidget* page, const LuxColors& colors, const Paym
                                   showsBkash ? luxpay::kBkash : luxpay::kNagad);
   auto* sendStep = new LuxPayStep(colors, 2, texts.sendStep, QString(), parts.number, false);
 
-  auto* txidBox = new QWidget;
-  txidBox->setAttribute(Qt::WA_TranslucentBackground);
-  auto* tb = new QVBoxLayout(txidBox);
-  tb->setContentsMargins(0, 0, 0, 0);
-  tb->setSpacing(10);
+  QBoxLayout* tb = nullptr;
+  auto* txidBox = layoutBox(&tb, true, 10);
   txid->show();
   auto* field = new LuxTxidField(colors, txid, [onTxidEdited](const QString&) {
     if (onTxidEdited) onTxidEdited();

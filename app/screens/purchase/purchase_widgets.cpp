@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/anim_driver.h"
@@ -19,11 +20,8 @@ namespace purchase {
 
 QWidget* topBar(const LuxColors& colors, const QString& title, std::function<void()> onBack,
                 QWidget* trailing) {
-  auto* bar = new QWidget;
-  bar->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 10, 16, 8);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* bar = layoutBox(&row, false, 12, QMargins(16, 10, 16, 8));
   LuxIconButtonOptions o;
   o.tooltip = QStringLiteral("ফিরে যান");
   o.size = 42;
@@ -38,11 +36,8 @@ QWidget* topBar(const LuxColors& colors, const QString& title, std::function<voi
 }
 
 QWidget* safePaymentMark(const LuxColors& colors) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  QBoxLayout* row = nullptr;
+  auto* w = layoutBox(&row, false, 4);
   row->addWidget(new Icon(QStringLiteral("lock"), 16, colors.green()));
   row->addWidget(colourLabel(QStringLiteral("নিরাপদ পেমেন্ট"), luxTextFont(12, 700), colors.green()));
   return w;

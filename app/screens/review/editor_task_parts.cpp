@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/icon.h"
@@ -81,11 +82,8 @@ QWidget* editorBadge(const RvColors& c) {
 
 QWidget* editorTaskCard(const RvColors& c, const Json& task, const QString& heading, bool lockedByOther,
                         std::function<void()> onTap) {
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(body);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(14);
+  QBoxLayout* row = nullptr;
+  auto* body = layoutBox(&row, false, 14);
   // The thin teal bar along the card's left edge.
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("tealBar"));

@@ -71,11 +71,8 @@ QWidget* stripDivider(const RvColors& c) {
 }  // namespace
 
 QWidget* rvStatStrip(const RvColors& colors, const QList<RvStatItem>& items) {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(8, 12, 8, 12);
-  l->setSpacing(0);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 0, QMargins(8, 12, 8, 12));
   for (int i = 0; i < items.size(); ++i) {
     if (i > 0) l->addWidget(stripDivider(colors), 0, Qt::AlignVCenter);
     auto* cell = new QWidget;
@@ -219,11 +216,8 @@ void ReviewListScreen::refreshCount() {
 }
 
 QWidget* ReviewListScreen::revisionTimerCard() {
-  auto* body = new QWidget;
-  body->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(body);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  QBoxLayout* row = nullptr;
+  auto* body = layoutBox(&row, false, 12);
   row->addWidget(colourLabel(QStringLiteral("⏱️"), luxTextFont(22), colors_.text()), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

@@ -407,11 +407,8 @@ void RevisionMailLogView::rebuild() {
   lay_->addSpacing(12);
 
   // The chips in one row that scrolls sideways.
-  auto* chipRow = new QWidget;
-  chipRow->setAttribute(Qt::WA_TranslucentBackground);
-  auto* cl = new QHBoxLayout(chipRow);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->setSpacing(8);
+  QBoxLayout* cl = nullptr;
+  auto* chipRow = layoutBox(&cl, false, 8);
   cl->addWidget(_chip(QStringLiteral("all"), QStringLiteral("সব"), rows_.size()));
   cl->addWidget(_chip(QStringLiteral("sent"), QStringLiteral("✓ গেছে"), asInt(json::at(summary_, "sent"))));
   cl->addWidget(
@@ -572,11 +569,8 @@ QWidget* RevisionMailLogView::_statusPill(const Json& row) {
 }
 
 QWidget* RevisionMailLogView::_row(const Json& row) {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* h = new QHBoxLayout(inner);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(12);
+  QBoxLayout* h = nullptr;
+  auto* inner = layoutBox(&h, false, 12);
   const bool test = revision_mail::isTest(row);
   const bool three = mlText(row, "kind") == QLatin1String("mail3");
   auto* badge = test    ? new MlBadge(QStringLiteral("🧪"), rvhue::teal, 40, 12, 16)

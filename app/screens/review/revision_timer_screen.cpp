@@ -149,11 +149,8 @@ QPushButton* timerTextButton(const QString& text, const QColor& ink, bool bold) 
 
 // One line of the date box: the emoji, the label in a muted weight and the value in bold.
 QWidget* timerLine(const RvColors& c, const QString& emoji, const QString& label, const QString& value) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 2, 0, 2);
-  l->setSpacing(6);
+  QBoxLayout* l = nullptr;
+  auto* w = layoutBox(&l, false, 6, QMargins(0, 2, 0, 2));
   auto* e = colourLabel(emoji, luxTextFont(13), c.text());
   e->setFixedWidth(22);
   l->addWidget(e, 0, Qt::AlignTop);
@@ -620,11 +617,8 @@ QWidget* RevisionTimerScreen::summary() {
 }
 
 QWidget* RevisionTimerScreen::chips() {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 8);
   struct Chip {
     const char* key;
     const char* label;

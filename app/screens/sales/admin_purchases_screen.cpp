@@ -63,11 +63,8 @@ QWidget* inset(QWidget* w, int top = 6, int bottom = 6) { return luxInset(w, 16,
 
 // The card of an empty list: the emoji over the serif text.
 QWidget* emptyCard(const LuxColors& c, const QString& emoji, const QString& text) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  QBoxLayout* l = nullptr;
+  auto* box = layoutBox(&l, true, 8);
   QLabel* e = colourLabel(emoji, luxTextFont(34), c.text());
   e->setObjectName(QStringLiteral("emptyEmoji"));
   e->setAlignment(Qt::AlignCenter);
@@ -258,11 +255,8 @@ void AdminPurchasesScreen::rebuild() {
   tl->setContentsMargins(16, 8, 16, 4);
   tl->setSpacing(10);
   top_ = topBox;
-  auto* head = new QWidget;
-  head->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QVBoxLayout(head);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->setSpacing(10);
+  QBoxLayout* hl = nullptr;
+  auto* head = layoutBox(&hl, true, 10);
   head_ = head;
   tl->addWidget(head);
   hero_ = nullptr;

@@ -149,11 +149,8 @@ QWidget* AudioSalesPanel::_pill(const QString& label, const QColor& colour) {
 void AudioSalesPanel::build() {
   clearLayout(body_);
   // Totals.
-  auto* head = new QWidget;
-  head->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QVBoxLayout(head);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->setSpacing(6);
+  QBoxLayout* hl = nullptr;
+  auto* head = layoutBox(&hl, true, 6);
   auto* title = new QHBoxLayout;
   title->setSpacing(8);
   title->addWidget(new Icon(QStringLiteral("headphones"), 22, c_.accentText()));
@@ -233,11 +230,8 @@ void AudioSalesPanel::build() {
 QWidget* AudioSalesPanel::saleCard(const Json& sale) {
   const qint64 id = wholeOf(json::at(sale, "id"));
   const QString status = asText(json::at(sale, "status"));
-  auto* in = new QWidget;
-  in->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(in);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(4);
+  QBoxLayout* col = nullptr;
+  auto* in = layoutBox(&col, true, 4);
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
   top->addWidget(new Icon(QStringLiteral("headphones"), 18, c_.accentText()));

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "screens/sales/staff_pay_parts.h"
 #include "core/bn_text.h"
@@ -568,11 +569,8 @@ void _retime(QWidget* card, const Json& row, const QDateTime& nowBd) {
 
 QWidget* _filters(const LuxColors& c, const QString& selected, const Json& stats, qsizetype purchaseCount,
                   std::function<void(const QString& key)> onPick) {
-  auto* row = new QWidget;
-  row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(7);
+  QBoxLayout* l = nullptr;
+  auto* row = layoutBox(&l, false, 7);
   for (const FilterDef& f : filters()) {
     const QString key = f.key;
     l->addWidget(new FilterChip(c, key, f.label, filterCount(key, stats, purchaseCount), key == selected,

@@ -39,11 +39,8 @@
 
 namespace {
 QWidget* infoHost() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
+  QBoxLayout* l = nullptr;
+  auto* w = layoutBox(&l, true, 10);
   return w;
 }
 
@@ -172,11 +169,8 @@ void WriterStoryInfoScreen::build() {
 }
 
 QWidget* WriterStoryInfoScreen::coverCard() {
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(14);
+  QBoxLayout* row = nullptr;
+  auto* inner = layoutBox(&row, false, 14);
   const QString url = asText(json::at(story, "cover_url"));
   const LuxColors c = colors_;
   const bool hasCover = !url.trimmed().isEmpty();
