@@ -248,6 +248,24 @@ void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
   p.restore();
 }
 
+namespace {
+// The raster picture `p` paints on, where an opaque copy may be written into its pixels: no clip of the
+// painter's own, source-over at full opacity, and pixels no other picture shares. Null otherwise.
+QImage* writableSurface(QPainter& p) {
+  QPaintEngine* engine = p.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster || p.hasClipping() || p.opacity() < 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  const bool fourBytes =
+      f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32;
+  return fourBytes && image->isDetached() ? image : nullptr;
+}
+}  // namespace
+
 void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const QRect& area) {
   if (small.isNull() || target.isEmpty()) return;
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -265,14 +283,41 @@ void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const 
   std::vector<int> column(size_t(todo.width()));
   for (int x = 0; x < todo.width(); ++x)
     column[size_t(x)] = std::min(sw - 1, int(qint64(todo.left() + x) * sw / w));
+  const QPointF origin = p.deviceTransform().map(QPointF(target.topLeft()));
+  const auto sourceRow = [&](int y) { return std::min(sh - 1, int(qint64(y) * sh / h)); };
+  // An opaque picture onto a raster surface goes into its pixels: each row is written once, widened
+  // or copied from the row above, where a band would be built and then copied (a window's first
+  // frame pays for every pass over its pixels).
+  if (QImage* surface = src.format() == QImage::Format_RGB32 ? writableSurface(p) : nullptr) {
+    const QPoint at(int(std::round(origin.x())), int(std::round(origin.y())));
+    QRegion region = QRegion(todo.translated(at)) & surface->rect();
+    if (const QRegion clip = p.paintEngine()->systemClip(); !clip.isEmpty()) region &= clip;
+    uchar* const pixels = surface->bits();
+    const qsizetype stride = surface->bytesPerLine();
+    for (const QRect& r : region) {
+      const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+      int widened = -1;  // the source row the row above was widened from
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(pixels + y * stride) + r.left();
+        const int from = sourceRow(y - at.y());
+        if (from == widened) {
+          std::memcpy(out, reinterpret_cast<const uchar*>(out) - stride, bytes);
+          continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(from));
+        const int* col = column.data() + (r.left() - at.x() - todo.left());
+        for (int x = 0; x < r.width(); ++x) out[x] = in[col[x]];
+        widened = from;
+      }
+    }
+    return;
+  }
   QImage band(todo.width(), std::min(todo.height(), h / sh + 2), src.format());
   if (band.isNull()) return;
-  const QPointF origin = p.deviceTransform().map(QPointF(target.topLeft()));
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   // A unit is a device pixel from here on (see drawDeviceImage).
   p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
-  const auto sourceRow = [&](int y) { return std::min(sh - 1, int(qint64(y) * sh / h)); };
   for (int y = todo.top(); y <= todo.bottom();) {
     const int from = sourceRow(y);
     int end = y + 1;

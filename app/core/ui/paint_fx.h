@@ -173,7 +173,8 @@ void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
 // smoothing, and only over `area` when it is given (a paint event's rectangle). For a picture of
 // soft gradients made at a fraction of the size: each of its rows is widened once and repeated down
 // its band, and the band is copied as it is, a fraction of the cost of a smoothed enlargement (and
-// no work for the raster engine's worker threads).
+// no work for the raster engine's worker threads). An opaque `small` (RGB32) on a raster surface
+// without a clip of the painter's own is written straight into the surface's pixels.
 void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const QRect& area = QRect());
 
 // Paints `paint` (in the painter's current coordinates) clipped to horizontal bands of `box`, each

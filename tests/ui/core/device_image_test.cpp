@@ -178,6 +178,111 @@ TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
   }
 }
 
+// Where each device pixel of a `device`-sized target comes from in `small`, enlarged without smoothing.
+QRgb enlargedPixel(const QImage& small, QSize device, QPoint inTarget) {
+  return small.pixel(std::min(small.width() - 1, inTarget.x() * small.width() / device.width()),
+                     std::min(small.height() - 1, inTarget.y() * small.height() / device.height()));
+}
+
+TEST(PaintEnlargedTest, EveryWayOntoASurfaceLeavesThePixelsOfThePlainEnlargement) {
+  // Opaque pixels, each told apart by its colour, as a gradient picture made at a fraction of the size.
+  QImage small(16, 9, QImage::Format_RGB32);
+  for (int y = 0; y < small.height(); ++y)
+    for (int x = 0; x < small.width(); ++x) small.setPixel(x, y, qRgb(15 * x, 25 * y, 200 - 10 * x));
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    QPointF shift;
+    QRect area;      // the part asked for (all of it when null)
+    QRegion region;  // what a render of the window paints (all of it when empty)
+  };
+  for (const Case& c : {
+           Case{"straight", QImage::Format_RGB32, {}, {}, {}},
+           Case{
+               "moved, a part asked", QImage::Format_ARGB32_Premultiplied, {10.6, 5.2}, {30, 20, 61, 47}, {}},
+           Case{"a render of two pieces",
+                QImage::Format_ARGB32_Premultiplied,
+                {3, 2},
+                {},
+                QRegion(12, 8, 40, 30) | QRegion(90, 50, 70, 60)},
+       }) {
+    SCOPED_TRACE(c.name);
+    class Painted : public QWidget {
+     public:
+      const QImage* small = nullptr;
+      QPointF shift;
+      QRect area;
+      bool bands = false;  // a clip of the painter's own, which takes the banded copy
+      QPoint device;
+
+     protected:
+      void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.translate(shift);
+        if (bands) p.setClipRect(QRect(-50, -50, 400, 400));
+        const QPointF d = p.deviceTransform().map(QPointF(0, 0));
+        device = QPoint(int(std::round(d.x())), int(std::round(d.y())));
+        paintEnlarged(p, QRect(0, 0, 150, 90), *small, area);
+      }
+    };
+    const auto shot = [&](bool bands, QPoint* device) {
+      QWidget window;
+      window.resize(200, 130);
+      auto* w = new Painted;
+      w->small = &small;
+      w->shift = c.shift;
+      w->area = c.area;
+      w->bands = bands;
+      w->setParent(&window);
+      w->setGeometry(13, 17, 180, 110);
+      QImage img(window.size(), c.format);
+      img.fill(Qt::white);
+      window.render(&img, QPoint(), c.region, QWidget::DrawChildren);
+      *device = w->device;
+      return img;
+    };
+    QPoint at, atBanded;
+    const QImage straight = shot(false, &at), banded = shot(true, &atBanded);
+    ASSERT_EQ(at, atBanded);
+    // Straight into the pixels, the render's clip is kept as the banded copy keeps it.
+    EXPECT_EQ(testsupport::pixelsApart(straight, banded, 0), 0);
+    QImage white(straight.size(), c.format);
+    white.fill(Qt::white);
+    EXPECT_GT(testsupport::pixelsApart(straight, white, 0), 1000) << "drew next to nothing";
+    if (!c.region.isEmpty()) continue;
+    // Both are the plain enlargement where asked, and white everywhere else.
+    QRegion painted = QRegion(QRect(at, QSize(150, 90))) & QRect(13, 17, 180, 110);
+    if (!c.area.isNull()) painted &= c.area.translated(at);
+    int wrong = 0, spilt = 0;
+    for (int y = 0; y < straight.height(); ++y)
+      for (int x = 0; x < straight.width(); ++x) {
+        const QRgb got = straight.pixel(x, y) | 0xff000000;
+        if (painted.contains(QPoint(x, y)))
+          wrong += got != enlargedPixel(small, QSize(150, 90), QPoint(x, y) - at);
+        else
+          spilt += got != qRgb(255, 255, 255);
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(spilt, 0);
+  }
+  // At pixel ratio 2 each of the 300 by 180 device pixels is its own, straight onto a picture.
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::white);
+  {
+    QPainter p(&picture);
+    p.translate(10, 20);
+    paintEnlarged(p, QRect(0, 0, 150, 90), small);
+  }
+  int wrong = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 300; ++x)
+      wrong += (picture.pixel(20 + x, 40 + y) | 0xff000000) != enlargedPixel(small, QSize(300, 180), {x, y});
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(picture.pixel(19, 40), qRgb(255, 255, 255));
+  EXPECT_EQ(picture.pixel(320, 220), qRgb(255, 255, 255));
+}
+
 }  // namespace
 
 TEST(MaskedLayerTest, PaintsWhatAClipPathPaintsAndMakesItsMaskOncePerPlace) {
