@@ -352,10 +352,10 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
   const int offset = list_->offset();
   if (reply.success()) {
     if (keep) keepHeights();
-    hasMore_ = PagedReply(reply).hasMore();
     QList<std::shared_ptr<Json>> items;
     // Taken out of the reply, not copied: a long list is thousands of objects.
     Json list = std::move(reply)["items"];
+    hasMore_ = PagedReply(std::move(reply)).hasMore();
     if (list.is_array()) {
       items.reserve(qsizetype(list.size()));
       for (Json& e : list)
