@@ -179,7 +179,7 @@ MailLogBody::MailLogBody(QString flow, qint64 campaignId, qint64 userId, QWidget
   setObjectName(QStringLiteral("MailLogBody"));
   lay_ = new QVBoxLayout(this);
   lay_->setContentsMargins(0, 0, 0, 0);
-  // A timer, not a posted call: posted events go before the paint the reply asked for.
+  // A timer, not a posted call: a call posted in the reply's turn would run before its paint.
   hayLater_ = new QTimer(this);
   hayLater_->setSingleShot(true);
   hayLater_->setInterval(0);
