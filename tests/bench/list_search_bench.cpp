@@ -4,10 +4,11 @@
 // the feed. A step is timed from its input to the end of the frame it causes: the page's work with
 // the posted layout, deletions and the paints they bring ("work", what a person waits for), then
 // with a full repaint of the window on top ("frame"); a key's cell also counts its paints, a chip's
-// the longest the page held the event loop in one go ("^held"). A
-// reload waits for the service: its cell is the whole reload and the longest the page held the event
-// loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
-// fake service answers from bytes made beforehand.
+// the longest the page held the event loop in one go ("^held": the reply's turn counted with the
+// layouts and paints it leaves, not with the full repaint). A reload waits for the service: its cell
+// is the whole reload and the longest the page held the event loop in one go meanwhile, counted the
+// same way ("total/held"), then the longest turn in the 0.4 s after it ("after"); the fake service
+// answers from bytes made beforehand.
 // Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,19 +82,30 @@ void finish(QCoro::Task<> task) {
   if (!*done) loop.exec();
 }
 
-// Whatever the last input left for this frame: posted events (layouts, deletions), then a paint of
-// the whole window. Answers when the posted events were done, in ms from `t`'s start.
-double frame(QWidget* window, const QElapsedTimer& t, PaintCount* counted = nullptr) {
+// Whatever the last input left for this frame: posted events (layouts, deletions and the paints
+// they bring).
+void settle() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  const double work = double(t.nsecsElapsed()) / 1e6;
-  if (counted) counted->stop();
+}
+
+// A paint of the whole window on top of whatever the page painted.
+void repaintAll(QWidget* window) {
   // A repaint of the window alone paints nothing where opaque children cover it: each widget asks.
   for (QWidget* w : window->findChildren<QWidget*>())
     if (w->isVisible()) w->update();
   QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+}
+
+// What the last input left (settle), then a paint of the whole window. Answers when the posted
+// events were done, in ms from `t`'s start.
+double frame(QWidget* window, const QElapsedTimer& t, PaintCount* counted = nullptr) {
+  settle();
+  const double work = double(t.nsecsElapsed()) / 1e6;
+  if (counted) counted->stop();
+  repaintAll(window);
   return work;
 }
 
@@ -235,8 +247,9 @@ void waitLoaded(Page* page, const ListCase& c) {
   while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-// Runs work to its end; answers the longest one turn of the event loop took meanwhile, in ms.
-double longestTurn(const std::function<void()>& work) {
+// Runs work to its end, then `after` (what the last turn left for its frame, counted with that
+// turn); answers the longest one turn of the event loop took meanwhile, in ms.
+double longestTurn(const std::function<void()>& work, const std::function<void()>& after = {}) {
   QElapsedTimer since;
   since.start();
   double held = 0;
@@ -249,21 +262,26 @@ double longestTurn(const std::function<void()>& work) {
   tick.start();
   work();
   tick.stop();
+  if (after) after();
   return std::max(held, ms(since));
 }
 
-// Waits for the page's reply like waitLoaded; answers the longest one turn of the event loop took.
+// Waits for the page's reply like waitLoaded; answers the longest one turn of the event loop took,
+// the reply's own turn with the frame it leaves.
 double heldUntil(Page* page, const ListCase& c) {
-  return longestTurn([&]() {
-    while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  });
+  return longestTurn(
+      [&]() {
+        while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      },
+      settle);
 }
 
 QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
 
-// Runs a task to its end; answers the longest one turn of the event loop took meanwhile, in ms.
+// Runs a task to its end; answers the longest one turn of the event loop took meanwhile, the last
+// with the frame it leaves, in ms.
 double finishHeld(QCoro::Task<> task) {
-  return longestTurn([&]() { finish(std::move(task)); });
+  return longestTurn([&]() { finish(std::move(task)); }, settle);
 }
 
 void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
@@ -309,22 +327,18 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
     QElapsedTimer turn;
     turn.start();
     c.chip(page);
-    double held = ms(turn);
-    const double heldReply = heldUntil(page, c);
-    QElapsedTimer last;
-    last.start();
-    const double work = frame(&root, t);
-    held = std::max({held, heldReply, ms(last)});
+    const double tap = ms(turn);
+    const double held = std::max(tap, heldUntil(page, c));
+    const double work = ms(t);
+    repaintAll(&root);
     cells.push_back(cell(work, ms(t)) + QString::asprintf("^%.1f", held));
   } else {
     cells.push_back(QStringLiteral("-"));
   }
   t.restart();
   const double held = finishHeld(c.reload(page));
-  QElapsedTimer last;
-  last.start();
   frame(&root, t);
-  cells.push_back(cell(ms(t), std::max(held, ms(last))));
+  cells.push_back(cell(ms(t), held));
   // What the reload leaves for the turns after it (tabs filled later, say): the longest one.
   QElapsedTimer after, turn;
   after.start();

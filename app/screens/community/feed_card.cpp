@@ -315,12 +315,10 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   nameW->setObjectName(QStringLiteral("commenterName"));
   nameW->setAttribute(Qt::WA_TransparentForMouseEvents);
   names->addWidget(nameW);
-  const FeedTimes times = FeedCardText::_timeLabels(it);
-  if (!times.relative.isEmpty()) {
-    time_ = colourLabel(times.relative + QStringLiteral(" · ") + times.shortDate, luxTextFont(11.5),
-                        colors.textMuted());
+  if (const FeedTimes times = FeedCardText::_timeLabels(it); !times.relative.isEmpty()) {
+    time_ = colourLabel(QString(), luxTextFont(11.5), colors.textMuted());
     time_->setObjectName(QStringLiteral("reviewTime"));
-    time_->setToolTip(times.full);
+    setTimes(times);
     names->addWidget(time_);
   }
   who->addLayout(names, 1);
@@ -424,6 +422,28 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(glass);
+}
+
+void FeedCard::setTimes(const FeedTimes& times) {
+  time_->setText(times.relative + QStringLiteral(" · ") + times.shortDate);
+  time_->setToolTip(times.full);
+}
+
+bool FeedCard::showsAsItsOwn(const Json& item) const {
+  const Json& own = *item_;
+  if (!own.is_object() || !item.is_object() || own.size() != item.size()) return false;
+  for (auto it = own.begin(); it != own.end(); ++it) {
+    if (it.key() == "age_sec") continue;
+    const auto other = item.find(it.key());
+    if (other == item.end() || *other != it.value()) return false;
+  }
+  // A time text the card has not (or has but the item no longer reads) is another card.
+  return (time_ != nullptr) == !FeedCardText::_timeLabels(item).relative.isEmpty();
+}
+
+void FeedCard::takeOver(Json item) {
+  *item_ = std::move(item);
+  if (time_) setTimes(FeedCardText::_timeLabels(*item_));
 }
 
 void FeedCard::syncLike() {

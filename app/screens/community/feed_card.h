@@ -145,6 +145,10 @@ class FeedCard : public QWidget {
   QWidget* openButton() const { return open_; }
   QLabel* timeLabel() const { return time_; }
   void syncLike();
+  // Whether the card shows this item as it shows its own, its age aside (a reload's newer age).
+  bool showsAsItsOwn(const Json& item) const;
+  // Takes over an item that showsAsItsOwn: the same shared item, its time text set anew.
+  void takeOver(Json item);
 
  private:
   std::shared_ptr<Json> item_;
@@ -152,4 +156,5 @@ class FeedCard : public QWidget {
   QWidget* book_ = nullptr;
   QWidget* open_ = nullptr;
   QLabel* time_ = nullptr;
+  void setTimes(const FeedTimes& times);
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
@@ -228,34 +229,67 @@ void FeedScreen::rebuildBody() {
 
 void FeedScreen::addCards(int first) {
   if (!cardColumn_) return;
+  for (int i = first; i < items_.size(); ++i) appendCard(i);
+  cardsInColumn_ = int(items_.size());
+  cardColumn_->changed();
+}
+
+KeptColumn::Item* FeedScreen::appendCard(int i) {
   QPointer<FeedScreen> self(this);
   const bool rise = riseCards_;
-  for (int i = first; i < items_.size(); ++i) {
-    std::shared_ptr<Json> item = items_[i];
-    cardColumn_->append(
-        [self, item, i, rise]() -> QWidget* {
-          if (!self) return new QWidget;
-          auto* card = new FeedCard(
-              self->colors_, item,
-              [self, item]() {
-                if (self) self->_openStory(*item);
-              },
-              [self, item](QPointF at) {
-                if (self) self->_toggleLike(item, at);
-              });
-          QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
-          return feedColumn(shown);
-        },
-        [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
-          if (!self) return 0;
-          // A card the reload found shown takes the room it had, so what follows stays in place.
-          if (width == self->keptWidth_) {
-            const auto kept = self->keptHeights_.constFind(id);
-            if (kept != self->keptHeights_.cend()) return *kept;
-          }
-          return self->cardHeight(width);
-        });
+  std::shared_ptr<Json> item = items_[i];
+  return cardColumn_->append(
+      [self, item, i, rise]() -> QWidget* {
+        if (!self) return new QWidget;
+        auto* card = new FeedCard(
+            self->colors_, item,
+            [self, item]() {
+              if (self) self->_openStory(*item);
+            },
+            [self, item](QPointF at) {
+              if (self) self->_toggleLike(item, at);
+            });
+        QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
+        return feedColumn(shown);
+      },
+      [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
+        if (!self) return 0;
+        // A card the reload found shown takes the room it had, so what follows stays in place.
+        if (width == self->keptWidth_) {
+          const auto kept = self->keptHeights_.constFind(id);
+          if (kept != self->keptHeights_.cend()) return *kept;
+        }
+        return self->cardHeight(width);
+      });
+}
+
+// A reload's items take the place of those shown: a card whose item came back as it was (its age
+// aside) stays with its place and its played entrance, the others are made when they come near.
+void FeedScreen::keepCards(QList<std::shared_ptr<Json>> fresh) {
+  QHash<qint64, int> madeAt;  // the made cards' positions, by item id
+  for (int i = 0; i < cardColumn_->count() && i < items_.size(); ++i)
+    if (KeptColumn::widgetOf(cardColumn_->item(i)))
+      madeAt.insert(wholeNumberOf(json::at(*items_[i], "id")), i);
+  items_ = std::move(fresh);
+  std::vector<KeptColumn::Item*> order;
+  order.reserve(size_t(items_.size()));
+  for (int i = 0; i < items_.size(); ++i) {
+    KeptColumn::Item* kept = nullptr;
+    const qint64 id = wholeNumberOf(json::at(*items_[i], "id"));
+    // A like on its way changes its card's item; that card is not taken over.
+    if (const auto at = madeAt.constFind(id); at != madeAt.cend() && !liking_.contains(id)) {
+      KeptColumn::Item* made = cardColumn_->item(*at);
+      auto* card = KeptColumn::widgetOf(made)->findChild<FeedCard*>(QStringLiteral("feedCard"));
+      if (card && card->showsAsItsOwn(*items_[i])) {
+        card->takeOver(std::move(*items_[i]));
+        items_[i] = card->item();
+        kept = made;
+        madeAt.remove(id);
+      }
+    }
+    order.push_back(kept ? kept : appendCard(i));
   }
+  cardColumn_->retain(order);
   cardsInColumn_ = int(items_.size());
   cardColumn_->changed();
 }
@@ -318,19 +352,24 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
   const int offset = list_->offset();
   if (reply.success()) {
     if (keep) keepHeights();
-    hasMore_ = PagedReply(reply).hasMore();
-    items_.clear();
+    QList<std::shared_ptr<Json>> items;
     // Taken out of the reply, not copied: a long list is thousands of objects.
     Json list = std::move(reply)["items"];
+    hasMore_ = PagedReply(std::move(reply)).hasMore();
     if (list.is_array()) {
-      items_.reserve(qsizetype(list.size()));
+      items.reserve(qsizetype(list.size()));
       for (Json& e : list)
-        items_.append(std::make_shared<Json>(e.is_object() ? std::move(e) : Json::object()));
+        items.append(std::make_shared<Json>(e.is_object() ? std::move(e) : Json::object()));
     }
     shownFor_ = wanted;
-    // The new list gets a column of its own, its cards rising only when it is not the one shown.
-    cardColumn_ = nullptr;
     riseCards_ = !keep;
+    if (keep && !items.isEmpty()) {
+      keepCards(std::move(items));
+    } else {
+      // The new list gets a column of its own, its cards rising only when it is not the one shown.
+      items_ = std::move(items);
+      cardColumn_ = nullptr;
+    }
   }
   // A failed page 0 keeps what was shown, silently.
   rebuildBody();

@@ -111,6 +111,8 @@ class FeedScreen : public Page {
   FeedCard* cardOf(const Json* item) const;
   // Adds the cards of items_ from first on to the column; each is made when it nears the view.
   void addCards(int first);
+  KeptColumn::Item* appendCard(int i);
+  void keepCards(QList<std::shared_ptr<Json>> fresh);
   int cardHeight(int width);
   // The heights of the cards made so far, by item id, for the column a reload makes next.
   void keepHeights();

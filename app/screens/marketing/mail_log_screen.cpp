@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QHash>
 #include <algorithm>
@@ -178,6 +179,13 @@ MailLogBody::MailLogBody(QString flow, qint64 campaignId, qint64 userId, QWidget
   setObjectName(QStringLiteral("MailLogBody"));
   lay_ = new QVBoxLayout(this);
   lay_->setContentsMargins(0, 0, 0, 0);
+  // A timer, not a posted call: a call posted in the reply's turn would run before its paint.
+  hayLater_ = new QTimer(this);
+  hayLater_->setSingleShot(true);
+  hayLater_->setInterval(0);
+  connect(hayLater_, &QTimer::timeout, this, [this]() {
+    for (int i = 0; i < hay_.size(); ++i) hayOf(i);
+  });
   searchText_ = new PuTextController({}, this);
   connect(searchText_, &PuTextController::changed, this, &MailLogBody::onSearchChanged);
   _load();
@@ -366,6 +374,8 @@ QWidget* MailLogBody::makeRow(int index) {
   return new _PersonRow(r, subtitleOf(r), false, trailing);
 }
 
+// Every log row has the same parts (a name line, two subtitle lines, the badge and the time), so
+// one row measured at a width stands for the rows not made yet, in this load and the next.
 int MailLogBody::rowHeight(int width) {
   if (rows_.isEmpty()) return 0;
   if (!sample_) {
@@ -395,10 +405,10 @@ void MailLogBody::keepMadeRows() {
 void MailLogBody::fillRows() {
   if (filledSerial_ == rowsSerial_) return;
   filledSerial_ = rowsSerial_;
-  if (sample_) sample_->deleteLater();
-  sample_ = nullptr;
-  hay_.clear();
-  for (const Json& r : rows_) hay_ << mailHay(r);
+  // The searched texts are made in a turn of their own after the frame (or by a key that comes
+  // sooner).
+  hay_ = QStringList(rows_.size());
+  hayLater_->start();
   QHash<qint64, QList<int>> madeFor;  // by reader: a reader gets many e-mails
   for (int k = 0; k < made_.size(); ++k) madeFor[_PersonRow::userIdOf(made_[k].row)] << k;
   QPointer<MailLogBody> self(this);
@@ -421,6 +431,13 @@ void MailLogBody::fillRows() {
   column_->retain(order);
 }
 
+const QString& MailLogBody::hayOf(int index) {
+  QString& hay = hay_[index];
+  // A row's text is never empty (the two spaces between its fields): an empty one is not made yet.
+  if (hay.isEmpty()) hay = mailHay(rows_.at(index));
+  return hay;
+}
+
 // The first 250 rows the search finds are let in, the others left out; none is made or deleted.
 void MailLogBody::filterRows() {
   if (!column_ || !card_ || card_->isHidden()) return;
@@ -429,7 +446,7 @@ void MailLogBody::filterRows() {
   KeptColumn::Item* lastIn = nullptr;
   for (int i = 0; i < column_->count() && i < rows_.size(); ++i) {
     KeptColumn::Item* item = column_->item(i);
-    const bool in = shown < kMaxRows && (q.isEmpty() || hay_.value(i).contains(q));
+    const bool in = shown < kMaxRows && (q.isEmpty() || hayOf(i).contains(q));
     column_->setIn(item, in);
     if (auto* row = qobject_cast<_PersonRow*>(KeptColumn::widgetOf(item))) row->setLast(false);
     if (in) {

@@ -20,6 +20,7 @@
 #include "widgets/mail_console/pu_frame.h"
 #include "widgets/mail_console/pu_widgets.h"
 
+class QTimer;
 class QVBoxLayout;
 class ScrollList;
 
@@ -161,7 +162,10 @@ class MailLogBody : public QWidget {
   QPointer<QWidget> card_;
   QWidget* rowsBox_ = nullptr;  // the card's column: the empty line, then the rows
   QPointer<QWidget> empty_;
-  QStringList hay_;  // each row's searched text, lower-cased once per load
+  // Each row's searched text, lower-cased once per load (empty: not made yet).
+  QStringList hay_;
+  QTimer* hayLater_;
+  const QString& hayOf(int index);
   QPointer<KeptColumn> column_;
   // Rows made for the last rows shown; a reply's row equal to one of them takes it over.
   struct MadeRow {
@@ -172,7 +176,7 @@ class MailLogBody : public QWidget {
   // The rows the column holds (a load's rows are made lazily, once).
   int rowsSerial_ = 0;
   int filledSerial_ = -1;
-  // One row measured per width: the room of the rows not made yet.
+  // One row measured per width, kept across loads: the room of the rows not made yet.
   QPointer<_PersonRow> sample_;
   int sampleWidth_ = -1;
   int sampleHeight_ = 0;

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 namespace {
 
@@ -438,6 +440,97 @@ TEST_F(FeedScreenTest, APullKeepsTheCardsShownAndThePlaceWhileItLoadsAndAfter) {
   EXPECT_EQ(skeletons(), 3);
   ASSERT_TRUE(waitFor([this]() { return !page->isLoading(); }));
   EXPECT_EQ(skeletons(), 0);
+}
+
+// A reload that brings the reviews shown back keeps their cards (their age aside, whose text is set
+// anew), makes only the changed one again, and repaints the page under that card alone.
+TEST_F(FeedScreenTest, AReloadKeepsTheCardsOfReviewsThatCameBackAndRepaintsOnlyTheChangedOne) {
+  const auto served = [](qint64 age, qint64 changedId) {
+    Json items = Json::array();
+    for (int i = 1; i <= 40; ++i) {
+      Json extra{{"age_sec", age}};
+      if (i == changedId) extra["like_count"] = 9;
+      items.push_back(feedItem(i, extra));
+    }
+    return answer(Json{{"success", true}, {"items", items}, {"has_more", false}});
+  };
+  feed = [served](const Json&) { return served(600, 0); };
+  open();
+  ScrollList* list = page->list();
+  list->setOffset(list->contentHeight() / 2);
+  testsupport::settle();
+  const int place = list->offset();
+  const auto inView = [list, this]() {
+    QMap<int, QPointer<FeedCard>> out;  // by the card's top in the viewport
+    for (FeedCard* c : page->cards()) {
+      const int top = c->mapTo(list->viewport(), QPoint()).y();
+      if (top + c->height() > 0 && top < list->viewport()->height()) out.insert(top, c);
+    }
+    return out;
+  };
+  const QMap<int, QPointer<FeedCard>> before = inView();
+  ASSERT_GE(before.size(), 2);
+  FeedCard* changed = before.first();
+  const qint64 changedId = asInt(json::at(*changed->item(), "id"));
+  const QRect changedBox(changed->mapTo(page, QPoint()), changed->size());
+  QLineEdit* field = page->searchField();
+  field->setFocus();
+
+  testsupport::PaintCounter painted;
+  auto* ambient = page->findChild<LuxAmbient*>();
+  ASSERT_TRUE(ambient && ambient->glowLayer());
+  QWidget* backdrop = ambient->glowLayer();
+  testsupport::settle();
+  backdrop->installEventFilter(&painted);
+  testsupport::PaintCounter keptPainted;  // the cards that stay, and everything in them
+  for (const QPointer<FeedCard>& c : before)
+    if (c != changed) {
+      c->installEventFilter(&keptPainted);
+      for (QWidget* w : c->findChildren<QWidget*>()) w->installEventFilter(&keptPainted);
+    }
+  // Half a minute later (the same age text), with one more heart on the first card in view.
+  feed = [served, changedId](const Json&) { return served(630, changedId); };
+  ASSERT_TRUE(testsupport::run(page->_loadFeed(page->keyword())));
+  testsupport::settle();
+  backdrop->removeEventFilter(&painted);
+  for (const QPointer<FeedCard>& c : before)
+    if (c && c != changed) {
+      c->removeEventFilter(&keptPainted);
+      for (QWidget* w : c->findChildren<QWidget*>()) w->removeEventFilter(&keptPainted);
+    }
+
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_TRUE(field->hasFocus());
+  const auto sameCards = [&](const char* age) {
+    const QMap<int, QPointer<FeedCard>> after = inView();
+    ASSERT_EQ(after.keys(), before.keys()) << "every card where it was";
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+      ASSERT_TRUE(it.value());
+      const qint64 id = asInt(json::at(*it.value()->item(), "id"));
+      if (id == changedId) {
+        EXPECT_NE(it.value(), before.value(it.key())) << "the changed review gets a card of its own";
+        EXPECT_EQ(it.value()->likeButton()->count(), 9);
+      } else {
+        EXPECT_EQ(it.value(), before.value(it.key())) << id;
+      }
+      EXPECT_TRUE(it.value()->timeLabel()->text().startsWith(u8(age))) << id;
+      EXPECT_EQ(it.value()->item(), page->itemRef(int(id) - 1)) << "the card reads the page's own item";
+    }
+  };
+  sameCards("১০ মিনিট আগে");
+  // The cards that stay are not painted again, and the page behind them only under the changed card.
+  EXPECT_EQ(keptPainted.paints, 0);
+  const QRegion underPage = painted.seen.translated(backdrop->mapTo(page, QPoint()));
+  EXPECT_TRUE(QRegion(changedBox.adjusted(-2, -2, 2, 2)).contains(underPage.boundingRect()))
+      << "painted " << underPage.boundingRect().x() << "," << underPage.boundingRect().y() << " "
+      << underPage.boundingRect().width() << "x" << underPage.boundingRect().height() << ", card at "
+      << changedBox.y() << " height " << changedBox.height();
+
+  // An hour on, the kept cards tell the new age.
+  feed = [served, changedId](const Json&) { return served(3600, changedId); };
+  ASSERT_TRUE(testsupport::run(page->_loadFeed(page->keyword())));
+  testsupport::settle();
+  sameCards("১ ঘণ্টা আগে");
 }
 
 TEST(FeedTypingText, NamesTheFirstWriterAndCountsTheRest) {

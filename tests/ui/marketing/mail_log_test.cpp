@@ -354,6 +354,53 @@ TEST_F(MailLogTest, RowsThatComeBackAsTheyWereKeepTheirWidgets) {
   EXPECT_TRUE(body()->personRows().last()->isLast());
 }
 
+// A reply's turn makes neither the rows' searched texts nor a new measuring row: the row that gave
+// the room of the rows not made yet gives it again, and a key that comes before the texts' own turn
+// still finds rows by name, e-mail and subject.
+TEST_F(MailLogTest, AReplyKeepsItsMeasuringRowAndAKeyBeforeTheSearchTextsStillFinds) {
+  Json rows = Json::array();
+  for (int i = 0; i < 120; ++i)
+    rows.push_back(mailRow(i + 1, i % 2 ? "failed" : "sent",
+                           {{"name", i % 4 ? "নাসির" : "মিতা"},
+                            {"email", "reader" + std::to_string(i) + "@example.com"},
+                            {"subject", i < 10 ? "ঈদের বিশেষ ছাড়" : "নতুন পর্ব"}}));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  const auto measuring = [this]() {
+    QList<_PersonRow*> out;
+    for (_PersonRow* r : body()->findChildren<_PersonRow*>(QString(), Qt::FindDirectChildrenOnly))
+      if (r->isHidden()) out << r;
+    return out;
+  };
+  ASSERT_EQ(measuring().size(), 1);
+  const QPointer<_PersonRow> sample = measuring().first();
+  const int rowHeight = sample->heightForWidth(body()->rowColumn()->width());
+
+  Json sent = Json::array();
+  for (const Json& r : rows)
+    if (r["status"] == "sent") sent.push_back(r);
+  served = okRows(sent);
+  tapChip(QStringLiteral("statusChip_sent"));
+  EXPECT_EQ(measuring(), QList<_PersonRow*>{sample.data()});
+  EXPECT_EQ(body()->rowColumn()->heightForWidth(body()->rowColumn()->width()), 60 * rowHeight)
+      << "every row as tall as the one measured";
+
+  QLineEdit* field = body()->searchField()->lineEdit();
+  const struct {
+    const char* typed;
+    int rows;
+  } keys[] = {{"মিতা", 30}, {"READER10@", 1}, {"ঈদের", 5}, {"", 60}};
+  for (const auto& k : keys) {
+    served = okRows(sent);
+    ASSERT_TRUE(testsupport::run(body()->list()->refresh()));
+    field->setText(u8(k.typed));  // in the reply's own turn
+    EXPECT_EQ(body()->personRows().size(), k.rows) << k.typed;
+    testsupport::settle();
+    EXPECT_EQ(body()->personRows().size(), k.rows) << k.typed;
+  }
+}
+
 TEST_F(MailLogTest, StatusWordsFollowTheStatusAndTheOpenAndClickStamps) {
   const struct {
     const char* status;
