@@ -7,7 +7,7 @@
 #include "core/ui/paint.h"
 
 FlatIconButton::FlatIconButton(const QString& icon, LookFn look, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), look_(std::move(look)), size_(look_().size) {
+    : HoverButton(parent), icon_(icon), look_(std::move(look)), size_(look_().size) {
   setCursor(Qt::PointingHandCursor);
   setFixedSize(size_);
 }

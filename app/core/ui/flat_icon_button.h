@@ -2,11 +2,12 @@
 // A flat icon button: the icon, and a soft disc of its colour under the pointer and while pressed.
 // The look says how strong the disc is, whether a disabled button still shows it, and what a
 // disabled button looks like (another colour, or the whole drawn fainter).
-#include <QAbstractButton>
 #include <QColor>
 #include <QSize>
 #include <QString>
 #include <functional>
+
+#include "core/ui/hover_button.h"
 
 struct FlatIconLook {
   QColor ink{};
@@ -19,7 +20,7 @@ struct FlatIconLook {
   QSize size{40, 40};
 };
 
-class FlatIconButton : public QAbstractButton {
+class FlatIconButton : public HoverButton {
   Q_OBJECT
  public:
   // Asked at every paint, so a look read from the theme follows it.
@@ -32,8 +33,6 @@ class FlatIconButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
 
  private:
   QString icon_;

@@ -6,9 +6,24 @@
 
 MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWidget* parent)
     : QWidget(parent), child_(child), maxWidth_(maxWidth), fit_(fit) {
-  child->setParent(this);
+  if (child) child->setParent(this);
   setSizePolicy(fit_.policy);
   if (fit_.translucent) setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void MaxWidthColumn::setChild(QWidget* child) {
+  child_ = child;
+  if (child_) {
+    child_->setParent(this);
+    child_->show();
+  }
+  place();
+}
+
+bool MaxWidthColumn::hasHeightForWidth() const {
+  if (fit_.sizedByRow) return false;
+  if (fit_.childHints) return fit_.childHeight && child_ && child_->hasHeightForWidth();
+  return true;
 }
 
 int MaxWidthColumn::childWidth(int w) const {
@@ -30,6 +45,11 @@ int MaxWidthColumn::heightForWidth(int w) const {
 
 QSize MaxWidthColumn::sizeHint() const {
   if (fit_.sizedByRow) return QWidget::sizeHint();
+  if (fit_.childHints) {
+    if (!child_) return {0, 0};
+    const QSize s = child_->sizeHint();
+    return {std::min(s.width(), maxWidth_) + fit_.outer.left() + fit_.outer.right(), s.height()};
+  }
   if (!child_) return {};
   if (fit_.hintWidth > 0) return {fit_.hintWidth, heightForWidth(fit_.hintWidth)};
   const int sides = fit_.outer.left() + fit_.outer.right();
@@ -38,6 +58,7 @@ QSize MaxWidthColumn::sizeHint() const {
 }
 
 QSize MaxWidthColumn::minimumSizeHint() const {
+  if (fit_.childHints) return {0, child_ ? child_->minimumSizeHint().height() : 0};
   if (!fit_.childMinimumWidth || !child_) return QWidget::minimumSizeHint();
   return {std::min(maxWidth_, child_->minimumSizeHint().width()), 0};
 }
@@ -54,7 +75,9 @@ void MaxWidthColumn::place() {
   if (!child_) return;
   const int cw = childWidth(width());
   const int room = std::max(0, height() - fit_.outer.top() - fit_.outer.bottom());
-  child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, fit_.childHeight ? childHeightAt(cw) : room);
+  int h = room;
+  if (fit_.childHeight) h = fit_.childHints ? std::min(childHeightAt(cw), room) : childHeightAt(cw);
+  child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, h);
 }
 
 QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins, Qt::Alignment align, QWidget* holder,

@@ -29,15 +29,21 @@ struct ColumnFit {
   int hintWidth = 0;
   // The column asks for nothing (no hint, no height for its width): the row that holds it sizes it.
   bool sizedByRow = false;
+  // The hints are the child's own: its size hint at most the greatest width wide, its smallest
+  // height at no width. The column has a height for its width only when the child stands at its own
+  // height and has one; a child taller than the column is cut to it.
+  bool childHints = false;
 };
 
-// Holds one child centred at most maxWidth wide.
+// Holds one child centred at most maxWidth wide (none while the child is null).
 class MaxWidthColumn : public QWidget {
   Q_OBJECT
  public:
   MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit = {}, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
-  bool hasHeightForWidth() const override { return !fit_.sizedByRow; }
+  // Holds and shows another child; the one before is left to its owner.
+  void setChild(QWidget* child);
+  bool hasHeightForWidth() const override;
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

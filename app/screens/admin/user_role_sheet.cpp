@@ -12,6 +12,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
+#include "core/ui/sheet_surface.h"
 #include "screens/admin/user_tiles.h"
 #include "widgets/colour_label.h"
 
@@ -161,12 +162,4 @@ int UserRoleSheet::heightForWidth(int) const {
 
 QSize UserRoleSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
-void UserRoleSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colors_.bg());
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 28), 28, 28);
-  p.drawPath(path);
-}
+void UserRoleSheet::paintEvent(QPaintEvent*) { paintSheetFace(this, colors_.bg(), 28); }

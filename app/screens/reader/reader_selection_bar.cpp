@@ -17,7 +17,7 @@ constexpr int kBarIconPx = 18;
 
 ReaderColourDot::ReaderColourDot(const QString& key, const QColor& colour, const QString& name,
                                  QWidget* parent)
-    : QAbstractButton(parent), key_(key), colour_(colour) {
+    : HoverButton(parent), key_(key), colour_(colour) {
   setToolTip(name);
   setAccessibleName(name);
   setCursor(Qt::PointingHandCursor);
@@ -41,7 +41,7 @@ void ReaderColourDot::paintEvent(QPaintEvent*) {
 }
 
 ReaderBarButton::ReaderBarButton(const QString& icon, const QString& text, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon) {
+    : HoverButton(parent), icon_(icon) {
   setText(text);
   setAccessibleName(text);
   setCursor(Qt::PointingHandCursor);

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QWidget>
 
+#include "core/ui/hover_button.h"
+
 class QBoxLayout;
 
 // One colour of the bar: a filled disc named by its colour's Bengali name.
-class ReaderColourDot : public QAbstractButton {
+class ReaderColourDot : public HoverButton {
   Q_OBJECT
  public:
   ReaderColourDot(const QString& key, const QColor& colour, const QString& name, QWidget* parent = nullptr);
@@ -19,8 +21,6 @@ class ReaderColourDot : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
 
  private:
   QString key_;
@@ -28,7 +28,7 @@ class ReaderColourDot : public QAbstractButton {
 };
 
 // A text tool of the bar, with its icon before it.
-class ReaderBarButton : public QAbstractButton {
+class ReaderBarButton : public HoverButton {
   Q_OBJECT
  public:
   ReaderBarButton(const QString& icon, const QString& text, QWidget* parent = nullptr);
@@ -36,8 +36,6 @@ class ReaderBarButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
 
  private:
   QString icon_;

@@ -9,6 +9,7 @@
 
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/hover_button.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "theme/app_theme.h"
@@ -61,7 +62,7 @@ void ReaderChip::paintEvent(QPaintEvent*) {
 
 namespace {
 // The row that leads to the saved lines: icon, text and a chevron.
-class ReaderToolsRow : public QAbstractButton {
+class ReaderToolsRow : public HoverButton {
  public:
   explicit ReaderToolsRow(const QString& text) {
     setText(text);
@@ -85,8 +86,6 @@ class ReaderToolsRow : public QAbstractButton {
     p.drawText(QRectF(44, 0, width() - 84, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     drawIcon(p, QRectF(width() - 36, 0, 28, height()), QStringLiteral("chevron_right"), c.textMuted(), 22);
   }
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
 };
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
 
 const QStringList StaffWorkReportScreen::kRoles = {
@@ -378,7 +379,7 @@ QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& en
 
 QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
   const AppColors& c = colors_;
-  auto* box = new ChecklistCard(QColor(Qt::transparent), c.border(), 10);
+  auto* box = new LuxTintBox(QColor(Qt::transparent), c.border(), 10);
   box->setObjectName(QStringLiteral("metricBlock"));
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(12, 10, 12, 10);
@@ -420,7 +421,7 @@ QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
         return out;
       },
       [this, key](bool open) { _expanded[key] = open; });
-  auto* card = new ChecklistCard(c.card(), c.border(), 14);
+  auto* card = new LuxTintBox(c.card(), c.border(), 14);
   card->setObjectName(QStringLiteral("personCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -437,7 +438,7 @@ QWidget* StaffWorkReportScreen::_body() {
   col->setContentsMargins(14, 10, 14, 20);
   col->setSpacing(10);
   if (_noTracking) {
-    auto* info = new ChecklistCard(withAlphaPct(QColor(0x4A, 0x8F, 0xD6), 13), QColor(), 12);
+    auto* info = new LuxTintBox(withAlphaPct(QColor(0x4A, 0x8F, 0xD6), 13), QColor(), 12);
     info->setObjectName(QStringLiteral("noTrackingBox"));
     auto* il = new QVBoxLayout(info);
     il->setContentsMargins(12, 10, 12, 10);
@@ -552,7 +553,7 @@ void StaffWorkReportScreen::buildFrame() {
   col->addWidget(tabScroll);
 
   // Search.
-  auto* searchBox = new ChecklistCard(c.card(), c.border(), 12);
+  auto* searchBox = new LuxTintBox(c.card(), c.border(), 12);
   auto* sl = new QHBoxLayout(searchBox);
   sl->setContentsMargins(12, 4, 6, 4);
   sl->setSpacing(8);

@@ -29,6 +29,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {
@@ -206,7 +207,7 @@ ChecklistSection* WorkChecklistForm::_sec(const AppColors& c, const QString& tit
 
 QWidget* WorkChecklistForm::_rowCard(const AppColors& c, const QString& title,
                                      const QList<QWidget*>& children) {
-  auto* card = new ChecklistCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
+  auto* card = new LuxTintBox(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
   card->setObjectName(QStringLiteral("rowCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(12, 10, 12, 12);
@@ -245,7 +246,7 @@ _Tri* WorkChecklistForm::_tri(const AppColors& c, const QString& label, std::opt
 
 QWidget* WorkChecklistForm::_autoLine(const AppColors& c, const QString& label, const QString& value,
                                       const QString& diff, std::optional<QColor> diffCol) {
-  auto* box = new ChecklistCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
+  auto* box = new LuxTintBox(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
   box->setObjectName(QStringLiteral("autoLine"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 8, 12, 8);

@@ -8,6 +8,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "screens/reports/work_checklist_widgets.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace checklist_header {
 namespace {
@@ -34,7 +35,7 @@ QString whoseName(const QList<Json>& people, qint64 myUserId, qint64 targetUserI
 
 QWidget* peopleList(const AppColors& c, const QList<Json>& people, qint64 myUserId, qint64 selected,
                     const QString& mine) {
-  auto* card = new ChecklistCard(c.card(), QColor(), 16);
+  auto* card = new LuxTintBox(c.card(), QColor(), 16);
   card->setObjectName(QStringLiteral("peopleList"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(10, 12, 10, 12);

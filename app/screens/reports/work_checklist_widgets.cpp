@@ -18,6 +18,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/wrapped_lines.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace {
 
@@ -308,25 +309,11 @@ void ChecklistSection::setOpen(bool open) {
 
 void ChecklistSection::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colors_.border(), 1));
-  p.setBrush(colors_.card());
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-}
-
-ChecklistCard::ChecklistCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent)
-    : QWidget(parent), fill_(fill), outline_(outline), radius_(radius) {}
-
-void ChecklistCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(outline_.isValid() ? QPen(outline_, 1) : Qt::NoPen);
-  p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+  paintTintBox(p, rect(), colors_.card(), colors_.border(), 16);
 }
 
 QWidget* checklistColumnCard(const AppColors& c, const QList<QWidget*>& column) {
-  auto* card = new ChecklistCard(c.card(), c.border(), 16);
+  auto* card = new LuxTintBox(c.card(), c.border(), 16);
   card->setObjectName(QStringLiteral("headerCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(16, 14, 16, 12);

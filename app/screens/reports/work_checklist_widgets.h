@@ -137,20 +137,6 @@ class ChecklistSection : public QWidget {
   QVBoxLayout* bodyLayout_;
 };
 
-// A rounded card behind a column of widgets (the header card and the row cards).
-class ChecklistCard : public QWidget {
-  Q_OBJECT
- public:
-  ChecklistCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor fill_, outline_;
-  double radius_;
-};
-
 // The full-width header card around a column (the form's header, the statistics tab's cards).
 QWidget* checklistColumnCard(const AppColors& c, const QList<QWidget*>& column);
 

@@ -23,6 +23,7 @@
 #include "screens/reports/work_report_screen.h"
 #include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/elided_line.h"
 
 namespace {
@@ -74,7 +75,7 @@ QWidget* heading(const AppColors& c, const QString& title, const QString& explan
 }
 
 QWidget* tileView(const AppColors& c, const _Tile& t, const PeriodWords& w) {
-  auto* tile = new ChecklistCard(c.bg(), c.border(), 12);
+  auto* tile = new LuxTintBox(c.bg(), c.border(), 12);
   tile->setObjectName(QStringLiteral("tile"));
   auto* col = new QVBoxLayout(tile);
   col->setContentsMargins(12, 10, 12, 10);

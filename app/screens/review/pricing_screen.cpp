@@ -26,6 +26,7 @@
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
 #include "core/ui/press_pick.h"
 
@@ -48,35 +49,6 @@ constexpr quint32 kPricingRed = 0xFFE53935;
 const char* const kPricingTabKeys[] = {"free", "single", "paid"};
 
 QColor titleGold(bool dark) { return argb(dark ? 0xFFF3D78A : 0xFFB8860B); }
-
-// A box with a rounded fill (and optional border) behind its layout.
-class PricingBox : public QWidget {
- public:
-  PricingBox(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
-};
-
-// Wraps a widget with outer margins (the list's 14-pixel inset and the gaps below items).
-QWidget* pricingInset(QWidget* w, int left, int top, int right, int bottom) {
-  auto* holder = new QWidget;
-  holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(holder);
-  l->setContentsMargins(left, top, right, bottom);
-  l->addWidget(w);
-  return holder;
-}
 }  // namespace
 
 // ---- tab bar ----------------------------------------------------------------------------------------
@@ -179,7 +151,7 @@ PricingScreen::PricingScreen()
   clear_->setFixedSize(32, 32);
   sl->addWidget(clear_);
   searchBox_->setFixedHeight(46);
-  col->addWidget(pricingInset(searchBox_, 14, 12, 14, 4));
+  col->addWidget(luxInset(searchBox_, 14, 12, 14, 4));
   col->addWidget(spinner_, 1);
   list_->setObjectName(QStringLiteral("pricingList"));
   col->addWidget(list_, 1);
@@ -432,7 +404,7 @@ QWidget* PricingScreen::hintBox() const {
       "একক বিক্রয়ের গল্পে এখানে মূল্য বসে — পাঠক এই দামে বইটি কিনে পড়েন।",
       "★ সাবস্ক্রিপশন বন্ধ — এই পেইড বইগুলোর দাম এখনো বসেনি, তাই কেউ কিনতে পারছেন না। ⋮ থেকে "
       "\"একক বিক্রয়\" করে দাম দিন।"};
-  auto* box = new PricingBox(withAlphaPct(argb(kPricingBlue), 8), QColor(), 8);
+  auto* box = new LuxTintBox(withAlphaPct(argb(kPricingBlue), 8), QColor(), 8);
   box->setObjectName(QStringLiteral("hintBox"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(10, 10, 10, 10);
@@ -449,9 +421,9 @@ void PricingScreen::rebuildList() {
   list_->clear();
   moreSection_ = -1;
   if (loading_) return;
-  list_->addWidget(pricingInset(hintBox(), 14, 14, 14, 12));
+  list_->addWidget(luxInset(hintBox(), 14, 14, 14, 12));
   if (error_) {
-    auto* box = new PricingBox(withAlphaPct(argb(kPricingRed), 10), withAlphaPct(argb(kPricingRed), 50), 10);
+    auto* box = new LuxTintBox(withAlphaPct(argb(kPricingRed), 10), withAlphaPct(argb(kPricingRed), 50), 10);
     box->setObjectName(QStringLiteral("errorBox"));
     auto* l = new QVBoxLayout(box);
     l->setContentsMargins(12, 12, 12, 12);
@@ -467,14 +439,14 @@ void PricingScreen::rebuildList() {
             .arg(argb(kPricingRed).name()));
     connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
     l->addWidget(retry, 0, Qt::AlignLeft);
-    list_->addWidget(pricingInset(box, 14, 0, 14, 10));
+    list_->addWidget(luxInset(box, 14, 0, 14, 10));
   } else if (stories_.empty()) {
     QLabel* empty = colourLabel(search_->text().trimmed().isEmpty() ? QStringLiteral("এই ট্যাবে কোনো গল্প নেই")
                                                                     : QStringLiteral("কিছু পাওয়া যায়নি"),
                                 fonts::textPx(13, 400), colors_.textMuted());
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
-    list_->addWidget(pricingInset(empty, 14, 60, 14, 0));
+    list_->addWidget(luxInset(empty, 14, 60, 14, 0));
   }
   appendCards(0);
 }
@@ -485,7 +457,7 @@ void PricingScreen::appendCards(int from) {
     moreSection_ = -1;
   }
   for (int i = from; i < int(stories_.size()); ++i)
-    list_->addWidget(pricingInset(storyCard(stories_[size_t(i)]), 14, 0, 14, 10));
+    list_->addWidget(luxInset(storyCard(stories_[size_t(i)]), 14, 0, 14, 10));
   showMoreSpinner(loadingMore_);
 }
 
@@ -504,7 +476,7 @@ void PricingScreen::showMoreSpinner(bool on) {
 QWidget* PricingScreen::storyCard(const Json& story) {
   const qint64 id = storyIdOf(story);
   const QString tab = _tab();
-  auto* card = new PricingBox(colors_.isDark ? argb(0xFF16161C) : QColor(Qt::white), colors_.border(), 12);
+  auto* card = new LuxTintBox(colors_.isDark ? argb(0xFF16161C) : QColor(Qt::white), colors_.border(), 12);
   card->setObjectName(QStringLiteral("storyCard"));
   card->setProperty("storyId", id);
   auto* l = new QVBoxLayout(card);
@@ -544,7 +516,7 @@ QWidget* PricingScreen::storyCard(const Json& story) {
     const QString idea = asText(json::at(story, "core_idea")).trimmed();
     if (!idea.isEmpty()) {
       l->addSpacing(6);
-      auto* ideaBox = new PricingBox(withAlphaPct(argb(kPricingGold), 10), QColor(), 8);
+      auto* ideaBox = new LuxTintBox(withAlphaPct(argb(kPricingGold), 10), QColor(), 8);
       ideaBox->setObjectName(QStringLiteral("ideaBox"));
       auto* il = new QVBoxLayout(ideaBox);
       il->setContentsMargins(8, 8, 8, 8);

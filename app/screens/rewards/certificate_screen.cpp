@@ -24,6 +24,7 @@
 #include "widgets/certificate/cert_motion.h"
 #include "widgets/certificate/cert_texts.h"
 #include "core/ui/follow_theme.h"
+#include "core/ui/hover_button.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -463,7 +464,7 @@ class CertTitle : public QWidget {
 
 // The full view's close button: a pale gold close icon of 28 on the dark, no tile, in a 44 square
 // to tap; a faint disc under the pointer.
-class FullViewClose : public TapWidget {
+class FullViewClose : public RepaintOnHover<TapWidget> {
  public:
   explicit FullViewClose(std::function<void()> onTap) {
     setOnTap(std::move(onTap));
@@ -486,8 +487,6 @@ class FullViewClose : public TapWidget {
     }
     drawIcon(p, QRectF(8, 8, 28, 28), QStringLiteral("close"), argb(0xFFF3D78A), 28);
   }
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
 };
 
 }  // namespace

@@ -93,10 +93,7 @@ class DeleteCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlphaPct(c_.pink(), 40), 1));
-    p.setBrush(c_.surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    paintTintBox(p, rect(), c_.surface(), withAlphaPct(c_.pink(), 40), 22);
   }
 
  private:

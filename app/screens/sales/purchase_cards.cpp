@@ -23,6 +23,7 @@
 #include "screens/sales/purchase_rows.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/review/rv_time.h"
 #include "core/ui/press_pick.h"
 
@@ -92,29 +93,6 @@ class GradientPill : public QWidget {
  private:
   LuxColors c_;
   QString text_;
-};
-
-// A rounded box of a fill and border behind its layout.
-class TintBox : public QWidget {
- public:
-  TintBox(const QColor& fill, const QColor& border, double radius)
-      : fill_(fill), border_(border), radius_(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(box, radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
 };
 
 // "🕰️ <date, time> · <how long ago>" for a stamp of at least 16 characters, else "".
@@ -322,7 +300,7 @@ QColor methodColour(const LuxColors& c, const QString& method) {
 
 QWidget* _method(const LuxColors& c, const QString& method) {
   const QColor colour = methodColour(c, method);
-  auto* box = new TintBox(withAlphaPct(colour, 14), withAlphaPct(colour, 40), 8);
+  auto* box = new LuxTintBox(withAlphaPct(colour, 14), withAlphaPct(colour, 40), 8);
   box->setObjectName(QStringLiteral("methodChip"));
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(8, 2, 8, 2);
@@ -388,7 +366,7 @@ ActionButton* _btn(const LuxColors& c, const QString& label, const QColor& colou
 // ---- transaction-id row --------------------------------------------------------------------------
 
 QWidget* _txRow(const LuxColors& c, const QString& txid, int dup, std::function<void()> onCopy) {
-  auto* box = new TintBox(c.surface2(), QColor(), 12);
+  auto* box = new LuxTintBox(c.surface2(), QColor(), 12);
   box->setObjectName(QStringLiteral("txRow"));
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(12, 6, 6, 6);
@@ -401,7 +379,7 @@ QWidget* _txRow(const LuxColors& c, const QString& txid, int dup, std::function<
   id->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   l->addWidget(id, 1);
   if (dup >= 2) {
-    auto* badge = new TintBox(withAlphaPct(c.pink(), 16), QColor(), 8);
+    auto* badge = new LuxTintBox(withAlphaPct(c.pink(), 16), QColor(), 8);
     badge->setObjectName(QStringLiteral("txDupBadge"));
     auto* bl = new QHBoxLayout(badge);
     bl->setContentsMargins(7, 2, 7, 2);

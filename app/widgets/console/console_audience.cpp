@@ -17,6 +17,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -91,12 +92,7 @@ ConsoleAudienceSheet::ConsoleAudienceSheet(ConsoleAudienceLook look, const QStri
 }
 
 void ConsoleAudienceSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  const QRectF r(rect());
-  path.addRoundedRect(r.adjusted(0, 0, 0, 24), 24, 24);  // rounded on top only
-  p.fillPath(path, look_.fill ? look_.fill(isDark()) : colors().card());
+  paintSheetFace(this, look_.fill ? look_.fill(isDark()) : colors().card(), 24);
 }
 
 QCoro::Task<> ConsoleAudienceSheet::load() {

@@ -8,6 +8,7 @@
 #include "backdrops.h"
 #include "controls.h"
 #include "core/ui/icon.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "gold_tap.h"
 #include "palette.h"
@@ -25,45 +26,6 @@ class LuxPage::Bar : public PaintedWidget {
     QPainter p(this);
     p.fillRect(rect(), Lux::now().bg());
   }
-};
-
-// Holds the body centred at the top, at most kMaxBodyWidth wide, over the whole height.
-class LuxPage::Column : public QWidget {
- public:
-  using QWidget::QWidget;
-  void setBody(QWidget* body) {
-    body_ = body;
-    if (body_) {
-      body_->setParent(this);
-      body_->show();
-    }
-    place();
-  }
-  QSize sizeHint() const override {
-    const QSize s = body_ ? body_->sizeHint() : QSize(0, 0);
-    return {std::min(s.width(), kMaxBodyWidth), s.height()};
-  }
-  QSize minimumSizeHint() const override {
-    return body_ ? QSize(0, body_->minimumSizeHint().height()) : QSize(0, 0);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { place(); }
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) {
-      updateGeometry();
-      place();
-    }
-    return QWidget::event(e);
-  }
-
- private:
-  void place() {
-    if (!body_) return;
-    const int w = std::min(width(), kMaxBodyWidth);
-    body_->setGeometry((width() - w) / 2, 0, w, height());
-  }
-  QPointer<QWidget> body_;
 };
 
 namespace {
@@ -119,7 +81,8 @@ LuxPage::LuxPage(const QString& title, QWidget* body, const QList<QWidget*>& act
   row->addWidget(actionsBox_, 0, Qt::AlignVCenter);
   lay->addWidget(bar_);
 
-  column_ = new Column;
+  // The body centred at the top, at most kMaxBodyWidth wide, over the whole height.
+  column_ = new MaxWidthColumn(nullptr, kMaxBodyWidth, {.followChild = true, .childHints = true});
   backdrop_ = new LuxBackdrop(column_, this);
   lay->addWidget(backdrop_, 1);
 
@@ -144,7 +107,7 @@ void LuxPage::setBody(QWidget* body) {
     if (auto* area = qobject_cast<QScrollArea*>(body); area && area->widget())
       area->widget()->setAutoFillBackground(false);
   }
-  column_->setBody(body);
+  column_->setChild(body);
 }
 
 void LuxPage::setActions(const QList<QWidget*>& actions) {

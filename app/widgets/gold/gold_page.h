@@ -7,6 +7,8 @@
 #include "core/ui/back_following.h"
 #include "core/ui/page.h"
 
+class MaxWidthColumn;
+
 namespace crm_lux {
 
 class LuxBackdrop;
@@ -44,14 +46,13 @@ class LuxPage : public BackFollowing<Page> {
 
  private:
   class Bar;
-  class Column;
   void goBack();
 
   Bar* bar_;
   LuxGoldText* title_;
   QWidget* back_;
   QWidget* actionsBox_;
-  Column* column_;
+  MaxWidthColumn* column_;
   LuxBackdrop* backdrop_;
   QPointer<QWidget> body_;
 };

@@ -18,6 +18,7 @@
 #include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 
 namespace {}  // namespace
@@ -262,10 +263,8 @@ QString LuxPayNote::text() const { return label_->text(); }
 
 void LuxPayNote::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(withAlphaPct(colors_.teal(), 30), 1));
-  p.setBrush(withAlphaPct(colors_.teal(), colors_.isDark ? 12 : 8));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  paintTintBox(p, rect(), withAlphaPct(colors_.teal(), colors_.isDark ? 12 : 8),
+               withAlphaPct(colors_.teal(), 30), 12);
 }
 
 // ---- pay bar --------------------------------------------------------------------------------------

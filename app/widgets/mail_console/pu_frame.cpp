@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/ui/icon.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/gold_shadow.h"
@@ -27,49 +28,19 @@ void puGoBack(QWidget* from) {
 
 // Holds one child at the top, centred and at most the kit's width wide; paints the shadows of the
 // cards inside it (they spill out of their own box).
-class PuColumn : public QWidget {
+class PuColumn : public MaxWidthColumn {
  public:
   explicit PuColumn(QWidget* child, bool fillHeight, QWidget* parent = nullptr)
-      : QWidget(parent), child_(child), fill_(fillHeight) {
-    if (child_) child_->setParent(this);
+      : MaxWidthColumn(child, PuMetrics::kMaxWidth,
+                       {.childHeight = !fillHeight, .followChild = true, .childHints = true}, parent) {
     crm_lux::LuxShadowCaster::makeHost(this);
-  }
-  QSize sizeHint() const override {
-    const QSize s = child_ ? child_->sizeHint() : QSize();
-    return {std::min(s.width(), PuMetrics::kMaxWidth), s.height()};
-  }
-  QSize minimumSizeHint() const override {
-    return child_ ? QSize(0, child_->minimumSizeHint().height()) : QSize(0, 0);
-  }
-  bool hasHeightForWidth() const override { return !fill_ && child_ && child_->hasHeightForWidth(); }
-  int heightForWidth(int w) const override {
-    return child_ ? child_->heightForWidth(std::min(w, PuMetrics::kMaxWidth)) : 0;
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { place(); }
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) {
-      updateGeometry();
-      place();
-    }
-    return QWidget::event(e);
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     crm_lux::LuxShadowCaster::paintShadows(p, this);
   }
-
- private:
-  void place() {
-    if (!child_) return;
-    const int w = std::min(width(), PuMetrics::kMaxWidth);
-    int h = height();
-    if (!fill_) h = child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
-    child_->setGeometry((width() - w) / 2, 0, w, fill_ ? height() : std::min(h, height()));
-  }
-  QPointer<QWidget> child_;
-  bool fill_;
 };
 
 // The accent square with the unread-mail mark.

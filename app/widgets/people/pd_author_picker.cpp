@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +15,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
+#include "core/ui/sheet_surface.h"
 #include "services/pd_author_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/pd_author_parts.h"
@@ -164,16 +164,7 @@ void PdPickerSheet::rebuild() {
   bodyLay_->addStretch(1);
 }
 
-void PdPickerSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colors_.bg());
-  const QRectF r = rect();
-  QPainterPath path;
-  path.addRoundedRect(r.adjusted(0, 0, 0, 28), 28, 28);
-  p.drawPath(path);
-}
+void PdPickerSheet::paintEvent(QPaintEvent*) { paintSheetFace(this, colors_.bg(), 28); }
 
 QCoro::Task<std::optional<Json>> pickPdAuthor(const QWidget* context) {
   auto* sheet = new PdPickerSheet;

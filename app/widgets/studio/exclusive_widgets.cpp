@@ -21,6 +21,7 @@
 #include "core/ui/overlay.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "core/ui/toast.h"
@@ -600,10 +601,7 @@ class ExclusiveRequiredCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(violetAt(35), 1));
-    p.setBrush(colors_.surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 28, 28);
+    paintTintBox(p, rect(), colors_.surface(), violetAt(35), 28);
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/lifted_face.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_text.h"
 #include "core/ui/press_pick.h"
 
@@ -694,10 +695,7 @@ QColor StudioNote::fillColour() const { return withAlphaPct(tint_, dark_ ? 10 : 
 
 void StudioNote::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(withAlphaPct(tint_, 28), 1));
-  p.setBrush(fillColour());
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+  paintTintBox(p, rect(), fillColour(), withAlphaPct(tint_, 28), 14);
 }
 
 StudioNote* studioNote(const LuxColors& colors, const QString& text, const QString& icon,

@@ -65,6 +65,68 @@ TEST(MaxWidthColumnTest, EachFitPlacesTheChildAndAnswersForItsHeight) {
   }
 }
 
+namespace {
+// A child with its own hints: wider than the column's greatest width, and a least height.
+class HintedChild : public AreaChild {
+ public:
+  QSize sizeHint() const override { return {900, 120}; }
+  QSize minimumSizeHint() const override { return {300, 24}; }
+};
+}  // namespace
+
+TEST(MaxWidthColumnTest, AConsoleColumnAnswersWithItsChildsOwnHintsAndCutsATallChild) {
+  struct Case {
+    const char* name;
+    bool ownHeight;
+    int width, height;
+    QRect child;
+  };
+  const Case cases[] = {
+      {"the page's column, wide", false, 1000, 300, {100, 0, 800, 300}},
+      {"the page's column, narrow", false, 500, 300, {0, 0, 500, 300}},
+      {"a band at the child's height", true, 1000, 300, {100, 0, 800, 50}},
+      // The child would be 100 tall at 400: the column is 60, so it is cut to 60.
+      {"a band shorter than its child", true, 400, 60, {0, 0, 400, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* child = new HintedChild;
+    MaxWidthColumn column(child, 800, {.childHeight = c.ownHeight, .followChild = true, .childHints = true});
+    column.resize(c.width, c.height);
+    column.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), c.child);
+    EXPECT_EQ(column.sizeHint(), QSize(800, 120));  // the child's, at most 800 wide
+    EXPECT_EQ(column.minimumSizeHint(), QSize(0, 24));
+    // Only a column whose child stands at its own height follows the width.
+    EXPECT_EQ(column.hasHeightForWidth(), c.ownHeight);
+    EXPECT_EQ(column.heightForWidth(400), 100);
+  }
+}
+
+TEST(MaxWidthColumnTest, AChildSetLaterIsShownAndPlaced) {
+  MaxWidthColumn column(nullptr, 800, {.followChild = true, .childHints = true});
+  EXPECT_EQ(column.sizeHint(), QSize(0, 0));
+  EXPECT_EQ(column.minimumSizeHint(), QSize(0, 0));
+  column.resize(1000, 300);
+  column.show();
+  QApplication::processEvents();
+
+  auto* first = new AreaChild;
+  column.setChild(first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->geometry(), QRect(100, 0, 800, 300));
+
+  // Another child takes the place; the first is its owner's to delete.
+  auto* second = new HintedChild;
+  column.setChild(second);
+  delete first;
+  EXPECT_EQ(column.child(), second);
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_EQ(second->geometry(), QRect(100, 0, 800, 300));
+  EXPECT_EQ(column.sizeHint(), QSize(800, 120));
+}
+
 TEST(MaxWidthColumnTest, AChildThatGrowsIsPlacedAgainAndTheListAboveHearsOfIt) {
   QWidget list;
   auto* lay = new QVBoxLayout(&list);
