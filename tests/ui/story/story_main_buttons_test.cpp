@@ -315,6 +315,9 @@ TEST_F(StoryMainPairTest, ReadingResumesAndTheLabelFollowsTheReaderBeforeTheRelo
   w->nav()->pop();
   settle();
   EXPECT_EQ(primaryLabel(), QStringLiteral("পড়া চালিয়ে যান"));
+  // The reload's request may reach the fake a turn after the settle under load.
+  EXPECT_TRUE(testsupport::pumpUntil(
+      [&]() { return fake.count(QStringLiteral("get_story_details.php")) >= asked + 1; }));
   EXPECT_EQ(fake.count(QStringLiteral("get_story_details.php")), asked + 1);
 }
 
