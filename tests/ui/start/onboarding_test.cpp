@@ -173,24 +173,20 @@ TEST_F(OnboardingTest, TheKeptControlsShowANewLabelOrTextAndThePillsInk) {
   auto same = [](const QImage& a, const QImage& b, int tol) {
     return a.size() == b.size() && testsupport::pixelsApart(a, b, tol) == 0;
   };
+  // The language changes the main button's label at the same size, and the skip text.
   QWidget* primary = page->primaryButton();
-  const QImage next = shot(primary);
-  page->_goTo(3, 0);
-  advance(300);
-  ASSERT_EQ(page->primaryLabel(), QStringLiteral("পড়া শুরু করুন"));
-  EXPECT_FALSE(same(shot(primary), next, 24));
-  page->_goTo(0, 0);
-  advance(300);
-  EXPECT_TRUE(same(shot(primary), next, 0));
-
   QWidget* skip = page->skipButton();
-  const QImage bengali = shot(skip);
+  const QImage next = shot(primary), bengali = shot(skip);
   page->_toggleLanguage();
   advance(300);
+  ASSERT_EQ(page->primaryLabel(), QStringLiteral("Continue"));
   ASSERT_EQ(page->skipButton()->text(), QStringLiteral("Skip"));
+  EXPECT_EQ(primary->size(), next.deviceIndependentSize().toSize());
+  EXPECT_FALSE(same(shot(primary), next, 24));
   EXPECT_FALSE(same(shot(skip), bengali, 24));
   page->_toggleLanguage();
   advance(300);
+  EXPECT_TRUE(same(shot(primary), next, 0));
   EXPECT_TRUE(same(shot(skip), bengali, 0));
 
   QWidget* pill = page->languagePill();
