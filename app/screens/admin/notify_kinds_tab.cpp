@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
@@ -164,11 +165,16 @@ QString NotifyKindCard::line() const { return line_->text(); }
 
 void NotifyKindCard::paintEvent(QPaintEvent*) {
   const Lux lux = Lux::now();
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -6.5);
-  const QColor accent = this->accent();
-  paintStripCard(p, box, 18, lux.panel(), withAlphaPct(accent, on_ ? 60 : 35), accent);
+  const QColor panel = lux.panel(), accent = this->accent(), border = withAlphaPct(accent, on_ ? 60 : 35);
+  // A kept picture: the page's aura steps repaint the card's rim twice a second, and filling and
+  // stroking its rounded outline again under that clip shares the work out to Qt's paint threads.
+  const std::array<QRgb, 3> look = {panel.rgba(), border.rgba(), accent.rgba()};
+  if (look != drawnLook_) drawn_.clear();
+  drawnLook_ = look;
+  drawn_.paintOn(this, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    paintStripCard(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -6.5), 18, panel, border, accent);
+  });
 }
 
 // ---- tab --------------------------------------------------------------------------------------------

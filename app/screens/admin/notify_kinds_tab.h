@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +15,7 @@
 #include "core/json.h"
 #include "screens/admin/notify_kind.h"
 #include "services/notify_api.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/tap_widget.h"
 
 class CommSwitch;
@@ -58,6 +60,9 @@ class NotifyKindCard : public TapWidget {
   QWidget* chevron_ = nullptr;
   QWidget* badgeRow_ = nullptr;
   QWidget* chipRow_ = nullptr;
+  // The card's face as last drawn, and the colours it was drawn in.
+  KeptDrawing drawn_;
+  std::array<QRgb, 3> drawnLook_{};
 };
 
 class _NotifyKindsTab : public QWidget {

@@ -18,6 +18,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_text.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/press_pick.h"
@@ -68,14 +69,17 @@ void Pill::resizeEvent(QResizeEvent*) {
 }
 
 void Pill::paintEvent(QPaintEvent*) {
+  // The face is a kept picture: the backdrop's steps repaint the page under it, and drawing its
+  // curved outline afresh each time shares the fill out to the raster engine's threads.
+  face_.paintOn(this, [this](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(withAlphaPct(argb(kBrand), 14), 1));
+    p.setBrush(withAlphaPct(Qt::white, 78));
+    p.drawRoundedRect(box, radius(), radius());
+  });
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(withAlphaPct(argb(kBrand), 14), 1));
-  p.setBrush(withAlphaPct(Qt::white, 78));
-  p.drawRoundedRect(box, radius(), radius());
-  p.setClipPath(inkShape());
-  paintInk(p, argb(kBrand));
+  paintInk(p, argb(kBrand));  // clipped to the pill's shape; nothing at rest
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +97,7 @@ SkipButton::SkipButton(QWidget* parent)
 
 void SkipButton::setText(const QString& text) {
   text_ = text;
+  drawn_.clear();
   setFixedSize(sizeHint());
   update();
 }
@@ -122,14 +127,26 @@ QPainterPath SkipButton::inkShape() const {
 void SkipButton::paintEvent(QPaintEvent*) {
   const double o = opacity();
   if (o <= 0) return;
+  auto drawText = [this](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(inkShape());
+    const ParaStyle st = skipStyle();
+    const double h = paragraphHeight(text_, st, width());
+    paintParagraph(p, QRectF(0, (height() - h) / 2, width(), h), text_, st);
+  };
+  {
+    QPainter p(this);
+    p.setOpacity(o);
+    paintInk(p, argb(kMuted));  // clipped to the button's shape; nothing at rest
+  }
+  // Shown, the text over the ink is a kept picture (see Pill::paintEvent); fading it is drawn.
+  if (o >= 1) {
+    drawn_.paintOn(this, drawText);
+    return;
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(o);
-  p.setClipPath(inkShape());
-  paintInk(p, argb(kMuted));
-  const ParaStyle st = skipStyle();
-  const double h = paragraphHeight(text_, st, width());
-  paintParagraph(p, QRectF(0, (height() - h) / 2, width(), h), text_, st);
+  drawText(p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,6 +205,7 @@ void ShadowHost::paintEvent(QPaintEvent*) {
 void PrimaryButton::setLabel(const QString& label) {
   if (label == label_) return;
   label_ = label;
+  drawn_.clear();
   update();
 }
 
@@ -197,20 +215,22 @@ void PrimaryButton::click() {
 }
 
 void PrimaryButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(rect());
-  p.setPen(Qt::NoPen);
-  p.setBrush(brandGradient(box));
-  p.drawRoundedRect(box, kRadius, kRadius);
-  const ParaStyle st{textFont(16, 800), Qt::white, 1.2, Qt::AlignLeft};
-  const double tw = paragraphNaturalWidth(label_, st);
-  const double th = paragraphHeight(label_, st, tw + 1);
-  const double total = tw + 10 + 20;
-  const double x = (box.width() - total) / 2;
-  paintParagraph(p, QRectF(x, (box.height() - th) / 2, tw + 1, th), label_, st);
-  drawIcon(p, QRectF(x + tw + 10, (box.height() - 20) / 2, 20, 20), QStringLiteral("arrow_forward"),
-           Qt::white, 20);
+  // A kept picture (see Pill::paintEvent); its label is shaped only when it is drawn.
+  drawn_.paintOn(this, [this](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(brandGradient(box));
+    p.drawRoundedRect(box, kRadius, kRadius);
+    const ParaStyle st{textFont(16, 800), Qt::white, 1.2, Qt::AlignLeft};
+    const double tw = paragraphNaturalWidth(label_, st);
+    const double th = paragraphHeight(label_, st, tw + 1);
+    const double total = tw + 10 + 20;
+    const double x = (box.width() - total) / 2;
+    paintParagraph(p, QRectF(x, (box.height() - th) / 2, tw + 1, th), label_, st);
+    drawIcon(p, QRectF(x + tw + 10, (box.height() - 20) / 2, 20, 20), QStringLiteral("arrow_forward"),
+             Qt::white, 20);
+  });
 }
 
 void PrimaryButton::mousePressEvent(QMouseEvent* e) {
@@ -401,20 +421,22 @@ void KickerChip::resizeEvent(QResizeEvent*) {
 }
 
 void KickerChip::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const double r = std::min(30.0, box.height() / 2);
-  p.setPen(QPen(withAlphaPct(argb(kBrand), 16), 1));
-  p.setBrush(withAlphaPct(Qt::white, 70));
-  p.drawRoundedRect(box, r, r);
-  // The dot sits on the first line of the text.
-  const double lineH = kickerStyle().font.pixelSize() * kickerStyle().lineHeight;
-  const QRectF dot(kChipL, kChipT + (std::min<double>(lineH, height() - kChipT - kChipB) - kChipDot) / 2.0,
-                   kChipDot, kChipDot);
-  p.setPen(Qt::NoPen);
-  p.setBrush(brandGradient(dot));
-  p.drawEllipse(dot);
+  // A kept picture (see Pill::paintEvent); it changes only with the chip's size.
+  drawn_.paintOn(this, [this](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double r = std::min(30.0, box.height() / 2);
+    p.setPen(QPen(withAlphaPct(argb(kBrand), 16), 1));
+    p.setBrush(withAlphaPct(Qt::white, 70));
+    p.drawRoundedRect(box, r, r);
+    // The dot sits on the first line of the text.
+    const double lineH = kickerStyle().font.pixelSize() * kickerStyle().lineHeight;
+    const QRectF dot(kChipL, kChipT + (std::min<double>(lineH, height() - kChipT - kChipB) - kChipDot) / 2.0,
+                     kChipDot, kChipDot);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brandGradient(dot));
+    p.drawEllipse(dot);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

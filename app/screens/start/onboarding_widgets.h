@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/ink_surface.h"
 #include "core/ui/press_pick.h"
 
@@ -46,6 +47,7 @@ class Pill : public InkSurface {
  private:
   QWidget* child_;
   int width_;
+  KeptDrawing face_;
 };
 
 // The skip text button; its opacity glides to 0 or 1 over 200 ms, and it is inert when hidden.
@@ -69,6 +71,7 @@ class SkipButton : public InkSurface {
   bool shown_ = true;
   double from_ = 1, to_ = 1;
   AnimDriver* fade_;
+  KeptDrawing drawn_;
 };
 
 // Paints the shadows of some of its child widgets under them, reaching beyond their boxes the way
@@ -117,6 +120,7 @@ class PrimaryButton : public QWidget {
   std::function<void()> onTap_;
   QString label_;
   bool pressed_ = false;
+  KeptDrawing drawn_;
 };
 
 // One dot per slide; the current one is a 34-wide gradient bar. Width and fill glide over 300 ms.
@@ -186,6 +190,7 @@ class KickerChip : public QWidget {
 
  private:
   ParaText* text_;
+  KeptDrawing drawn_;
 };
 
 // The box that holds an illustration: centred, and scaled down (never up) when it is larger.

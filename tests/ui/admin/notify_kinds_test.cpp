@@ -258,6 +258,34 @@ TEST_F(NotifyKindsTest, SwitchesGoTogetherAndARefusalSetsBackOnlyItsOwnChange) {
   EXPECT_FALSE(cards[1]->isOn());
 }
 
+// A card's face is a kept picture: its switch and the theme still show on it at once.
+TEST_F(NotifyKindsTest, ACardsFaceFollowsItsSwitchAndTheTheme) {
+  ThemeNotifier::isDarkMode.set(false);
+  serve({{"kinds", Json{{"success", true},
+                        {"kinds", Json::array({kindJson("cart", "journey", true)})},
+                        {"groups", groupsJson()}}}});
+  openTab();
+  NotifyKindCard* card = tab->cards().value(0);
+  ASSERT_TRUE(card && card->toggle());
+  // The accent strip at the left edge and the panel between it and the content.
+  auto strip = [card]() { return card->grab().toImage().pixel(2, card->height() / 2); };
+  auto panel = [card]() { return card->grab().toImage().pixel(9, card->height() / 2); };
+  const QColor on = card->accent();
+  EXPECT_TRUE(testsupport::near(strip(), on, 6));
+  EXPECT_TRUE(testsupport::near(panel(), crm_lux::Lux(false).panel(), 6));
+  click(card->toggle());
+  testsupport::settle();
+  ASSERT_FALSE(card->isOn());
+  EXPECT_NE(card->accent(), on);
+  EXPECT_TRUE(testsupport::near(strip(), card->accent(), 6));
+  click(card->toggle());
+  testsupport::settle();
+  EXPECT_TRUE(testsupport::near(strip(), on, 6));
+  ThemeNotifier::isDarkMode.set(true);
+  testsupport::settle();
+  EXPECT_TRUE(testsupport::near(panel(), crm_lux::Lux(true).panel(), 6));
+}
+
 TEST_F(NotifyKindsTest, OnlyAnEditorThatSavedReloadsTheList) {
   serve({{"kinds", Json{{"success", true},
                         {"kinds", Json::array({kindJson("streak", "habit")})},

@@ -1,5 +1,6 @@
 // The onboarding: its stored flag, the controls slide by slide, both ways out, the English
 // variant, and its painted glyphs.
+#include <QEnterEvent>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -161,6 +162,43 @@ TEST_F(OnboardingTest, TheLastSlideFinishesFromThePrimaryButtonAndHidesSkip) {
   QCoreApplication::processEvents();
   EXPECT_EQ(topName(), QStringLiteral("mainNav"));
   EXPECT_EQ(Prefs::main().getBool(OnboardingScreen::kDoneKey), true);
+}
+
+// The header and the buttons show kept pictures of themselves over the moving backdrop: a new
+// label or text shows at once, and the pill's hover ink still comes and goes over its face.
+TEST_F(OnboardingTest, TheKeptControlsShowANewLabelOrTextAndThePillsInk) {
+  auto* page = open(false);
+  advance(300);
+  auto shot = [](QWidget* w) { return w->grab().toImage(); };
+  auto same = [](const QImage& a, const QImage& b, int tol) {
+    return a.size() == b.size() && testsupport::pixelsApart(a, b, tol) == 0;
+  };
+  // The language changes the main button's label at the same size, and the skip text.
+  QWidget* primary = page->primaryButton();
+  QWidget* skip = page->skipButton();
+  const QImage next = shot(primary), bengali = shot(skip);
+  page->_toggleLanguage();
+  advance(300);
+  ASSERT_EQ(page->primaryLabel(), QStringLiteral("Continue"));
+  ASSERT_EQ(page->skipButton()->text(), QStringLiteral("Skip"));
+  EXPECT_EQ(primary->size(), next.deviceIndependentSize().toSize());
+  EXPECT_FALSE(same(shot(primary), next, 24));
+  EXPECT_FALSE(same(shot(skip), bengali, 24));
+  page->_toggleLanguage();
+  advance(300);
+  EXPECT_TRUE(same(shot(primary), next, 0));
+  EXPECT_TRUE(same(shot(skip), bengali, 0));
+
+  QWidget* pill = page->languagePill();
+  const QImage still = shot(pill);
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(pill, &enter);
+  advance(300);
+  EXPECT_FALSE(same(shot(pill), still, 0));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(pill, &leave);
+  advance(300);
+  EXPECT_TRUE(same(shot(pill), still, 0));
 }
 
 TEST_F(OnboardingTest, AReplayOnlyClosesAndStoresNothing) {
