@@ -276,13 +276,20 @@ QFont txFont(double size, double spacing) {
 
 StatusPill::StatusPill(const LuxColors& c, const QString& label, const QColor& colour, bool small,
                        QWidget* parent)
-    : QWidget(parent), text_(label), colour_(colour), small_(small) {
+    : QWidget(parent), small_(small) {
   setObjectName(QStringLiteral("statusPill"));
+  setLook(c, label, colour);
+}
+
+void StatusPill::setLook(const LuxColors& c, const QString& label, const QColor& colour) {
+  text_ = label;
+  colour_ = colour;
   setAccessibleName(label);
   fill_ = withAlphaPct(colour, c.isDark ? 18 : 12);
   border_ = withAlphaPct(colour, 45);
   ink_ = c.isDark ? colour : towardBlack(colour, 0.4);
   setFixedSize(sizeHint());
+  update();
 }
 
 QSize StatusPill::sizeHint() const {
@@ -306,6 +313,12 @@ void StatusPill::paintEvent(QPaintEvent*) {
 StatusPill* _statusPill(const LuxColors& c, const QString& status, bool small) {
   const StatusLook look = statusLook(status);
   return new StatusPill(c, look.label, argb(look.colour), small);
+}
+
+void _restatus(StatusPill* pill, const LuxColors& c, const QString& status) {
+  const StatusLook look = statusLook(status);
+  if (look.label != pill->text() || argb(look.colour) != pill->colour())
+    pill->setLook(c, look.label, argb(look.colour));
 }
 
 // ---- wallet chip ---------------------------------------------------------------------------------

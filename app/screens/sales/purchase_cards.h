@@ -28,6 +28,8 @@ class StatusPill : public QWidget {
              QWidget* parent = nullptr);
   const QString& text() const { return text_; }
   QColor colour() const { return colour_; }
+  // Another label and colour in place (a kept row showing another purchase).
+  void setLook(const LuxColors& c, const QString& label, const QColor& colour);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -42,6 +44,8 @@ class StatusPill : public QWidget {
 
 // The status table's pill (absent statuses are the caller's to resolve).
 StatusPill* _statusPill(const LuxColors& c, const QString& status, bool small = false);
+// The same pill showing another status.
+void _restatus(StatusPill* pill, const LuxColors& c, const QString& status);
 
 // The wallet's colour: bKash pink, Nagad orange, else the accent.
 QColor methodColour(const LuxColors& c, const QString& method);
