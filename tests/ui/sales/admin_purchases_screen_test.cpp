@@ -8,8 +8,11 @@
 #include <QPair>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/ui/kept_column.h"
@@ -579,6 +582,111 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchase_check::TxHighlight*>()->markedText(), one);
   testsupport::settleAndReap();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
+}
+
+// The key's frame is painted before the cards it lets in below the viewport are made: they come in
+// the turns after the paint, not in the posted calls delivered before it.
+TEST_F(CentreTest, AKeysFrameIsPaintedBeforeTheCardsBelowTheViewportAreMade) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 80; ++i)
+    rows.push_back(buy(i, "pending_review", ((i % 4 ? "KA" : "ZB") + std::to_string(1000 + i)).c_str()));
+  serve(listReply(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->list();
+  const auto results = [this]() { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); };
+  ASSERT_TRUE(results());
+  const int viewHeight = list->viewport()->height();
+  QSet<QWidget*> before;
+  for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard"))) before.insert(c);
+  // The new cards shown below the viewport.
+  const auto freshBelow = [&]() {
+    int n = 0;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (!before.contains(c) && c->isVisibleTo(list->viewport()) &&
+          c->mapTo(list->viewport(), QPoint()).y() >= viewHeight)
+        ++n;
+    return n;
+  };
+  struct AtPaint : QObject {
+    std::function<void()> then;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest && then) std::exchange(then, nullptr)();
+      return false;
+    }
+  } atPaint;
+  int belowAtPaint = -1;
+  atPaint.then = [&]() { belowAtPaint = freshBelow(); };
+  page->window()->installEventFilter(&atPaint);
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return belowAtPaint >= 0; }));
+  EXPECT_EQ(belowAtPaint, 0);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return freshBelow() > 0; }));
+  page->window()->removeEventFilter(&atPaint);
+}
+
+// A text that finds other purchases shows them in the rows the box had: the same row objects take
+// the new ids, marks, names, prices and pills, the field keeps focus and caret, and a tap on a row
+// picks the purchase it shows now.
+TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 40; ++i) {
+    const bool zb = i > 20;
+    rows.push_back(buy(i, zb ? "verified" : "pending_review",
+                       ((zb ? "ZB" : "KA") + std::to_string(1000 + i)).c_str(),
+                       {{"price_paid", zb ? 250 : 120}, {"buyer_name", zb ? "তানভীর" : "রুমা হক"}}));
+  }
+  serve(listReply(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  TxCheckBox* box = page->txBox();
+  QLineEdit* field = box->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("ka10"));
+  testsupport::settle();
+  const QList<QWidget*> first = box->rows();
+  ASSERT_EQ(first.size(), 8);
+  QList<QPointer<QWidget>> held(first.cbegin(), first.cend());
+  field->selectAll();
+  testsupport::typeText(field, QStringLiteral("zb10"));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->cursorPosition(), 4);
+  const QList<QWidget*> now = box->rows();
+  ASSERT_EQ(now.size(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(held[i]);
+    EXPECT_EQ(now[i], held[i].data());
+    const QString tx = QStringLiteral("ZB") + QString::number(1021 + i);
+    EXPECT_EQ(now[i]->property("txid").toString(), tx);
+    auto* id = now[i]->findChild<purchase_check::TxHighlight*>();
+    EXPECT_EQ(id->text(), tx);
+    EXPECT_EQ(id->markedText(), QStringLiteral("ZB10"));
+    EXPECT_EQ(id->accessibleName(), tx);
+    EXPECT_EQ(text(now[i], "suggestionSub"), cu("তানভীর · শেষ ট্রেনের যাত্রী"));
+    EXPECT_EQ(text(now[i], "suggestionPrice"), cu("৳২৫০"));
+    EXPECT_EQ(now[i]->findChild<purchase_check::StatusPill*>()->text(), cu("নিশ্চিত · চালু"));
+    EXPECT_TRUE(now[i]->isVisibleTo(box));
+  }
+  // Fewer found: the rows still needed stay, the others go; more found again: rows are made.
+  testsupport::typeText(field, QStringLiteral("25"));
+  testsupport::settleAndReap();
+  ASSERT_EQ(box->rows().size(), 1);
+  EXPECT_EQ(box->rows()[0], held[4].data());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 4) << i;
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  ASSERT_EQ(box->rows().size(), 8);
+  EXPECT_EQ(box->rows()[4], held[4].data());
+  EXPECT_EQ(box->rows()[0]->property("txid").toString(), QStringLiteral("ZB1021"));
+  // The tap picks the purchase the row shows now.
+  click(box->rows()[2]);
+  EXPECT_EQ(page->exactTx(), QStringLiteral("ZB1023"));
+  EXPECT_EQ(shownIds(), QList<qint64>{23});
 }
 
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
