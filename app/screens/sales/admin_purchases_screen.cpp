@@ -321,11 +321,16 @@ void AdminPurchasesScreen::redrawList() {
       filter_ + QLatin1Char('|') + QString::number(purchases_.size()) + QString::fromStdString(stats_.dump());
   if (chipsKey != filtersKey_) {
     filtersKey_ = chipsKey;
-    auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
-    clearLayout(fl);
-    fl->addWidget(luxInset(purchase_check::_filters(colors_, filter_, stats_, purchases_.size(),
-                                                    [this](const QString& key) { setFilter(key); }),
-                           16, 4, 16, 4));
+    // Made once per column; a tap or a reload only moves the selection and the counts.
+    if (filterRow_) {
+      purchase_check::_refilter(filterRow_, filter_, stats_, purchases_.size());
+    } else {
+      auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
+      clearLayout(fl);
+      filterRow_ = purchase_check::_filters(colors_, filter_, stats_, purchases_.size(),
+                                            [this](const QString& key) { setFilter(key); });
+      fl->addWidget(luxInset(filterRow_, 16, 4, 16, 4));
+    }
   }
   static_cast<KeptColumn*>(results_.data())->setIn(filtersBox_, exactTx_.isEmpty());
   syncCards();
@@ -351,6 +356,7 @@ void AdminPurchasesScreen::makeResults() {
   column->insert(1, end);
   results_ = column;
   filtersBox_ = chips;
+  filterRow_ = nullptr;
   filtersKey_.clear();
 }
 
@@ -358,6 +364,7 @@ void AdminPurchasesScreen::dropCards() {
   // The widgets go with the list's sections they sit in; only the references are let go here.
   results_ = nullptr;
   filtersBox_ = nullptr;
+  filterRow_ = nullptr;
   empty_ = nullptr;
   filtersKey_.clear();
   emptyKey_.clear();

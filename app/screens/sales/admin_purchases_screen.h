@@ -153,7 +153,8 @@ class AdminPurchasesScreen : public Page {
   int listFrom_ = 0;  // the list's first section after the check box
   QPointer<QWidget> results_;
   QPointer<QWidget> filtersBox_;
-  QString filtersKey_;  // what the chips in filtersBox_ were made from
+  QPointer<QWidget> filterRow_;  // the chips' sideways row in filtersBox_
+  QString filtersKey_;           // what the chips in filtersBox_ show
   QPointer<QWidget> empty_;
   QString emptyKey_;
   // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.

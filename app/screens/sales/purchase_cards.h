@@ -96,6 +96,8 @@ void _retime(QWidget* card, const Json& row, const QDateTime& nowBd);
 // The six filter chips with their counts, in a row that scrolls sideways.
 QWidget* _filters(const LuxColors& c, const QString& selected, const Json& stats, qsizetype purchaseCount,
                   std::function<void(const QString& key)> onPick);
+// The same row showing another filter and other counts, in place (its sideways place kept).
+void _refilter(QWidget* filters, const QString& selected, const Json& stats, qsizetype purchaseCount);
 
 // The three sections (books, public domain, audio) side by side, each with its pending badge.
 class SectionSwitch : public QWidget {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -157,6 +159,54 @@ TEST_F(CentreTest, ChipsCountsAndEmptyTexts) {
   page->setFilter(QStringLiteral("pending"));
   EXPECT_EQ(text(inList("emptyCard"), "emptyEmoji"), cu("🎉"));
   EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("যাচাই বাকি কিছু নেই"));
+}
+
+// A tap on a chip, and a reload with other counts, move the selection and the counts in the chips
+// shown: the same chips, the row's sideways place and the focus stay.
+TEST_F(CentreTest, AChipTapAndAReloadKeepTheChipsAndTheirSidewaysPlace) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1"), buy(2, "revoked", "B2")})));
+  open(420, 1200);
+  ASSERT_TRUE(loaded());
+  const auto chips = [this]() {
+    QList<QWidget*> out;
+    for (const char* key : {"all", "new", "pending", "verified", "revoked", "deleted"}) out << chip(key);
+    return out;
+  };
+  const QList<QWidget*> before = chips();
+  ASSERT_FALSE(before.contains(nullptr));
+  QList<QPointer<QWidget>> held(before.cbegin(), before.cend());
+  auto* row = inList("filterRow");
+  auto* scroll = qobject_cast<QScrollArea*>(row);
+  ASSERT_TRUE(scroll);
+  QScrollBar* side = scroll->horizontalScrollBar();
+  ASSERT_GT(side->maximum(), 40) << "the row must scroll sideways at this width";
+  side->setValue(side->maximum());
+  const int place = side->value();
+  click(chip("revoked"));
+  EXPECT_EQ(page->filter(), QStringLiteral("revoked"));
+  EXPECT_EQ(shownIds(), QList<qint64>{2});
+  EXPECT_EQ(chips(), before);
+  EXPECT_EQ(inList("filterRow"), row);
+  EXPECT_EQ(side->value(), place);
+  QStringList selected;
+  for (QWidget* c : chips())
+    if (c->property("selected").toBool()) selected << c->property("key").toString();
+  EXPECT_EQ(selected, QStringList{QStringLiteral("revoked")});
+  EXPECT_TRUE(chip("revoked")->graphicsEffect());
+  EXPECT_FALSE(chip("pending")->graphicsEffect());
+  // A reload with one more revoked purchase: the counts follow in the same chips.
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  serve(listReply(
+      Json::array({buy(1, "pending_review", "A1"), buy(2, "revoked", "B2"), buy(3, "revoked", "C3")})));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(chips(), before);
+  EXPECT_EQ(chip("revoked")->accessibleName(), cu("❌ বাতিল ২"));
+  EXPECT_EQ(chip("all")->accessibleName(), cu("সব ৩"));
+  EXPECT_EQ(side->value(), place);
+  EXPECT_TRUE(field->hasFocus());
+  for (int i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i]) << i;
 }
 
 TEST_F(CentreTest, DuplicateIdsOrdersAndTheCopyButton) {
