@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QDateTime>
 #include <QSet>
@@ -124,6 +125,10 @@ AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   busyLayer_ = new BusyLayer(this);
+  measure_ = new QTimer(this);
+  measure_->setSingleShot(true);
+  measure_->setInterval(0);
+  connect(measure_, &QTimer::timeout, this, [this]() { measureAhead(); });
   buildFrame();
   followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
@@ -374,6 +379,7 @@ void AdminPurchasesScreen::dropCards() {
     if (w) w->deleteLater();
   samples_.clear();
   sampleHeights_.clear();
+  toMeasure_.clear();
   indexed_ = false;
 }
 
@@ -478,13 +484,42 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
   return inset(card);
 }
 
+QString AdminPurchasesScreen::kindOf(const purchase_check::RowRef& ref) const {
+  if (ref.deleted) return QStringLiteral("deleted");
+  const Json& row = purchases_[ref.index];
+  return purchase_check::textOf(row, "status") + QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
+         QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
+}
+
+void AdminPurchasesScreen::measureAhead() {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !indexed_ || column->width() <= 0) return;
+  if (!kindsListed_) {
+    // The listing takes a turn of its own.
+    kindsListed_ = true;
+    toMeasure_.clear();
+    QSet<QString> seen;
+    for (int i = 0; i < purchases_.size(); ++i)
+      if (const QString kind = kindOf({false, i}); !seen.contains(kind)) {
+        seen.insert(kind);
+        toMeasure_ << purchase_check::RowRef{false, i};
+      }
+    if (!deletedRows_.isEmpty()) toMeasure_ << purchase_check::RowRef{true, 0};
+    measure_->start();
+    return;
+  }
+  const int width = column->width();
+  while (!toMeasure_.isEmpty()) {
+    const purchase_check::RowRef ref = toMeasure_.takeFirst();
+    if (sampleHeights_.contains(kindOf(ref) + QLatin1Char('@') + QString::number(width))) continue;
+    cardHeight(ref, rvNowBd(), width);
+    break;
+  }
+  if (!toMeasure_.isEmpty()) measure_->start();
+}
+
 int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width) {
-  // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
-  const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
-  const QString kind = ref.deleted ? QStringLiteral("deleted")
-                                   : purchase_check::textOf(row, "status") +
-                                         QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
-                                         QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
+  const QString kind = kindOf(ref);
   const QString key = kind + QLatin1Char('@') + QString::number(width);
   const auto known = sampleHeights_.constFind(key);
   if (known != sampleHeights_.cend()) return *known;
@@ -513,6 +548,10 @@ void AdminPurchasesScreen::indexCounts() {
   orderCounts_.clear();
   for (const purchase_check::SearchFields& f : purchaseFields_)
     if (f.buyer.startsWith(QLatin1Char('o'))) ++orderCounts_[f.buyer.mid(1)];
+  // A zero timer, not a posted call: its turns come after the frame's paint.
+  kindsListed_ = false;
+  toMeasure_.clear();
+  measure_->start();
 }
 
 void AdminPurchasesScreen::syncCards() {
