@@ -161,6 +161,37 @@ TEST_F(CentreTest, ChipsCountsAndEmptyTexts) {
   EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("যাচাই বাকি কিছু নেই"));
 }
 
+// In the turns after a load each kind of card the lists hold is measured once, so that a chip that
+// lets another kind in measures nothing in its tap.
+TEST_F(CentreTest, AfterALoadEachKindOfCardIsMeasuredSoAChipMeasuresNone) {
+  Json rows = Json::array();
+  const char* statuses[] = {"pending_review", "verified", "revoked"};
+  for (int i = 1; i <= 36; ++i)
+    rows.push_back(buy(i, statuses[i % 3], ("T" + std::to_string(i)).c_str(),
+                       i % 4 ? Json{{"is_new", i % 5 == 0}} : Json{{"order_ref", "R-" + std::to_string(i)}}));
+  serve(listReply(rows, {{"deleted", Json::array({buy(90, nullptr, "T90")})}}));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  // The cards made outside the list: one measured card of each kind.
+  const auto measured = [this]() {
+    int n = 0;
+    for (const char* name : {"purchaseCard", "deletedCard"})
+      for (QWidget* c : page->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (!page->list()->isAncestorOf(c)) ++n;
+    return n;
+  };
+  QSet<QString> kinds;
+  for (const Json& r : rows)
+    kinds.insert(QString::fromStdString(r["status"].get<std::string>()) +
+                 (r.contains("order_ref") ? "o" : "-") + (r.value("is_new", false) ? "n" : "-"));
+  const int all = int(kinds.size()) + 1;  // and the deleted record's
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return measured() == all; })) << measured() << " of " << all;
+  for (const char* key : {"verified", "revoked", "all", "deleted"}) {
+    page->setFilter(QString::fromLatin1(key));
+    EXPECT_EQ(measured(), all) << key;
+  }
+}
+
 // A tap on a chip, and a reload with other counts, move the selection and the counts in the chips
 // shown: the same chips, the row's sideways place and the focus stay.
 TEST_F(CentreTest, AChipTapAndAReloadKeepTheChipsAndTheirSidewaysPlace) {
