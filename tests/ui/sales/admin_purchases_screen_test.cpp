@@ -594,17 +594,8 @@ TEST_F(CentreTest, AReloadKeepsTheCardsWhoseRowsCameBackUnchanged) {
 // in reach below it come in the turns after. The suggestion rows a narrower text still finds are
 // the rows shown, their marks following the text.
 TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillFinds) {
-  Json rows = Json::array();
-  for (int i = 1; i <= 80; ++i) {
-    const std::string tx = (i % 4 ? "KA" : "ZB") + std::to_string(1000 + i);
-    rows.push_back(buy(i, "pending_review", tx.c_str()));
-  }
-  serve(listReply(rows));
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
   ScrollList* list = page->list();
-  const auto results = [this]() { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); };
-  ASSERT_TRUE(results());
   // The made cards by id, with their tops in the viewport.
   const auto made = [&]() {
     QHash<qint64, int> out;
@@ -668,15 +659,8 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
 // The key's frame is painted before the cards it lets in below the viewport are made: they come in
 // the turns after the paint, not in the posted calls delivered before it.
 TEST_F(CentreTest, AKeysFrameIsPaintedBeforeTheCardsBelowTheViewportAreMade) {
-  Json rows = Json::array();
-  for (int i = 1; i <= 80; ++i)
-    rows.push_back(buy(i, "pending_review", ((i % 4 ? "KA" : "ZB") + std::to_string(1000 + i)).c_str()));
-  serve(listReply(rows));
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
   ScrollList* list = page->list();
-  const auto results = [this]() { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); };
-  ASSERT_TRUE(results());
   const int viewHeight = list->viewport()->height();
   QSet<QWidget*> before;
   for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard"))) before.insert(c);
