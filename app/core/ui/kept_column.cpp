@@ -8,7 +8,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSizePolicy>
-#include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -250,13 +250,16 @@ void KeptColumn::place() {
   placing_ = false;
   // A made item taller or shorter than told moves what follows it: the list learns the new height.
   if (y != height()) updateGeometry();
-  if (waiting && !aheadQueued_) {
-    aheadQueued_ = true;
-    QTimer::singleShot(0, this, [this]() {
-      aheadQueued_ = false;
-      aheadTurn_ = true;
-      place();
-      aheadTurn_ = false;
-    });
+  if (waiting && !ahead_.isActive()) ahead_.start(0, this);
+}
+
+void KeptColumn::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != ahead_.timerId()) {
+    QWidget::timerEvent(e);
+    return;
   }
+  ahead_.stop();
+  aheadTurn_ = true;
+  place();
+  aheadTurn_ = false;
 }

@@ -5,6 +5,7 @@
 // overscan of the viewport are shown, and an item given as a maker is made the first time it comes
 // that near, so a list of thousands makes and shows a screenful. It has no layout on purpose: a widget
 // shown in a QBoxLayout of a thousand lays out all of them again.
+#include <QBasicTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -51,7 +52,8 @@ class KeptColumn : public QWidget {
   int madeCount() const;
   // Items that come into the overscan below the viewport are made in later turns, a few at a time,
   // so that an input that lets many in shows its frame first (those within the viewport are made
-  // at once).
+  // at once). Those turns come after the frame's paint: a zero timer, not a posted call, which the
+  // event loop would deliver before the low-priority paint request.
   void setMakeAheadLater(bool on) { makeAheadLater_ = on; }
   // After items were let in, left out or added: placed now, and the list told of the new height.
   void changed();
@@ -62,6 +64,7 @@ class KeptColumn : public QWidget {
 
  protected:
   bool event(QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -78,6 +81,6 @@ class KeptColumn : public QWidget {
   QList<QPointer<QWidget>> watched_;
   bool placing_ = false;
   bool makeAheadLater_ = false;
-  bool aheadQueued_ = false;  // a later turn will make what waits below the viewport
-  bool aheadTurn_ = false;    // this placing is that turn
+  QBasicTimer ahead_;       // a later turn will make what waits below the viewport
+  bool aheadTurn_ = false;  // this placing is that turn
 };

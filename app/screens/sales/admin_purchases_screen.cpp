@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QDateTime>
 #include <QSet>
@@ -119,6 +120,10 @@ AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   busyLayer_ = new BusyLayer(this);
+  measure_ = new QTimer(this);
+  measure_->setSingleShot(true);
+  measure_->setInterval(0);
+  connect(measure_, &QTimer::timeout, this, [this]() { measureAhead(); });
   buildFrame();
   followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
@@ -313,11 +318,16 @@ void AdminPurchasesScreen::redrawList() {
       filter_ + QLatin1Char('|') + QString::number(purchases_.size()) + QString::fromStdString(stats_.dump());
   if (chipsKey != filtersKey_) {
     filtersKey_ = chipsKey;
-    auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
-    clearLayout(fl);
-    fl->addWidget(luxInset(purchase_check::_filters(colors_, filter_, stats_, purchases_.size(),
-                                                    [this](const QString& key) { setFilter(key); }),
-                           16, 4, 16, 4));
+    // Made once per column; a tap or a reload only moves the selection and the counts.
+    if (filterRow_) {
+      purchase_check::_refilter(filterRow_, filter_, stats_, purchases_.size());
+    } else {
+      auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
+      clearLayout(fl);
+      filterRow_ = purchase_check::_filters(colors_, filter_, stats_, purchases_.size(),
+                                            [this](const QString& key) { setFilter(key); });
+      fl->addWidget(luxInset(filterRow_, 16, 4, 16, 4));
+    }
   }
   static_cast<KeptColumn*>(results_.data())->setIn(filtersBox_, exactTx_.isEmpty());
   syncCards();
@@ -343,6 +353,7 @@ void AdminPurchasesScreen::makeResults() {
   column->insert(1, end);
   results_ = column;
   filtersBox_ = chips;
+  filterRow_ = nullptr;
   filtersKey_.clear();
 }
 
@@ -350,6 +361,7 @@ void AdminPurchasesScreen::dropCards() {
   // The widgets go with the list's sections they sit in; only the references are let go here.
   results_ = nullptr;
   filtersBox_ = nullptr;
+  filterRow_ = nullptr;
   empty_ = nullptr;
   filtersKey_.clear();
   emptyKey_.clear();
@@ -359,6 +371,7 @@ void AdminPurchasesScreen::dropCards() {
     if (w) w->deleteLater();
   samples_.clear();
   sampleHeights_.clear();
+  toMeasure_.clear();
   indexed_ = false;
 }
 
@@ -463,13 +476,42 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
   return inset(card);
 }
 
+QString AdminPurchasesScreen::kindOf(const purchase_check::RowRef& ref) const {
+  if (ref.deleted) return QStringLiteral("deleted");
+  const Json& row = purchases_[ref.index];
+  return purchase_check::textOf(row, "status") + QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
+         QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
+}
+
+void AdminPurchasesScreen::measureAhead() {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !indexed_ || column->width() <= 0) return;
+  if (!kindsListed_) {
+    // The listing takes a turn of its own.
+    kindsListed_ = true;
+    toMeasure_.clear();
+    QSet<QString> seen;
+    for (int i = 0; i < purchases_.size(); ++i)
+      if (const QString kind = kindOf({false, i}); !seen.contains(kind)) {
+        seen.insert(kind);
+        toMeasure_ << purchase_check::RowRef{false, i};
+      }
+    if (!deletedRows_.isEmpty()) toMeasure_ << purchase_check::RowRef{true, 0};
+    measure_->start();
+    return;
+  }
+  const int width = column->width();
+  while (!toMeasure_.isEmpty()) {
+    const purchase_check::RowRef ref = toMeasure_.takeFirst();
+    if (sampleHeights_.contains(kindOf(ref) + QLatin1Char('@') + QString::number(width))) continue;
+    cardHeight(ref, rvNowBd(), width);
+    break;
+  }
+  if (!toMeasure_.isEmpty()) measure_->start();
+}
+
 int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width) {
-  // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
-  const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
-  const QString kind = ref.deleted ? QStringLiteral("deleted")
-                                   : purchase_check::textOf(row, "status") +
-                                         QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
-                                         QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
+  const QString kind = kindOf(ref);
   const QString key = kind + QLatin1Char('@') + QString::number(width);
   const auto known = sampleHeights_.constFind(key);
   if (known != sampleHeights_.cend()) return *known;
@@ -498,6 +540,10 @@ void AdminPurchasesScreen::indexCounts() {
   orderCounts_.clear();
   for (const purchase_check::SearchFields& f : purchaseFields_)
     if (f.buyer.startsWith(QLatin1Char('o'))) ++orderCounts_[f.buyer.mid(1)];
+  // A zero timer, not a posted call: its turns come after the frame's paint.
+  kindsListed_ = false;
+  toMeasure_.clear();
+  measure_->start();
 }
 
 void AdminPurchasesScreen::syncCards() {

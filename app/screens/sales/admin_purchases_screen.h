@@ -27,6 +27,7 @@
 
 class QDateTime;
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 class ScrollList;
 
@@ -110,6 +111,11 @@ class AdminPurchasesScreen : public Page {
   QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);
   // The room of a card not made yet, at a width.
   int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
+  // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
+  QString kindOf(const purchase_check::RowRef& ref) const;
+  // After a load, one kind of card the lists hold is measured a turn, so that a chip or a key that
+  // lets a new kind in finds its room known.
+  void measureAhead();
   void redraw();
   QWidget* _txBox();
   // The section switch and the section's note, made anew inside the kept top of the list.
@@ -153,7 +159,8 @@ class AdminPurchasesScreen : public Page {
   int listFrom_ = 0;  // the list's first section after the check box
   QPointer<QWidget> results_;
   QPointer<QWidget> filtersBox_;
-  QString filtersKey_;  // what the chips in filtersBox_ were made from
+  QPointer<QWidget> filterRow_;  // the chips' sideways row in filtersBox_
+  QString filtersKey_;           // what the chips in filtersBox_ show
   QPointer<QWidget> empty_;
   QString emptyKey_;
   // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.
@@ -162,6 +169,9 @@ class AdminPurchasesScreen : public Page {
   // One hidden card of each kind, measured for the room of the cards not made yet.
   QHash<QString, QPointer<QWidget>> samples_;
   QHash<QString, int> sampleHeights_;
+  QTimer* measure_ = nullptr;
+  bool kindsListed_ = false;
+  QList<purchase_check::RowRef> toMeasure_;  // a row of each kind not measured yet
   QList<purchase_check::SearchFields> purchaseFields_;
   QList<purchase_check::SearchFields> deletedFields_;
   QHash<QString, int> txUse_;

@@ -156,16 +156,27 @@ class FilterChip : public LuxInk {
  public:
   FilterChip(const LuxColors& c, const QString& key, const QString& label, qint64 count, bool selected,
              std::function<void()> onTap)
-      : c_(c), label_(label), count_(toBn(count)), selected_(selected) {
+      : c_(c), label_(label) {
     setObjectName(QStringLiteral("filterChip"));
     setProperty("key", key);
-    setProperty("selected", selected);
-    setAccessibleName(label + QLatin1Char(' ') + count_);
     setTap(std::move(onTap));
+    set(count, selected);
+  }
+  // Its count and whether it is the filter, in place.
+  void set(qint64 count, bool selected) {
+    const QString text = toBn(count);
+    if (text == count_ && selected == selected_ && !count_.isNull()) return;
+    const bool wasSelected = selected_;
+    count_ = text;
+    selected_ = selected;
+    setProperty("selected", selected);
+    setAccessibleName(label_ + QLatin1Char(' ') + count_);
     setFixedSize(sizeHint());
-    if (selected_) {
-      setGraphicsEffect(new BoxShadowEffect(c.glow(), 19));
-    }
+    if (selected_ && !wasSelected)
+      setGraphicsEffect(new BoxShadowEffect(c_.glow(), 19));
+    else if (!selected_ && wasSelected)
+      setGraphicsEffect(nullptr);
+    update();
   }
   QSize sizeHint() const override {
     const QFontMetricsF lf(luxTextFont(12.5, 700));
@@ -213,7 +224,7 @@ class FilterChip : public LuxInk {
   LuxColors c_;
   QString label_;
   QString count_;
-  bool selected_;
+  bool selected_ = false;
 };
 
 // A row that scrolls sideways under a sideways wheel turn; upright turns go to the page.
@@ -255,13 +266,20 @@ QFont txFont(double size, double spacing) {
 
 StatusPill::StatusPill(const LuxColors& c, const QString& label, const QColor& colour, bool small,
                        QWidget* parent)
-    : QWidget(parent), text_(label), colour_(colour), small_(small) {
+    : QWidget(parent), small_(small) {
   setObjectName(QStringLiteral("statusPill"));
+  setLook(c, label, colour);
+}
+
+void StatusPill::setLook(const LuxColors& c, const QString& label, const QColor& colour) {
+  text_ = label;
+  colour_ = colour;
   setAccessibleName(label);
   fill_ = withAlphaPct(colour, c.isDark ? 18 : 12);
   border_ = withAlphaPct(colour, 45);
   ink_ = c.isDark ? colour : towardBlack(colour, 0.4);
   setFixedSize(sizeHint());
+  update();
 }
 
 QSize StatusPill::sizeHint() const {
@@ -285,6 +303,12 @@ void StatusPill::paintEvent(QPaintEvent*) {
 StatusPill* _statusPill(const LuxColors& c, const QString& status, bool small) {
   const StatusLook look = statusLook(status);
   return new StatusPill(c, look.label, argb(look.colour), small);
+}
+
+void _restatus(StatusPill* pill, const LuxColors& c, const QString& status) {
+  const StatusLook look = statusLook(status);
+  if (look.label != pill->text() || argb(look.colour) != pill->colour())
+    pill->setLook(c, look.label, argb(look.colour));
 }
 
 // ---- wallet chip ---------------------------------------------------------------------------------
@@ -560,6 +584,18 @@ QWidget* _filters(const LuxColors& c, const QString& selected, const Json& stats
   scroll->setWidget(row);
   scroll->setFixedHeight(46);
   return scroll;
+}
+
+void _refilter(QWidget* filters, const QString& selected, const Json& stats, qsizetype purchaseCount) {
+  auto* scroll = qobject_cast<QScrollArea*>(filters);
+  if (!scroll || !scroll->widget()) return;
+  for (QObject* o : scroll->widget()->children())
+    if (auto* chip = dynamic_cast<FilterChip*>(o)) {
+      const QString key = chip->property("key").toString();
+      chip->set(filterCount(key, stats, purchaseCount), key == selected);
+    }
+  // A count of other digits changes a chip's width: the row follows, its sideways place kept.
+  scroll->widget()->adjustSize();
 }
 
 // ---- section switch ------------------------------------------------------------------------------

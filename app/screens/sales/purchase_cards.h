@@ -28,6 +28,8 @@ class StatusPill : public QWidget {
              QWidget* parent = nullptr);
   const QString& text() const { return text_; }
   QColor colour() const { return colour_; }
+  // Another label and colour in place (a kept row showing another purchase).
+  void setLook(const LuxColors& c, const QString& label, const QColor& colour);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -42,6 +44,8 @@ class StatusPill : public QWidget {
 
 // The status table's pill (absent statuses are the caller's to resolve).
 StatusPill* _statusPill(const LuxColors& c, const QString& status, bool small = false);
+// The same pill showing another status.
+void _restatus(StatusPill* pill, const LuxColors& c, const QString& status);
 
 // The wallet's colour: bKash pink, Nagad orange, else the accent.
 QColor methodColour(const LuxColors& c, const QString& method);
@@ -92,6 +96,8 @@ void _retime(QWidget* card, const Json& row, const QDateTime& nowBd);
 // The six filter chips with their counts, in a row that scrolls sideways.
 QWidget* _filters(const LuxColors& c, const QString& selected, const Json& stats, qsizetype purchaseCount,
                   std::function<void(const QString& key)> onPick);
+// The same row showing another filter and other counts, in place (its sideways place kept).
+void _refilter(QWidget* filters, const QString& selected, const Json& stats, qsizetype purchaseCount);
 
 // The three sections (books, public domain, audio) side by side, each with its pending badge.
 class SectionSwitch : public QWidget {

@@ -47,12 +47,18 @@ QIcon iconOf(const QString& name, const QColor& colour, int size) {
   return QIcon(pm);
 }
 
-// One suggestion: a hairline above it unless it is the first.
+// One suggestion: a hairline above it unless it is the first. It keeps the purchase it shows and its
+// parts, so that another purchase can be shown in it.
 class SuggestionRow : public LuxInk {
  public:
-  SuggestionRow(const QColor& line, bool first, std::function<void()> onTap) : line_(line), first_(first) {
+  SuggestionRow(const QColor& line, bool first, std::function<void(const Json&)> onTap)
+      : line_(line), first_(first) {
     setObjectName(QStringLiteral("suggestionRow"));
-    setTap(std::move(onTap));
+    setTap([this, onTap = std::move(onTap)]() {
+      // A copy: the pick may show other rows in this one.
+      const Json row = row_;
+      onTap(row);
+    });
     setAttribute(Qt::WA_TranslucentBackground);
   }
   void setFirst(bool first) {
@@ -60,6 +66,13 @@ class SuggestionRow : public LuxInk {
     first_ = first;
     update();
   }
+  const Json& row() const { return row_; }
+  void setRow(const Json& row) { row_ = row; }
+
+  TxHighlight* id = nullptr;
+  QLabel* sub = nullptr;
+  QLabel* price = nullptr;
+  StatusPill* pill = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -71,6 +84,7 @@ class SuggestionRow : public LuxInk {
  private:
   QColor line_;
   bool first_;
+  Json row_;
 };
 
 // The exact-mode chip: white text on the accent gradient, with a small white cross.
@@ -155,6 +169,18 @@ TxHighlight::TxHighlight(const LuxColors& c, const QString& txid,
   setAccessibleName(txid);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(sizeHint().height());
+}
+
+void TxHighlight::setText(const QString& txid, std::optional<std::pair<qsizetype, qsizetype>> mark) {
+  if (txid == text_) {
+    setMark(mark);
+    return;
+  }
+  text_ = txid;
+  mark_ = mark;
+  setAccessibleName(txid);
+  updateGeometry();
+  update();
 }
 
 void TxHighlight::setMark(std::optional<std::pair<qsizetype, qsizetype>> mark) {
@@ -329,9 +355,11 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     rows_.clear();
   }
   // A row already shown for the same purchase stays (most keys narrow or widen the same rows);
-  // only the marked letters follow the text. New ones are made, the rest go.
+  // only the marked letters follow the text. The rows no longer needed show the new ones; only a
+  // longer list makes rows, a shorter one lets the rest go.
   QList<QPointer<QWidget>> rows;
   QList<bool> kept(shown_.size(), false);
+  QList<qsizetype> fresh;
   for (const Json& row : suggestions) {
     QWidget* w = nullptr;
     for (qsizetype i = 0; i < shown_.size() && !w; ++i)
@@ -340,14 +368,25 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
         w = rows_[i];
       }
     if (w) {
-      if (auto* h = w->findChild<TxHighlight*>()) h->setMark(highlightRange(h->text(), typed));
+      static_cast<SuggestionRow*>(w)->id->setMark(
+          highlightRange(static_cast<SuggestionRow*>(w)->id->text(), typed));
     } else {
-      w = suggestionRow(row, false);
+      fresh << rows.size();
     }
     rows << w;
   }
+  QList<QWidget*> spare;
   for (qsizetype i = 0; i < shown_.size(); ++i)
-    if (!kept[i]) retireHere(rows_.value(i));
+    if (!kept[i] && rows_.value(i)) spare << rows_.value(i);
+  for (const qsizetype at : fresh) {
+    if (spare.isEmpty()) {
+      rows[at] = suggestionRow(suggestions[at], false);
+      continue;
+    }
+    rows[at] = spare.takeFirst();
+    fillRow(rows[at], suggestions[at]);
+  }
+  for (QWidget* w : spare) retireHere(w);
   shown_ = suggestions;
   if (rows == rows_) return;  // the same rows in the same order: nothing to lay out again
   auto* l = static_cast<QVBoxLayout*>(list_->layout());
@@ -362,28 +401,40 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
 
 QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {
   const QColor line = c_.isDark ? withAlphaPct(Qt::white, 8) : withAlphaPct(argb(0xFF141228), 8);
-  const QString tx = textOf(row, "txid");
-  auto* r = new SuggestionRow(line, first, [this, row]() {
-    if (h_.picked) h_.picked(row);
+  auto* r = new SuggestionRow(line, first, [this](const Json& picked) {
+    if (h_.picked) h_.picked(picked);
   });
-  r->setProperty("txid", tx);
-  r->setProperty("status", statusOf(row));
   auto* l = new QHBoxLayout(r);
   l->setContentsMargins(12, 8, 12, 8);
   l->setSpacing(10);
   auto* left = new QVBoxLayout;
   left->setSpacing(2);
-  left->addWidget(new TxHighlight(c_, tx, highlightRange(tx, field_->text())));
-  QLabel* sub = audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "story_title"),
-                           luxTextFont(11.5), c_.textMuted(), true);
-  sub->setObjectName(QStringLiteral("suggestionSub"));
-  left->addWidget(sub);
+  r->id = new TxHighlight(c_, QString(), std::nullopt);
+  left->addWidget(r->id);
+  r->sub = audioLabel(QString(), luxTextFont(11.5), c_.textMuted(), true);
+  r->sub->setObjectName(QStringLiteral("suggestionSub"));
+  left->addWidget(r->sub);
   l->addLayout(left, 1);
-  QLabel* price = colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(13, 800), c_.text());
-  price->setObjectName(QStringLiteral("suggestionPrice"));
-  l->addWidget(price);
-  l->addWidget(_statusPill(c_, statusOf(row), true));
+  r->price = colourLabel(QString(), luxTextFont(13, 800), c_.text());
+  r->price->setObjectName(QStringLiteral("suggestionPrice"));
+  l->addWidget(r->price);
+  r->pill = _statusPill(c_, statusOf(row), true);
+  l->addWidget(r->pill);
+  fillRow(r, row);
   return r;
+}
+
+void TxCheckBox::fillRow(QWidget* w, const Json& purchase) {
+  auto* r = static_cast<SuggestionRow*>(w);
+  const QString tx = textOf(purchase, "txid");
+  r->setRow(purchase);
+  r->setProperty("txid", tx);
+  r->setProperty("status", statusOf(purchase));
+  r->id->setText(tx, highlightRange(tx, field_->text()));
+  setElidedText(r->sub,
+                textOf(purchase, "buyer_name") + QStringLiteral(" · ") + textOf(purchase, "story_title"));
+  r->price->setText(priceText(json::at(purchase, "price_paid")));
+  _restatus(r->pill, c_, statusOf(purchase));
 }
 
 void TxCheckBox::paintEvent(QPaintEvent*) {

@@ -41,6 +41,8 @@ class TxHighlight : public QWidget {
   TxHighlight(const LuxColors& c, const QString& txid, std::optional<std::pair<qsizetype, qsizetype>> mark,
               QWidget* parent = nullptr);
   const QString& text() const { return text_; }
+  // Another id and its mark in place.
+  void setText(const QString& txid, std::optional<std::pair<qsizetype, qsizetype>> mark);
   void setMark(std::optional<std::pair<qsizetype, qsizetype>> mark);
   // The marked letters as stored ("" when nothing is marked).
   QString markedText() const;
@@ -87,6 +89,8 @@ class TxCheckBox : public QWidget {
  private:
   void syncClear();
   QWidget* suggestionRow(const Json& row, bool first);
+  // A row shows this purchase, its id marked for the typed text.
+  void fillRow(QWidget* row, const Json& purchase);
 
   LuxColors c_;
   Handlers h_;

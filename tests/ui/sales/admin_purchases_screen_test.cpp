@@ -8,8 +8,13 @@
 #include <QPair>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/ui/kept_column.h"
@@ -154,6 +159,85 @@ TEST_F(CentreTest, ChipsCountsAndEmptyTexts) {
   page->setFilter(QStringLiteral("pending"));
   EXPECT_EQ(text(inList("emptyCard"), "emptyEmoji"), cu("🎉"));
   EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("যাচাই বাকি কিছু নেই"));
+}
+
+// In the turns after a load each kind of card the lists hold is measured once, so that a chip that
+// lets another kind in measures nothing in its tap.
+TEST_F(CentreTest, AfterALoadEachKindOfCardIsMeasuredSoAChipMeasuresNone) {
+  Json rows = Json::array();
+  const char* statuses[] = {"pending_review", "verified", "revoked"};
+  for (int i = 1; i <= 36; ++i)
+    rows.push_back(buy(i, statuses[i % 3], ("T" + std::to_string(i)).c_str(),
+                       i % 4 ? Json{{"is_new", i % 5 == 0}} : Json{{"order_ref", "R-" + std::to_string(i)}}));
+  serve(listReply(rows, {{"deleted", Json::array({buy(90, nullptr, "T90")})}}));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  // The cards made outside the list: one measured card of each kind.
+  const auto measured = [this]() {
+    int n = 0;
+    for (const char* name : {"purchaseCard", "deletedCard"})
+      for (QWidget* c : page->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (!page->list()->isAncestorOf(c)) ++n;
+    return n;
+  };
+  QSet<QString> kinds;
+  for (const Json& r : rows)
+    kinds.insert(QString::fromStdString(r["status"].get<std::string>()) +
+                 (r.contains("order_ref") ? "o" : "-") + (r.value("is_new", false) ? "n" : "-"));
+  const int all = int(kinds.size()) + 1;  // and the deleted record's
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return measured() == all; })) << measured() << " of " << all;
+  for (const char* key : {"verified", "revoked", "all", "deleted"}) {
+    page->setFilter(QString::fromLatin1(key));
+    EXPECT_EQ(measured(), all) << key;
+  }
+}
+
+// A tap on a chip, and a reload with other counts, move the selection and the counts in the chips
+// shown: the same chips, the row's sideways place and the focus stay.
+TEST_F(CentreTest, AChipTapAndAReloadKeepTheChipsAndTheirSidewaysPlace) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1"), buy(2, "revoked", "B2")})));
+  open(420, 1200);
+  ASSERT_TRUE(loaded());
+  const auto chips = [this]() {
+    QList<QWidget*> out;
+    for (const char* key : {"all", "new", "pending", "verified", "revoked", "deleted"}) out << chip(key);
+    return out;
+  };
+  const QList<QWidget*> before = chips();
+  ASSERT_FALSE(before.contains(nullptr));
+  QList<QPointer<QWidget>> held(before.cbegin(), before.cend());
+  auto* row = inList("filterRow");
+  auto* scroll = qobject_cast<QScrollArea*>(row);
+  ASSERT_TRUE(scroll);
+  QScrollBar* side = scroll->horizontalScrollBar();
+  ASSERT_GT(side->maximum(), 40) << "the row must scroll sideways at this width";
+  side->setValue(side->maximum());
+  const int place = side->value();
+  click(chip("revoked"));
+  EXPECT_EQ(page->filter(), QStringLiteral("revoked"));
+  EXPECT_EQ(shownIds(), QList<qint64>{2});
+  EXPECT_EQ(chips(), before);
+  EXPECT_EQ(inList("filterRow"), row);
+  EXPECT_EQ(side->value(), place);
+  QStringList selected;
+  for (QWidget* c : chips())
+    if (c->property("selected").toBool()) selected << c->property("key").toString();
+  EXPECT_EQ(selected, QStringList{QStringLiteral("revoked")});
+  EXPECT_TRUE(chip("revoked")->graphicsEffect());
+  EXPECT_FALSE(chip("pending")->graphicsEffect());
+  // A reload with one more revoked purchase: the counts follow in the same chips.
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  serve(listReply(
+      Json::array({buy(1, "pending_review", "A1"), buy(2, "revoked", "B2"), buy(3, "revoked", "C3")})));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(chips(), before);
+  EXPECT_EQ(chip("revoked")->accessibleName(), cu("❌ বাতিল ২"));
+  EXPECT_EQ(chip("all")->accessibleName(), cu("সব ৩"));
+  EXPECT_EQ(side->value(), place);
+  EXPECT_TRUE(field->hasFocus());
+  for (int i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i]) << i;
 }
 
 TEST_F(CentreTest, DuplicateIdsOrdersAndTheCopyButton) {
@@ -510,17 +594,8 @@ TEST_F(CentreTest, AReloadKeepsTheCardsWhoseRowsCameBackUnchanged) {
 // in reach below it come in the turns after. The suggestion rows a narrower text still finds are
 // the rows shown, their marks following the text.
 TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillFinds) {
-  Json rows = Json::array();
-  for (int i = 1; i <= 80; ++i) {
-    const std::string tx = (i % 4 ? "KA" : "ZB") + std::to_string(1000 + i);
-    rows.push_back(buy(i, "pending_review", tx.c_str()));
-  }
-  serve(listReply(rows));
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
   ScrollList* list = page->list();
-  const auto results = [this]() { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); };
-  ASSERT_TRUE(results());
   // The made cards by id, with their tops in the viewport.
   const auto made = [&]() {
     QHash<qint64, int> out;
@@ -579,6 +654,104 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchase_check::TxHighlight*>()->markedText(), one);
   testsupport::settleAndReap();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
+}
+
+// The key's frame is painted before the cards it lets in below the viewport are made: they come in
+// the turns after the paint, not in the posted calls delivered before it.
+TEST_F(CentreTest, AKeysFrameIsPaintedBeforeTheCardsBelowTheViewportAreMade) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  ScrollList* list = page->list();
+  const int viewHeight = list->viewport()->height();
+  QSet<QWidget*> before;
+  for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard"))) before.insert(c);
+  // The new cards shown below the viewport.
+  const auto freshBelow = [&]() {
+    int n = 0;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (!before.contains(c) && c->isVisibleTo(list->viewport()) &&
+          c->mapTo(list->viewport(), QPoint()).y() >= viewHeight)
+        ++n;
+    return n;
+  };
+  struct AtPaint : QObject {
+    std::function<void()> then;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest && then) std::exchange(then, nullptr)();
+      return false;
+    }
+  } atPaint;
+  int belowAtPaint = -1;
+  atPaint.then = [&]() { belowAtPaint = freshBelow(); };
+  page->window()->installEventFilter(&atPaint);
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return belowAtPaint >= 0; }));
+  EXPECT_EQ(belowAtPaint, 0);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return freshBelow() > 0; }));
+  page->window()->removeEventFilter(&atPaint);
+}
+
+// A text that finds other purchases shows them in the rows the box had: the same row objects take
+// the new ids, marks, names, prices and pills, the field keeps focus and caret, and a tap on a row
+// picks the purchase it shows now.
+TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 40; ++i) {
+    const bool zb = i > 20;
+    rows.push_back(buy(i, zb ? "verified" : "pending_review",
+                       ((zb ? "ZB" : "KA") + std::to_string(1000 + i)).c_str(),
+                       {{"price_paid", zb ? 250 : 120}, {"buyer_name", zb ? "তানভীর" : "রুমা হক"}}));
+  }
+  serve(listReply(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  TxCheckBox* box = page->txBox();
+  QLineEdit* field = box->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("ka10"));
+  testsupport::settle();
+  const QList<QWidget*> first = box->rows();
+  ASSERT_EQ(first.size(), 8);
+  QList<QPointer<QWidget>> held(first.cbegin(), first.cend());
+  field->selectAll();
+  testsupport::typeText(field, QStringLiteral("zb10"));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->cursorPosition(), 4);
+  const QList<QWidget*> now = box->rows();
+  ASSERT_EQ(now.size(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(held[i]);
+    EXPECT_EQ(now[i], held[i].data());
+    const QString tx = QStringLiteral("ZB") + QString::number(1021 + i);
+    EXPECT_EQ(now[i]->property("txid").toString(), tx);
+    auto* id = now[i]->findChild<purchase_check::TxHighlight*>();
+    EXPECT_EQ(id->text(), tx);
+    EXPECT_EQ(id->markedText(), QStringLiteral("ZB10"));
+    EXPECT_EQ(id->accessibleName(), tx);
+    EXPECT_EQ(text(now[i], "suggestionSub"), cu("তানভীর · শেষ ট্রেনের যাত্রী"));
+    EXPECT_EQ(text(now[i], "suggestionPrice"), cu("৳২৫০"));
+    EXPECT_EQ(now[i]->findChild<purchase_check::StatusPill*>()->text(), cu("নিশ্চিত · চালু"));
+    EXPECT_TRUE(now[i]->isVisibleTo(box));
+  }
+  // Fewer found: the rows still needed stay, the others go; more found again: rows are made.
+  testsupport::typeText(field, QStringLiteral("25"));
+  testsupport::settleAndReap();
+  ASSERT_EQ(box->rows().size(), 1);
+  EXPECT_EQ(box->rows()[0], held[4].data());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 4) << i;
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  ASSERT_EQ(box->rows().size(), 8);
+  EXPECT_EQ(box->rows()[4], held[4].data());
+  EXPECT_EQ(box->rows()[0]->property("txid").toString(), QStringLiteral("ZB1021"));
+  // The tap picks the purchase the row shows now.
+  click(box->rows()[2]);
+  EXPECT_EQ(page->exactTx(), QStringLiteral("ZB1023"));
+  EXPECT_EQ(shownIds(), QList<qint64>{23});
 }
 
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -134,6 +135,18 @@ class CentreTest : public testsupport::AppPageTest {
     QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(index).center());
     testsupport::settle();
   }
+  // Eighty pending purchases, every fourth id ZB…, the others KA…, shown in the default window.
+  void openKaZb() {
+    Json rows = Json::array();
+    for (int i = 1; i <= 80; ++i)
+      rows.push_back(buy(i, "pending_review", ((i % 4 ? "KA" : "ZB") + std::to_string(1000 + i)).c_str()));
+    serve(listReply(rows));
+    open();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(results());
+  }
+  // The list's column of cards.
+  KeptColumn* results() const { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); }
   QWidget* chip(const char* key) const {
     for (QWidget* w : page->list()->content()->findChildren<QWidget*>(QStringLiteral("filterChip")))
       if (w->property("key").toString() == QLatin1String(key) && w->isVisibleTo(page->list()->content()))
