@@ -188,6 +188,15 @@ void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPain
   }
 }
 
+QList<QRect> bandsOf(const QRegion& area, qreal dpr, int deviceLines) {
+  const int band = std::max(1, int(std::floor(std::max(1, deviceLines) / std::max(dpr, qreal(1)))));
+  QList<QRect> out;
+  for (const QRect& r : area)
+    for (int y = r.top(); y <= r.bottom(); y += band)
+      out << QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y));
+  return out;
+}
+
 void MaskedLayer::paint(QPainter& p, const QPainterPath& clip, const std::function<void(QPainter&)>& paint) {
   const QTransform toDevice = p.deviceTransform();
   if (clip.isEmpty()) return;

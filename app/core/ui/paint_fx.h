@@ -18,6 +18,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <vector>
 
@@ -183,6 +184,12 @@ void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const 
 // threads costs more than the fill itself. Each band paints with the painter saved and restored.
 void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPainter&)>& paint,
                   double deviceLines = 8);
+
+// The rectangles of `area` (logical pixels) cut into horizontal bands of at most `deviceLines`
+// device lines, for copies and fills of a repainted region: a draw taller than the raster engine's
+// share-out (96 lines) wakes its worker threads, which costs more than the copy itself, and a
+// region of several rectangles sends every draw that way.
+QList<QRect> bandsOf(const QRegion& area, qreal dpr, int deviceLines = 24);
 
 // Paints what changes on every frame inside a fixed curved outline (a drifting picture in an arch):
 // drawn unclipped into a scratch image in bands, cut to a coverage mask made once per outline and

@@ -366,9 +366,9 @@ void HeroFloatingCover::paintEvent(QPaintEvent* e) {
   const Pose* pose = poseAt(step_);
   if (!pose) return;
   QPainter p(this);
-  const QRect r = e->rect() & pose->bounds;
   const qreal dpr = pose->image.devicePixelRatio();
-  p.drawImage(r, pose->image, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+  for (const QRect& band : bandsOf(e->region() & pose->bounds, dpr))
+    p.drawImage(band, pose->image, QRectF(QPointF(band.topLeft()) * dpr, QSizeF(band.size()) * dpr));
 }
 
 void HeroFloatingCover::paintInParent(QPainter& p, const QRect& area) {
@@ -532,10 +532,14 @@ void HeroSlide::setTurning(bool on) {
   update();
 }
 
+const QPixmap& HeroSlide::shownGround() const {
+  return turning_ && turnGround_ == background_.cacheKey() ? turnPicture_ : background_;
+}
+
 void HeroSlide::paintTurnFrame(QPainter& p, QPoint at, const QRect& area) {
   const QRect r = area & QRect(at, size());
   if (r.isEmpty()) return;
-  const QPixmap& ground = turning_ && turnGround_ == background_.cacheKey() ? turnPicture_ : background_;
+  const QPixmap& ground = shownGround();
   const qreal dpr = ground.devicePixelRatio();
   p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft() - at) * dpr, QSizeF(r.size()) * dpr).toRect());
   p.save();
@@ -574,8 +578,7 @@ void HeroSlide::ensureBackground() {
 void HeroSlide::paintEvent(QPaintEvent* e) {
   const qreal dpr = devicePixelRatioF();
   ensureBackground();
-  const bool kept = turning_ && turnGround_ == background_.cacheKey();
-  const QPixmap& ground = kept ? turnPicture_ : background_;
+  const QPixmap& ground = shownGround();
   QPainter p(this);
   // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
   // it on every frame): only the corners are filled along the outline.
@@ -588,7 +591,7 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
         QPoint(card.right() + 1 - k, card.bottom() + 1 - k)})
     corners += QRect(at, QSize(k, k));
   const QRegion plain = (e->region() & card) - corners;
-  for (const QRect& r : plain)
+  for (const QRect& r : bandsOf(plain, dpr))
     p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
   const QRegion round = e->region() & corners;
   if (!round.isEmpty()) {
@@ -601,7 +604,8 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
     p.restore();
   }
   // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).
-  if (turning_) cover_->paintInParent(p, e->rect());
+  if (turning_)
+    for (const QRect& band : bandsOf(e->region(), dpr)) cover_->paintInParent(p, band);
 }
 
 void HeroSlide::mousePressEvent(QMouseEvent* e) {
@@ -643,12 +647,8 @@ class HeroTurnFace : public QWidget {
       if (HeroSlide* s = carousel_->slide(i); s && s->isVisible() && s->isTurning()) turning << s;
     // In bands fewer lines high than the raster engine shares out to its worker threads: waking
     // them for each copy of a frame costs more than the copy.
-    const QRect area = e->rect();
-    const int band = std::max(1, int(kBandLines / devicePixelRatioF()));
-    for (int y = area.top(); y <= area.bottom(); y += band) {
-      const QRect strip = QRect(area.left(), y, area.width(), band) & area;
+    for (const QRect& strip : bandsOf(e->rect(), devicePixelRatioF(), kBandLines))
       for (HeroSlide* s : turning) s->paintTurnFrame(p, s->pos() - pos(), strip);
-    }
   }
 
  private:
@@ -796,7 +796,7 @@ void HeroCarousel::paintEvent(QPaintEvent* e) {
     const int k = kRadius;
     area -= QRegion(inner.adjusted(k, 0, -k, 0)) + QRegion(inner.adjusted(0, k, 0, -k));
   }
-  for (const QRect& r : area)
+  for (const QRect& r : bandsOf(area, dpr))
     p.drawImage(r, shadow, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
   if (count() == 0) {
     QPainterPath path;

@@ -116,6 +116,8 @@ class HeroSlide : public QWidget {
   // While turning: paints the slide's frame with its top-left at `at` (painter coordinates), only
   // over `area` (there too).
   void paintTurnFrame(QPainter& p, QPoint at, const QRect& area);
+  // What a frame copies inside the card: the ground, with the text on it while turning.
+  const QPixmap& shownGround() const;
 
   // The blurred copy of a cover address's picture, made once per address and kept for the run.
   static QImage blurredBackdrop(const QString& address, const QImage& picture);

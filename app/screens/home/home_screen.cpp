@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -237,9 +238,11 @@ void HomeScreen::retryNow() {
   _refreshAll();
 }
 
-void HomeScreen::paintEvent(QPaintEvent*) {
+void HomeScreen::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.fillRect(rect(), colors_.bg());
+  // The see-through parts above repaint it in tall pieces (beside the turning slides, under the
+  // floating cover): filled in bands, so no fill wakes the paint engine's worker threads.
+  for (const QRect& r : bandsOf(e->region(), devicePixelRatioF())) p.fillRect(r, colors_.bg());
 }
 
 void HomeScreen::restyle() {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -281,6 +283,33 @@ TEST(PaintEnlargedTest, EveryWayOntoASurfaceLeavesThePixelsOfThePlainEnlargement
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(picture.pixel(19, 40), qRgb(255, 255, 255));
   EXPECT_EQ(picture.pixel(320, 220), qRgb(255, 255, 255));
+}
+
+TEST(PaintInBandsTest, ARegionsBandsCoverItOnceEachFewerDeviceLinesHighThanAsked) {
+  // Tall pieces, a region of several rectangles, a band height that does not divide them and a
+  // fractional pixel ratio.
+  const QRegion tall = QRegion(0, 0, 28, 252) + QRegion(300, 0, 28, 252);
+  const QRegion mixed = QRegion(10, 5, 134, 185) + QRegion(40, 150, 200, 30) + QRegion(500, 500, 3, 1);
+  const struct {
+    QRegion area;
+    qreal dpr;
+    int lines;
+  } cases[] = {{tall, 1.0, 24}, {tall, 2.0, 24}, {mixed, 1.5, 24}, {mixed, 1.0, 7}, {QRegion(), 1.0, 24}};
+  for (const auto& c : cases) {
+    const QList<QRect> bands = bandsOf(c.area, c.dpr, c.lines);
+    QRegion covered;
+    int area = 0;
+    for (const QRect& b : bands) {
+      EXPECT_LE(b.height() * c.dpr, c.lines) << b.height() << " at " << c.dpr;
+      EXPECT_FALSE(b.isEmpty());
+      covered += b;
+      area += b.width() * b.height();
+    }
+    EXPECT_TRUE(covered.xored(c.area).isEmpty());
+    int whole = 0;
+    for (const QRect& r : c.area) whole += r.width() * r.height();
+    EXPECT_EQ(area, whole);  // no pixel twice
+  }
 }
 
 }  // namespace

@@ -331,6 +331,67 @@ TEST_F(HeroCarouselTest, APageChangeMovesPicturesOfTheSlidesThatLookAsTheirWidge
   EXPECT_FALSE(carousel->turnFace()->isVisible());
 }
 
+TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRestAndInATurn) {
+  // The top corner squares as the event loop painted them, against the card's rounded outline
+  // filled with each slide's ground over what lies beneath the slides (the card's shadow).
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(3), false, 520);
+  const QRect card = carousel->cardRect();
+  const int k = HeroCarousel::kRadius;
+  const QPoint at = carousel->mapTo(top, card.topLeft());
+  const QRect dots =
+      QRect(carousel->dots()->mapTo(top, QPoint(0, 0)), carousel->dots()->size()).adjusted(-2, -2, 2, 2);
+  auto window = [this]() {
+    return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  for (qint64 wait : {1000, 4150}) {
+    heroStep(wait);
+    const double position = carousel->pager()->position();
+    SCOPED_TRACE(position);
+    const QImage shown = window();
+    QList<HeroSlide*> inView;
+    for (int i = 0; i < carousel->count(); ++i)
+      if (HeroSlide* s = carousel->slide(i);
+          s->isVisible() && QRect(s->pos(), s->size()).intersects(QRect(QPoint(0, 0), card.size())))
+        inView << s;
+    ASSERT_EQ(inView.size(), wait == 1000 ? 1 : 2);
+    // The carousel with its slides put away: the shadow alone.
+    carousel->pager()->hide();
+    testsupport::settle(3);
+    QImage expected = window();
+    carousel->pager()->show();
+    testsupport::settle(3);
+    const QRect squares[] = {QRect(at, QSize(k, k)), QRect(at + QPoint(card.width() - k, 0), QSize(k, k))};
+    {
+      QPainter p(&expected);
+      p.setRenderHint(QPainter::Antialiasing);
+      for (const QRect& sq : squares)
+        for (HeroSlide* s : inView) {
+          p.save();
+          // As the slide paints: inside its own box (two slides may share a square in a turn).
+          p.setClipRect(sq & QRect(at + s->pos(), s->size()));
+          p.translate(at + s->pos());
+          QPainterPath outline;
+          outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(card.size())).translated(-s->pos()), k, k);
+          p.setPen(Qt::NoPen);
+          p.setBrush(QBrush(s->shownGround()));
+          p.drawPath(outline);
+          p.restore();
+        }
+    }
+    int apart = 0, checked = 0;
+    for (const QRect& sq : squares)
+      for (int y = sq.top(); y <= sq.bottom(); ++y)
+        for (int x = sq.left(); x <= sq.right(); ++x) {
+          if (dots.contains(x, y)) continue;
+          ++checked;
+          apart += testsupport::near(shown.pixel(x, y), expected.pixel(x, y), 2) ? 0 : 1;
+        }
+    EXPECT_GT(checked, 2 * k * k - 200);
+    EXPECT_EQ(apart, 0);
+  }
+}
+
 TEST_F(HeroCarouselTest, AShrinkingListPutsIndexAndViewBackToTheFirstSlide) {
   make(heroStories(3));
   carousel->pager()->setCurrentIndex(2);
