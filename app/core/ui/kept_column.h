@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/json.h"
+
 class ScrollList;
 
 class KeptColumn : public QWidget {
@@ -37,6 +39,12 @@ class KeptColumn : public QWidget {
   void clearItems();
   // The column becomes these items in this order (each once); every other item is deleted.
   void retain(const std::vector<Item*>& order);
+  // The column becomes one item per row of `now` (a reload): an item made for a row of `was` (the
+  // rows its items stand for, by position) that came back equal, found by key, keeps its widget; every
+  // other row gets an item made by make(i) when it comes near, of height(width) until then.
+  using RowKey = std::function<QString(const Json&)>;
+  void keepEqualRows(const QList<Json>& was, const QList<Json>& now, const RowKey& key,
+                     const std::function<QWidget*(int index)>& make, const Height& height);
   int count() const { return int(items_.size()); }
   Item* item(int position) const;
   // The item's widget if made (or given), else null.

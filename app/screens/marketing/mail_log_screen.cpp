@@ -385,12 +385,10 @@ int MailLogBody::rowHeight(int width) {
 }
 
 void MailLogBody::keepMadeRows() {
-  made_.clear();
+  madeFrom_.clear();
   // The column holds the rows of another load while a filter's first reply is awaited.
   if (!column_ || filledSerial_ != rowsSerial_) return;
-  for (int i = 0; i < column_->count() && i < rows_.size(); ++i)
-    if (KeptColumn::Item* item = column_->item(i); KeptColumn::widgetOf(item))
-      made_ << MadeRow{item, std::move(rows_[i])};
+  madeFrom_ = std::move(rows_);
 }
 
 // A reply's rows take the place of those shown: a row that came back as it was keeps its widget
@@ -402,26 +400,13 @@ void MailLogBody::fillRows() {
   sample_ = nullptr;
   hay_.clear();
   for (const Json& r : rows_) hay_ << mailHay(r);
-  QHash<qint64, QList<int>> madeFor;  // by reader: a reader gets many e-mails
-  for (int k = 0; k < made_.size(); ++k) madeFor[_PersonRow::userIdOf(made_[k].row)] << k;
   QPointer<MailLogBody> self(this);
-  std::vector<KeptColumn::Item*> order;
-  order.reserve(size_t(rows_.size()));
-  for (int i = 0; i < rows_.size(); ++i) {
-    KeptColumn::Item* kept = nullptr;
-    const auto same = madeFor.constFind(_PersonRow::userIdOf(rows_[i]));
-    if (same != madeFor.cend())
-      for (const int k : *same)
-        if (made_[k].item && made_[k].row == rows_[i]) {
-          kept = std::exchange(made_[k].item, nullptr);
-          break;
-        }
-    order.push_back(kept ? kept
-                         : column_->append([self, i]() { return self ? self->makeRow(i) : new QWidget; },
-                                           [self](int width) { return self ? self->rowHeight(width) : 0; }));
-  }
-  made_.clear();
-  column_->retain(order);
+  // By reader: a reader gets many e-mails.
+  column_->keepEqualRows(
+      madeFrom_, rows_, [](const Json& r) { return QString::number(_PersonRow::userIdOf(r)); },
+      [self](int i) { return self ? self->makeRow(i) : new QWidget; },
+      [self](int width) { return self ? self->rowHeight(width) : 0; });
+  madeFrom_.clear();
 }
 
 // The first 250 rows the search finds are let in, the others left out; none is made or deleted.
