@@ -244,7 +244,8 @@ void UserManagementScreen::build() {
 
 void UserManagementScreen::showBody() {
   if (!bodyStack_) return;
-  if (!loading_) {
+  // Only the first load stands over the tabs: a reload keeps what is shown until its reply.
+  if (!loading_ || answered_) {
     if (loadingView_) retireWidget(loadingView_);
     bodyStack_->setCurrentIndex(0);
     return;
@@ -556,11 +557,12 @@ void UserManagementScreen::addTail(int tab, int found, const QString& query) {
 
 QCoro::Task<> UserManagementScreen::_loadUsers() {
   const PageGuard guard(this);
-  // The loading view stands over the tabs while the load runs: a search field that held the focus
-  // lets go of it quietly and takes it back when the tabs show again.
+  // Where the loading view stands over the tabs while the load runs, a search field that held the
+  // focus lets go of it quietly and takes it back when the tabs show again.
   QPointer<QLineEdit> focused;
-  for (const QPointer<RvSearchField>& f : fields_)
-    if (f && f->field()->hasFocus()) focused = f->field();
+  if (!answered_)
+    for (const QPointer<RvSearchField>& f : fields_)
+      if (f && f->field()->hasFocus()) focused = f->field();
   if (focused) {
     const QSignalBlocker quiet(focused.data());
     focused->clearFocus();
@@ -570,6 +572,7 @@ QCoro::Task<> UserManagementScreen::_loadUsers() {
   const ApiReply reply = co_await ApiService::getUsers();
   if (!guard) co_return;
   loading_ = false;
+  answered_ = true;
   if (reply.success()) {
     QList<Json> rows;
     for (const Json& r : asList(reply["users"]))
