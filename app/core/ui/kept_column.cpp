@@ -106,6 +106,26 @@ void KeptColumn::retain(const std::vector<Item*>& order) {
     }
 }
 
+int KeptColumn::Sample::heightFor(int w, const std::function<QWidget*()>& make, QWidget* parent) {
+  if (!row) {
+    if (!parent) return 0;
+    row = make();
+    row->setParent(parent);
+    row->hide();
+    width = -1;
+  }
+  if (w != width) {
+    width = w;
+    height = row->heightForWidth(w);
+  }
+  return height;
+}
+
+void KeptColumn::Sample::drop() {
+  if (row) row->deleteLater();
+  *this = {};
+}
+
 void KeptColumn::keepEqualRows(const QList<Json>& was, const QList<Json>& now, const RowKey& key,
                                const std::function<QWidget*(int index)>& make, const Height& height) {
   // The made items by key: a key may stand for several rows (one reader's many e-mails).

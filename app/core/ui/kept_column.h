@@ -25,6 +25,17 @@ class KeptColumn : public QWidget {
   using Height = std::function<int(int width)>;
   struct Item;
 
+  // One made row measured per width: the room of the rows not made yet.
+  struct Sample {
+    QPointer<QWidget> row;
+    int width = -1;
+    int height = 0;
+    // The row's height at a width; the row is made (hidden, under parent) when first asked.
+    int heightFor(int width, const std::function<QWidget*()>& make, QWidget* parent);
+    // The next question makes a new row (the rows changed); the old one is deleted.
+    void drop();
+  };
+
   explicit KeptColumn(ScrollList* list, QWidget* parent = nullptr);
   ~KeptColumn() override;
   // The list it lives in, when that is made after the column.

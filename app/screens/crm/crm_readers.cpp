@@ -192,21 +192,6 @@ void CrmScreen::takeTopRows() {
   topRank_ = QVector<int>(topRows_.size(), -1);
 }
 
-int CrmScreen::RowSample::heightFor(int w, const std::function<QWidget*()>& make, QWidget* parent) {
-  if (!row) {
-    if (!parent) return 0;
-    row = make();
-    row->setParent(parent);
-    row->hide();
-    width = -1;
-  }
-  if (w != width) {
-    width = w;
-    height = row->heightForWidth(w);
-  }
-  return height;
-}
-
 namespace {
 
 crm_lux::LuxPersonRow* personRow(CrmScreen* screen, const Json& e, const QString& subtitle,
@@ -303,9 +288,7 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
   auto* column = new KeptColumn(readersList_);
   column->setObjectName(QStringLiteral("crmTopRows"));
   topColumn_ = column;
-  // The last lists' sample goes with them.
-  if (topSample_.row) topSample_.row->deleteLater();
-  topSample_ = {};
+  topSample_.drop();
   for (int i = 0; i < topRows_.size(); ++i)
     column->append([self, i]() { return self ? self->makeTopRow(i) : new QWidget; },
                    [self](int width) { return self ? self->topRowHeight(width) : 0; });
@@ -314,7 +297,7 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
 
   lapsedPanel_ = nullptr;
   lapsedColumn_ = nullptr;
-  lapsedSample_ = {};
+  lapsedSample_.drop();
   if (!lxL(json::at(s_._data, "lapsed")).empty()) {
     const QColor orange = QColor::fromRgba(kCrmOrange);
     auto* gone = new QWidget;

@@ -148,18 +148,11 @@ class CrmScreen : public Page {
   QList<Json> topRows_;
   QStringList topHay_;
   QVector<int> topRank_;  // each row's place among those shown (-1: left out)
-  // One made row measured per width: the room of a list's rows not made yet.
-  struct RowSample {
-    QPointer<QWidget> row;
-    int width = -1;
-    int height = 0;
-    int heightFor(int width, const std::function<QWidget*()>& make, QWidget* parent);
-  };
-  RowSample topSample_;
+  KeptColumn::Sample topSample_;
   QPointer<KeptColumn> lapsedColumn_;
   QList<Json> lapsedRows_;
   QString lapsedTitle_;
-  RowSample lapsedSample_;
+  KeptColumn::Sample lapsedSample_;
   QPointer<QWidget> chartHolder_;
   QList<QPointer<crm_lux::LuxChip>> metricChips_;
   int shownTab_ = -1;

@@ -371,17 +371,8 @@ QWidget* MailLogBody::makeRow(int index) {
 
 int MailLogBody::rowHeight(int width) {
   if (rows_.isEmpty()) return 0;
-  if (!sample_) {
-    sample_ = static_cast<_PersonRow*>(makeRow(0));
-    sample_->setParent(this);
-    sample_->hide();
-    sampleWidth_ = -1;
-  }
-  if (width != sampleWidth_) {
-    sampleWidth_ = width;
-    sampleHeight_ = sample_->heightForWidth(width);
-  }
-  return sampleHeight_;
+  return sample_.heightFor(
+      width, [this]() { return makeRow(0); }, this);
 }
 
 void MailLogBody::keepMadeRows() {
@@ -396,8 +387,7 @@ void MailLogBody::keepMadeRows() {
 void MailLogBody::fillRows() {
   if (filledSerial_ == rowsSerial_) return;
   filledSerial_ = rowsSerial_;
-  if (sample_) sample_->deleteLater();
-  sample_ = nullptr;
+  sample_.drop();
   hay_.clear();
   for (const Json& r : rows_) hay_ << mailHay(r);
   QPointer<MailLogBody> self(this);
