@@ -2,8 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -134,8 +132,7 @@ void LuxShadowCaster::findHost() {
       break;
     }
   }
-  // A hidden widget's shadows are not painted (its hiding repainted where they were).
-  if (found != host_ && host_ && !widget_->isHidden()) host_->update();
+  if (found != host_ && host_) host_->update();
   host_ = found;
   if (host_) {
     // The host paints the shadows; the widget keeps a picture of itself instead, so the aura
@@ -146,9 +143,9 @@ void LuxShadowCaster::findHost() {
       widget_->setGraphicsEffect(kept);
     }
     effect_ = nullptr;
+    host_->update();
   }
   last_ = source_();
-  updateReach(widget_->rect());
   if (!host_ && !effect_) {
     effect_ = new LuxBoxShadowEffect(last_, widget_);
     effect_->setShape(inset_, radius_);
@@ -166,19 +163,6 @@ void LuxShadowCaster::repaintHost() {
   }
 }
 
-void LuxShadowCaster::updateReach(const QRect& rect, bool hiding) {
-  // A hidden widget's shadows are not painted.
-  if (!host_ || !(hiding || widget_->isVisibleTo(host_))) return;
-  if (!host_->isAncestorOf(widget_)) {
-    host_->update();
-    return;
-  }
-  // As paintShadows reaches: the box less the inset, grown by the shadows, and a pixel for the edge.
-  const QRectF box = QRectF(rect.translated(widget_->mapTo(host_, QPoint(0, 0)))).marginsRemoved(inset_);
-  host_->update(box.marginsAdded(boxShadowReach(last_)).toAlignedRect().adjusted(-1, -1, 1, 1) |
-                rect.translated(widget_->mapTo(host_, QPoint(0, 0))));
-}
-
 void LuxShadowCaster::sync() {
   BoxShadows now = source_();
   if (now == last_) return;
@@ -193,20 +177,10 @@ bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
       case QEvent::Show:
         findHost();
         break;
-      // Where the shadows were and are: a widget made, moved or hidden in a long list repaints its
-      // own surroundings, not the whole page.
-      case QEvent::Move: {
-        const QPoint was = static_cast<QMoveEvent*>(e)->oldPos() - widget_->pos();
-        updateReach(widget_->rect() | widget_->rect().translated(was));
-        break;
-      }
-      case QEvent::Resize: {
-        const QSize was = static_cast<QResizeEvent*>(e)->oldSize();
-        updateReach(widget_->rect() | QRect(QPoint(0, 0), was.isValid() ? was : QSize()));
-        break;
-      }
+      case QEvent::Move:
+      case QEvent::Resize:
       case QEvent::Hide:
-        updateReach(widget_->rect(), true);
+        if (host_) host_->update();
         break;
       default:
         break;

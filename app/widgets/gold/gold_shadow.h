@@ -77,9 +77,6 @@ class LuxShadowCaster : public QObject {
  private:
   void findHost();
   void repaintHost();
-  // Repaints the part of the host the shadows of the widget's rect (its own coordinates) reach,
-  // while the widget shows (or as it hides).
-  void updateReach(const QRect& rect, bool hiding = false);
 
   QWidget* widget_;
   std::function<BoxShadows()> source_;
