@@ -371,15 +371,26 @@ QWidget* MailLogBody::makeRow(int index) {
 
 int MailLogBody::rowHeight(int width) {
   if (rows_.isEmpty()) return 0;
-  return sample_.heightFor(
-      width, [this]() { return makeRow(0); }, this);
+  if (!sample_) {
+    sample_ = static_cast<_PersonRow*>(makeRow(0));
+    sample_->setParent(this);
+    sample_->hide();
+    sampleWidth_ = -1;
+  }
+  if (width != sampleWidth_) {
+    sampleWidth_ = width;
+    sampleHeight_ = sample_->heightForWidth(width);
+  }
+  return sampleHeight_;
 }
 
 void MailLogBody::keepMadeRows() {
-  madeFrom_.clear();
+  made_.clear();
   // The column holds the rows of another load while a filter's first reply is awaited.
   if (!column_ || filledSerial_ != rowsSerial_) return;
-  madeFrom_ = std::move(rows_);
+  for (int i = 0; i < column_->count() && i < rows_.size(); ++i)
+    if (KeptColumn::Item* item = column_->item(i); KeptColumn::widgetOf(item))
+      made_ << MadeRow{item, std::move(rows_[i])};
 }
 
 // A reply's rows take the place of those shown: a row that came back as it was keeps its widget
@@ -387,16 +398,30 @@ void MailLogBody::keepMadeRows() {
 void MailLogBody::fillRows() {
   if (filledSerial_ == rowsSerial_) return;
   filledSerial_ = rowsSerial_;
-  sample_.drop();
+  if (sample_) sample_->deleteLater();
+  sample_ = nullptr;
   hay_.clear();
   for (const Json& r : rows_) hay_ << mailHay(r);
+  QHash<qint64, QList<int>> madeFor;  // by reader: a reader gets many e-mails
+  for (int k = 0; k < made_.size(); ++k) madeFor[_PersonRow::userIdOf(made_[k].row)] << k;
   QPointer<MailLogBody> self(this);
-  // By reader: a reader gets many e-mails.
-  column_->keepEqualRows(
-      madeFrom_, rows_, [](const Json& r) { return QString::number(_PersonRow::userIdOf(r)); },
-      [self](int i) { return self ? self->makeRow(i) : new QWidget; },
-      [self](int width) { return self ? self->rowHeight(width) : 0; });
-  madeFrom_.clear();
+  std::vector<KeptColumn::Item*> order;
+  order.reserve(size_t(rows_.size()));
+  for (int i = 0; i < rows_.size(); ++i) {
+    KeptColumn::Item* kept = nullptr;
+    const auto same = madeFor.constFind(_PersonRow::userIdOf(rows_[i]));
+    if (same != madeFor.cend())
+      for (const int k : *same)
+        if (made_[k].item && made_[k].row == rows_[i]) {
+          kept = std::exchange(made_[k].item, nullptr);
+          break;
+        }
+    order.push_back(kept ? kept
+                         : column_->append([self, i]() { return self ? self->makeRow(i) : new QWidget; },
+                                           [self](int width) { return self ? self->rowHeight(width) : 0; }));
+  }
+  made_.clear();
+  column_->retain(order);
 }
 
 // The first 250 rows the search finds are let in, the others left out; none is made or deleted.

@@ -124,7 +124,7 @@ class MailLogBody : public QWidget {
   void build();
   // Shows the state: the chips' choice, the spinner or the rows, and lets in the rows the search finds.
   void rebuild();
-  // Before a reply's rows replace the shown ones: the rows the column's items were made of.
+  // Before a reply's rows replace the shown ones: the made rows and the rows they were made of.
   void keepMadeRows();
   void fillRows();
   void filterRows();
@@ -163,14 +163,19 @@ class MailLogBody : public QWidget {
   QPointer<QWidget> empty_;
   QStringList hay_;  // each row's searched text, lower-cased once per load
   QPointer<KeptColumn> column_;
-  // The last rows shown, which the column's items stand for; a reply's row equal to one of them
-  // takes its widget over.
-  QList<Json> madeFrom_;
+  // Rows made for the last rows shown; a reply's row equal to one of them takes it over.
+  struct MadeRow {
+    KeptColumn::Item* item;
+    Json row;
+  };
+  QList<MadeRow> made_;
   // The rows the column holds (a load's rows are made lazily, once).
   int rowsSerial_ = 0;
   int filledSerial_ = -1;
   // One row measured per width: the room of the rows not made yet.
-  KeptColumn::Sample sample_;
+  QPointer<_PersonRow> sample_;
+  int sampleWidth_ = -1;
+  int sampleHeight_ = 0;
 };
 
 class MailLogScreen : public PuPage {
