@@ -6,8 +6,7 @@
 // with a full repaint of the window on top ("frame"); a key's cell also counts its paints, a chip's
 // the longest the page held the event loop in one go ("^held"). A
 // reload waits for the service: its cell is the whole reload and the longest the page held the event
-// loop in one go meanwhile ("total/held", held with the full repaint), the longest turn with only the
-// paints the reload asked for ("~turn"), then the longest turn in the 0.4 s after it ("after"); the
+// loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
 // fake service answers from bytes made beforehand.
 // Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
@@ -262,6 +261,11 @@ double heldUntil(Page* page, const ListCase& c) {
 
 QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
 
+// Runs a task to its end; answers the longest one turn of the event loop took meanwhile, in ms.
+double finishHeld(QCoro::Task<> task) {
+  return longestTurn([&]() { finish(std::move(task)); });
+}
+
 void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   fake.reset();
   // The service's own work is not the page's: each answer is made once.
@@ -316,15 +320,11 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
     cells.push_back(QStringLiteral("-"));
   }
   t.restart();
-  // The longest turn of the reload with the paints it asked for, as the event loop runs them.
-  const double held = longestTurn([&]() {
-    finish(c.reload(page));
-    QCoreApplication::processEvents();
-  });
+  const double held = finishHeld(c.reload(page));
   QElapsedTimer last;
   last.start();
   frame(&root, t);
-  cells.push_back(cell(ms(t), std::max(held, ms(last))) + QString::asprintf("~%.1f", held));
+  cells.push_back(cell(ms(t), std::max(held, ms(last))));
   // What the reload leaves for the turns after it (tabs filled later, say): the longest one.
   QElapsedTimer after, turn;
   after.start();
