@@ -11,6 +11,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/ui/scroll_list.h"
@@ -103,6 +104,47 @@ void KeptColumn::retain(const std::vector<Item*>& order) {
       item->w->hide();
       item->w->deleteLater();
     }
+}
+
+int KeptColumn::Sample::heightFor(int w, const std::function<QWidget*()>& make, QWidget* parent) {
+  if (!row) {
+    if (!parent) return 0;
+    row = make();
+    row->setParent(parent);
+    row->hide();
+    width = -1;
+  }
+  if (w != width) {
+    width = w;
+    height = row->heightForWidth(w);
+  }
+  return height;
+}
+
+void KeptColumn::Sample::drop() {
+  if (row) row->deleteLater();
+  *this = {};
+}
+
+void KeptColumn::keepEqualRows(const QList<Json>& was, const QList<Json>& now, const RowKey& key,
+                               const std::function<QWidget*(int index)>& make, const Height& height) {
+  // The made items by key: a key may stand for several rows (one reader's many e-mails).
+  QHash<QString, QList<int>> madeFor;
+  for (int k = 0; k < count() && k < was.size(); ++k)
+    if (items_[size_t(k)]->w) madeFor[key(was[k])] << k;
+  std::vector<Item*> order;
+  order.reserve(size_t(now.size()));
+  for (int i = 0; i < now.size(); ++i) {
+    Item* kept = nullptr;
+    if (const auto same = madeFor.find(key(now[i])); same != madeFor.end())
+      for (int& k : *same)
+        if (k >= 0 && was[k] == now[i]) {
+          kept = items_[size_t(std::exchange(k, -1))].get();
+          break;
+        }
+    order.push_back(kept ? kept : append([make, i]() { return make(i); }, height));
+  }
+  retain(order);
 }
 
 KeptColumn::Item* KeptColumn::item(int position) const {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/json.h"
+
 class ScrollList;
 
 class KeptColumn : public QWidget {
@@ -23,6 +25,17 @@ class KeptColumn : public QWidget {
   // The room an item not yet made takes at a width.
   using Height = std::function<int(int width)>;
   struct Item;
+
+  // One made row measured per width: the room of the rows not made yet.
+  struct Sample {
+    QPointer<QWidget> row;
+    int width = -1;
+    int height = 0;
+    // The row's height at a width; the row is made (hidden, under parent) when first asked.
+    int heightFor(int width, const std::function<QWidget*()>& make, QWidget* parent);
+    // The next question makes a new row (the rows changed); the old one is deleted.
+    void drop();
+  };
 
   explicit KeptColumn(ScrollList* list, QWidget* parent = nullptr);
   ~KeptColumn() override;
@@ -38,6 +51,12 @@ class KeptColumn : public QWidget {
   void clearItems();
   // The column becomes these items in this order (each once); every other item is deleted.
   void retain(const std::vector<Item*>& order);
+  // The column becomes one item per row of `now` (a reload): an item made for a row of `was` (the
+  // rows its items stand for, by position) that came back equal, found by key, keeps its widget; every
+  // other row gets an item made by make(i) when it comes near, of height(width) until then.
+  using RowKey = std::function<QString(const Json&)>;
+  void keepEqualRows(const QList<Json>& was, const QList<Json>& now, const RowKey& key,
+                     const std::function<QWidget*(int index)>& make, const Height& height);
   int count() const { return int(items_.size()); }
   Item* item(int position) const;
   // The item's widget if made (or given), else null.

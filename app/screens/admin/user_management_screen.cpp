@@ -241,7 +241,8 @@ void UserManagementScreen::build() {
 
 void UserManagementScreen::showBody() {
   if (!bodyStack_) return;
-  if (!loading_) {
+  // Only the first load stands over the tabs: a reload keeps what is shown until its reply.
+  if (!loading_ || answered_) {
     if (loadingView_) retireWidget(loadingView_);
     bodyStack_->setCurrentIndex(0);
     return;
@@ -337,6 +338,79 @@ UserTile* UserManagementScreen::makeTile(const Json& row, int index) {
   return new UserTile(c, face, onTap);
 }
 
+namespace {
+
+constexpr int kHeadSections = 3;  // the card, the gap and the search field
+constexpr int kCountSection = kHeadSections;
+constexpr int kRowsSection = kHeadSections + 1;
+
+// What a tab's card shows: a reload that leaves it as it was keeps the card on screen.
+QString cardShows(const QList<Json>& all, const QString& key, int count) {
+  QString out = QString::number(count);
+  if (key.isEmpty())
+    for (const auto& [role, n] : users::presentRoles(all)) out += u' ' + role.key + u'=' + QString::number(n);
+  return out;
+}
+
+}  // namespace
+
+QWidget* UserManagementScreen::tabCard(int tab, const QList<Json>& rows) {
+  ScrollList* list = tabList(tab);
+  const LuxColors c = LuxColors::current();
+  const QString key = users::tabKeys().value(tab);
+  QPointer<UserManagementScreen> self(this);
+  while (cardShown_.size() <= tab) cardShown_ << QString();
+  cardShown_[tab] = cardShows(users_, key, int(rows.size()));
+  QWidget* card = key.isEmpty() ? userTotalCard(
+                                      c, users_,
+                                      [self](const QString& k) {
+                                        if (self && self->pager_) self->pager_->animateTo(tabOf(k));
+                                      },
+                                      list->entrances())
+                                : userRoleHero(c, users::roleInfo(key), int(rows.size()));
+  return new LuxRise(card, 0, list->entrances(), QStringLiteral("hero"));
+}
+
+bool UserManagementScreen::refillInPlace(int tab, const QList<Json>& rows, const QVector<bool>& in,
+                                         const QString& countText) {
+  ScrollList* list = tabList(tab);
+  UsersRowHeights* last = tabRows_.value(tab).get();
+  QLabel* count = countLines_.value(tab);
+  QWidget* head = list ? list->itemWidget(0, 0) : nullptr;
+  // Only over the tab's own last fill whose rows are the same people in the same order: a row
+  // that came or went moves the rows under it, and those are handed back by id instead.
+  if (!last || !count || !head || !head->layout() || !fields_.value(tab) ||
+      list->sectionCount() <= kRowsSection || list->itemWidget(kCountSection, 0) != count->parentWidget() ||
+      list->count(kRowsSection) != last->rows.size() || last->rows.size() != rows.size())
+    return false;
+  for (int i = 0; i < rows.size(); ++i)
+    if (json::at(rows[i], "id") != json::at(last->rows[i], "id")) return false;
+  const QString key = users::tabKeys().value(tab);
+  if (cardShown_.value(tab) != cardShows(users_, key, int(rows.size()))) {
+    // A new card in the old one's place: its entrance has played, its total counts on from the shown.
+    QLayout* lay = head->layout();
+    QWidget* old = lay->count() > 0 ? lay->itemAt(0)->widget() : nullptr;
+    lay->addWidget(tabCard(tab, rows));
+    if (old) retireWidget(old);
+  }
+  count->setText(countText);
+  const bool sameWidth = last->width >= 0 && last->heights.size() == rows.size();
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i] == last->rows[i]) continue;
+    // A changed row's tile is made anew, and measured anew, when it is near the viewport.
+    retireWidget(list->takeItem(kRowsSection, i));
+    if (sameWidth) last->heights[i] = -1;
+  }
+  last->rows = rows;
+  last->in = in;
+  if (!sameWidth) last->width = -1;
+  for (int i = 0; i < in.size(); ++i)
+    if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
+  list->truncate(kRowsSection + 1);
+  list->setCount(kRowsSection, int(rows.size()));
+  return true;
+}
+
 void UserManagementScreen::fillTab(int tab, bool whole) {
   ScrollList* list = tabList(tab);
   if (!list) return;
@@ -354,9 +428,18 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     in[i] = query.isEmpty() || users::matches(rows[i], query);
     found += in[i];
   }
-  constexpr int kHeadSections = 3;  // the card, the gap and the search field
-  constexpr int kCountSection = kHeadSections;
-  constexpr int kRowsSection = kHeadSections + 1;
+  QString countText;
+  if (!query.isEmpty())
+    countText = toBn(qint64(found)) + QStringLiteral(" জন পাওয়া গেছে (মোট ") + toBn(qint64(rows.size())) +
+                QStringLiteral(" জনের মধ্যে)");
+  else
+    countText = QStringLiteral("মোট ") + toBn(qint64(rows.size())) + QStringLiteral(" জন ") +
+                (key.isEmpty() ? QStringLiteral("ইউজার") : role.label);
+  // A reload over the tab shown keeps what came back as it was: the card, the search and the tiles.
+  if (whole && refillInPlace(tab, rows, in, countText)) {
+    addTail(tab, found, query);
+    return;
+  }
 
   QPointer<UserManagementScreen> self(this);
   // The tiles made for the rows of the last whole fill, by id: a row that comes back unchanged gets
@@ -381,14 +464,7 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
       kept->setParent(this);
     }
     list->clear();
-    QWidget* card = key.isEmpty() ? userTotalCard(
-                                        c, users_,
-                                        [self](const QString& k) {
-                                          if (self && self->pager_) self->pager_->animateTo(tabOf(k));
-                                        },
-                                        list->entrances())
-                                  : userRoleHero(c, role, int(rows.size()));
-    list->addWidget(luxInset(new LuxRise(card, 0, list->entrances(), QStringLiteral("hero")), 14, 8, 14, 0));
+    list->addWidget(luxInset(tabCard(tab, rows), 14, 8, 14, 0));
     list->addWidget(usersGap(12));
     const QString hint = key.isEmpty() ? QStringLiteral("নাম, ইমেইল বা আইডি দিয়ে খুঁজুন…")
                                        : role.label + QStringLiteral(" খুঁজুন (নাম, ইমেইল বা আইডি)…");
@@ -413,14 +489,6 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     list->addWidget(luxInset(field, 14, 0, 14, 0));
     field->show();
   }
-
-  QString countText;
-  if (!query.isEmpty())
-    countText = toBn(qint64(found)) + QStringLiteral(" জন পাওয়া গেছে (মোট ") + toBn(qint64(rows.size())) +
-                QStringLiteral(" জনের মধ্যে)");
-  else
-    countText = QStringLiteral("মোট ") + toBn(qint64(rows.size())) + QStringLiteral(" জন ") +
-                (key.isEmpty() ? QStringLiteral("ইউজার") : role.label);
 
   // The count line and every row of the tab stand from the whole fill on; a key lets rows in or
   // leaves them out in place (the tiles made stay), and only the end of the list follows anew.
@@ -468,24 +536,30 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
       if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
     list->setCount(kRowsSection, int(rows.size()));
   }
+  addTail(tab, found, query);
+  // Tiles the fill did not place now are made anew if they come near later.
+  for (const KeptTile& kept : std::as_const(*keptTiles)) retireWidget(kept.widget);
+  keptTiles->clear();
+}
+
+void UserManagementScreen::addTail(int tab, int found, const QString& query) {
+  ScrollList* list = tabList(tab);
   if (found == 0)
     list->addWidget(
         emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
   list->addWidget(usersGap(24));
-  // Tiles the fill did not place now are made anew if they come near later.
-  for (const KeptTile& kept : std::as_const(*keptTiles)) retireWidget(kept.widget);
-  keptTiles->clear();
 }
 
 // ---- loads and changes ------------------------------------------------------------------------------
 
 QCoro::Task<> UserManagementScreen::_loadUsers() {
   const PageGuard guard(this);
-  // The loading view stands over the tabs while the load runs: a search field that held the focus
-  // lets go of it quietly and takes it back when the tabs show again.
+  // Where the loading view stands over the tabs while the load runs, a search field that held the
+  // focus lets go of it quietly and takes it back when the tabs show again.
   QPointer<QLineEdit> focused;
-  for (const QPointer<RvSearchField>& f : fields_)
-    if (f && f->field()->hasFocus()) focused = f->field();
+  if (!answered_)
+    for (const QPointer<RvSearchField>& f : fields_)
+      if (f && f->field()->hasFocus()) focused = f->field();
   if (focused) {
     const QSignalBlocker quiet(focused.data());
     focused->clearFocus();
@@ -495,6 +569,7 @@ QCoro::Task<> UserManagementScreen::_loadUsers() {
   const ApiReply reply = co_await ApiService::getUsers();
   if (!guard) co_return;
   loading_ = false;
+  answered_ = true;
   if (reply.success()) {
     QList<Json> rows;
     for (const Json& r : asList(reply["users"]))

@@ -55,7 +55,7 @@ class UserManagementScreen : public Page {
   UserRoleStrip* strip() const;
   ScrollList* tabList(int tab) const;
   RvSearchField* searchField(int tab) const;
-  // The loading view while a load runs, else null.
+  // The loading view while the first load runs, else null.
   ScrollList* loadingView() const;
   // The tiles made so far on a tab, top to bottom.
   QList<UserTile*> tiles(int tab) const;
@@ -67,6 +67,14 @@ class UserManagementScreen : public Page {
   void showBody();
   // The tab's list: everything anew, or (after a search edit) only what follows the search field.
   void fillTab(int tab, bool whole);
+  // A whole fill over the tab's last one with the same people in the same order: the head stays (a
+  // new card only if what it shows changed), the tiles of rows that came back equal stay where they
+  // are, the others are made anew. Answers false, doing nothing, where that does not hold.
+  bool refillInPlace(int tab, const QList<Json>& rows, const QVector<bool>& in, const QString& countText);
+  // The tab's card in its entrance, noting what it shows.
+  QWidget* tabCard(int tab, const QList<Json>& rows);
+  // The empty card when nothing is found, and the gap under the list.
+  void addTail(int tab, int found, const QString& query);
   void fillAll();
   void fillIfStale(int tab);
   // The next tab the last load has not filled, in a later turn.
@@ -79,7 +87,8 @@ class UserManagementScreen : public Page {
   void snack(const QString& text, qint64 ms = 4000);
 
   bool loading_ = true;
-  InFlight changing_;  // users whose role or tick change is out or not yet shown
+  bool answered_ = false;  // a reply was applied: the tabs stay on show through later loads
+  InFlight changing_;      // users whose role or tick change is out or not yet shown
   QList<Json> users_;
   QStringList searches_;
   int current_ = 0;
@@ -97,4 +106,5 @@ class UserManagementScreen : public Page {
   std::shared_ptr<UsersTileHeights> tileHeights_;
   QList<std::shared_ptr<UsersRowHeights>> tabRows_;  // per tab, from its last whole fill
   QList<QPointer<QLabel>> countLines_;
+  QStringList cardShown_;  // per tab, what its card shows (see cardShows)
 };

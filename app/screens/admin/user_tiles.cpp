@@ -428,10 +428,13 @@ UserRolePills::UserRolePills(std::function<void(int)> onTap, QWidget* parent)
 }
 
 void UserRolePills::setCounts(const QList<int>& counts) {
-  counts_ = counts;
-  while (counts_.size() < count()) counts_ << 0;
+  QList<int> padded = counts;
+  while (padded.size() < count()) padded << 0;
+  // A reload with the same counts repaints nothing.
+  const bool same = padded == counts_;
+  counts_ = padded;
   setFixedSize(sizeHint());
-  update();
+  if (!same) update();
 }
 
 void UserRolePills::setPosition(double position) {

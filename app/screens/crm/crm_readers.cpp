@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "core/bn_text.h"
 #include "core/ui/kept_column.h"
@@ -164,23 +165,108 @@ void CrmScreen::filterReaders() {
   topColumn_->changed();
 }
 
-QWidget* CrmScreen::readerLists(const Lux& lux) {
-  topRows_.clear();
+namespace {
+
+// The objects of a list: only objects are readers.
+QList<Json> readerObjects(const Json& list) {
+  QList<Json> out;
+  for (const Json& raw : lxL(list))
+    if (raw.is_object()) out << raw;
+  return out;
+}
+
+QString readerKey(const Json& e) { return asText(json::at(e, "id")); }
+
+QString lapsedTitleText(const Json& data) {
+  return QStringLiteral("পড়া ছেড়ে দিয়েছেন — ") + toBn(lxN(json::at(data, "lapsed_count"))) +
+         QStringLiteral(" জন");
+}
+
+}  // namespace
+
+void CrmScreen::takeTopRows() {
+  topRows_ = readerObjects(json::at(s_._data, "readers"));
   topHay_.clear();
-  for (const Json& raw : lxL(json::at(s_._data, "readers"))) {
-    // Only objects are readers.
-    if (!raw.is_object()) continue;
-    topRows_ << raw;
+  for (const Json& raw : std::as_const(topRows_))
     topHay_ << asText(json::at(raw, "name")).toLower() + u'\n' + asText(json::at(raw, "email")).toLower();
-  }
   topRank_ = QVector<int>(topRows_.size(), -1);
-  const Json& lapsed = lxL(json::at(s_._data, "lapsed"));
-  QPointer<CrmScreen> self(this);
-  const auto opener = [self](qint64 id) {
-    return [self, id]() {
-      if (self) self->_openReader(id);
-    };
+}
+
+namespace {
+
+crm_lux::LuxPersonRow* personRow(CrmScreen* screen, const Json& e, const QString& subtitle,
+                                 const QColor& color, const QColor& trailingColor) {
+  QPointer<CrmScreen> self(screen);
+  const qint64 id = lxN(json::at(e, "id"));
+  return new crm_lux::LuxPersonRow(
+      json::at(e, "name"), subtitle, crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
+      [self, id]() {
+        if (self) self->_openReader(id);
+      },
+      color, trailingColor);
+}
+
+}  // namespace
+
+QWidget* CrmScreen::makeTopRow(int i) {
+  if (i >= topRows_.size()) return new QWidget;
+  const Json& e = topRows_[i];
+  auto* row = personRow(this, e, crmReaderSubtitle(e),
+                        crmRankColor(std::max(0, topRank_.value(i)), Lux::now()), Lux::now().green());
+  row->setObjectName(QStringLiteral("crmTopReader"));
+  return row;
+}
+
+QWidget* CrmScreen::makeLapsedRow(int i) {
+  if (i >= lapsedRows_.size()) return new QWidget;
+  const Json& e = lapsedRows_[i];
+  auto* row = personRow(this, e, crmLapsedSubtitle(e), QColor::fromRgba(kCrmOrange), QColor());
+  row->setObjectName(QStringLiteral("crmLapsedReader"));
+  return row;
+}
+
+int CrmScreen::topRowHeight(int width) {
+  return topSample_.heightFor(
+      width, [this]() { return makeTopRow(0); }, this);
+}
+
+int CrmScreen::lapsedRowHeight(int width) {
+  const auto make = [this]() {
+    QWidget* row = makeLapsedRow(0);
+    row->setObjectName(QStringLiteral("crmLapsedSample"));
+    return row;
   };
+  return lapsedSample_.heightFor(width, make, lapsedColumn_ ? lapsedColumn_->parentWidget() : nullptr);
+}
+
+bool CrmScreen::keepReaderLists() {
+  if (!topColumn_ || !readersReport_ || !readersReport_->isAncestorOf(topColumn_)) return false;
+  const QList<Json> lapsed = readerObjects(json::at(s_._data, "lapsed"));
+  // The lapsed panel comes or goes, or its title changes: the lists are made anew.
+  if (lxL(json::at(s_._data, "lapsed")).empty() != !lapsedColumn_) return false;
+  if (lapsedColumn_ && lapsedTitle_ != lapsedTitleText(s_._data)) return false;
+  QPointer<CrmScreen> self(this);
+  const auto key = [](const Json& e) { return readerKey(e); };
+  QList<Json> was = std::move(topRows_);
+  takeTopRows();
+  topColumn_->keepEqualRows(
+      was, topRows_, key, [self](int i) { return self ? self->makeTopRow(i) : new QWidget; },
+      [self](int width) { return self ? self->topRowHeight(width) : 0; });
+  if (lapsedColumn_) {
+    was = std::exchange(lapsedRows_, lapsed);
+    lapsedColumn_->keepEqualRows(
+        was, lapsedRows_, key, [self](int i) { return self ? self->makeLapsedRow(i) : new QWidget; },
+        [self](int width) { return self ? self->lapsedRowHeight(width) : 0; });
+    lapsedColumn_->changed();
+  }
+  filterReaders();
+  return true;
+}
+
+QWidget* CrmScreen::readerLists(const Lux& lux) {
+  takeTopRows();
+  lapsedRows_ = readerObjects(json::at(s_._data, "lapsed"));
+  QPointer<CrmScreen> self(this);
 
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("crmReaderLists"));
@@ -202,87 +288,34 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
   auto* column = new KeptColumn(readersList_);
   column->setObjectName(QStringLiteral("crmTopRows"));
   topColumn_ = column;
-  const auto makeRow = [self, opener](int i) -> QWidget* {
-    if (!self || i >= self->topRows_.size()) return new QWidget;
-    const Json& e = self->topRows_[i];
-    auto* row = new crm_lux::LuxPersonRow(
-        json::at(e, "name"), crmReaderSubtitle(e), crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
-        opener(lxN(json::at(e, "id"))), crmRankColor(std::max(0, self->topRank_.value(i)), Lux::now()),
-        Lux::now().green());
-    row->setObjectName(QStringLiteral("crmTopReader"));
-    return row;
-  };
-  topSample_ = nullptr;
+  topSample_.drop();
   for (int i = 0; i < topRows_.size(); ++i)
-    column->append([makeRow, i]() { return makeRow(i); },
-                   [self, makeRow](int width) {
-                     if (!self) return 0;
-                     if (!self->topSample_) {
-                       self->topSample_ = makeRow(0);
-                       self->topSample_->setParent(self);
-                       self->topSample_->hide();
-                       self->sampleWidth_ = -1;
-                     }
-                     if (width != self->sampleWidth_) {
-                       self->sampleWidth_ = width;
-                       self->sampleHeight_ = self->topSample_->heightForWidth(width);
-                     }
-                     return self->sampleHeight_;
-                   });
+    column->append([self, i]() { return self ? self->makeTopRow(i) : new QWidget; },
+                   [self](int width) { return self ? self->topRowHeight(width) : 0; });
   topCol->addWidget(column);
   col->addWidget(new crm_lux::LuxReveal(new crm_lux::LuxPanel(top), 0));
 
   lapsedPanel_ = nullptr;
-  if (!lapsed.empty()) {
+  lapsedColumn_ = nullptr;
+  lapsedSample_.drop();
+  if (!lxL(json::at(s_._data, "lapsed")).empty()) {
     const QColor orange = QColor::fromRgba(kCrmOrange);
     auto* gone = new QWidget;
     auto* goneCol = new QVBoxLayout(gone);
     goneCol->setContentsMargins(0, 0, 0, 0);
     goneCol->setSpacing(2);
-    auto* title =
-        new crm_lux::LuxTitle(QStringLiteral("পড়া ছেড়ে দিয়েছেন — ") +
-                                  toBn(lxN(json::at(s_._data, "lapsed_count"))) + QStringLiteral(" জন"),
-                              QStringLiteral("আগের সময়ে পড়তেন, এই সময়ে পড়েননি"), nullptr, orange);
+    lapsedTitle_ = lapsedTitleText(s_._data);
+    auto* title = new crm_lux::LuxTitle(lapsedTitle_, QStringLiteral("আগের সময়ে পড়তেন, এই সময়ে পড়েননি"),
+                                        nullptr, orange);
     title->setObjectName(QStringLiteral("crmLapsedTitle"));
     goneCol->addWidget(title);
     // Made as they come near the viewport, as the top rows are; one measured row stands for all.
-    auto goneRows = std::make_shared<QList<Json>>();
-    for (const Json& e : lapsed)
-      if (e.is_object()) *goneRows << e;
-    const auto makeGone = [goneRows, opener, orange](int i) -> QWidget* {
-      const Json& e = goneRows->at(i);
-      auto* row = new crm_lux::LuxPersonRow(json::at(e, "name"), crmLapsedSubtitle(e),
-                                            crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
-                                            opener(lxN(json::at(e, "id"))), orange);
-      row->setObjectName(QStringLiteral("crmLapsedReader"));
-      return row;
-    };
-    struct Sample {
-      QPointer<QWidget> row;
-      int width = -1;
-      int height = 0;
-    };
-    auto sample = std::make_shared<Sample>();
     auto* goneColumn = new KeptColumn(readersList_);
     goneColumn->setObjectName(QStringLiteral("crmLapsedRows"));
-    QPointer<QWidget> holder(box);
-    for (int i = 0; i < goneRows->size(); ++i)
-      goneColumn->append([makeGone, i]() { return makeGone(i); },
-                         [makeGone, sample, holder](int width) {
-                           if (!sample->row) {
-                             if (!holder) return 0;
-                             sample->row = makeGone(0);
-                             sample->row->setObjectName(QStringLiteral("crmLapsedSample"));
-                             sample->row->setParent(holder);
-                             sample->row->hide();
-                             sample->width = -1;
-                           }
-                           if (width != sample->width) {
-                             sample->width = width;
-                             sample->height = sample->row->heightForWidth(width);
-                           }
-                           return sample->height;
-                         });
+    lapsedColumn_ = goneColumn;
+    for (int i = 0; i < lapsedRows_.size(); ++i)
+      goneColumn->append([self, i]() { return self ? self->makeLapsedRow(i) : new QWidget; },
+                         [self](int width) { return self ? self->lapsedRowHeight(width) : 0; });
     goneCol->addWidget(goneColumn);
     auto* panel = new crm_lux::LuxPanel(gone, crm_lux::LuxPanel::usualPadding(), orange);
     panel->setObjectName(QStringLiteral("crmLapsedPanel"));

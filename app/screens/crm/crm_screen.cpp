@@ -385,18 +385,23 @@ void CrmScreen::reportChanged() {
   const QString shown = !s_._data.empty()
                             ? QStringLiteral("report")
                             : (s_._loading ? QStringLiteral("loading") : QStringLiteral("failed"));
-  const auto refill = [&](QWidget* holder, const std::function<QWidget*()>& content) {
+  const auto refill = [&](QWidget* holder, const std::function<QWidget*()>& content,
+                          const std::function<bool()>& inPlace = {}) {
     if (!holder) return;
+    const bool same = holder->property("crmShown").toString() == shown;
     // The same state drawn already (a reload over a held report): the content stays as it is.
-    if (holder->property("crmShown").toString() == shown && holder->property("crmSerial") == reportSerial_)
-      return;
-    clearLayout(holder->layout());
-    holder->layout()->addWidget(_stateWrap(Lux::now(), content));
+    if (same && holder->property("crmSerial") == reportSerial_) return;
+    // A new report over one shown: content that can take it where it stands does.
+    if (!(same && !s_._data.empty() && inPlace && inPlace())) {
+      clearLayout(holder->layout());
+      holder->layout()->addWidget(_stateWrap(Lux::now(), content));
+    }
     holder->setProperty("crmShown", shown);
     holder->setProperty("crmSerial", reportSerial_);
   };
   refill(summaryReport_, [this]() { return _basicNumbers(Lux::now()); });
-  refill(readersReport_, [this]() { return readerLists(Lux::now()); });
+  refill(
+      readersReport_, [this]() { return readerLists(Lux::now()); }, [this]() { return keepReaderLists(); });
 }
 
 // ---- tabs ----

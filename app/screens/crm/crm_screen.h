@@ -111,6 +111,14 @@ class CrmScreen : public Page {
   QWidget* _basicNumbers(const crm_lux::Lux& lux);
   QWidget* _readersTab(const crm_lux::Lux& lux);
   QWidget* readerLists(const crm_lux::Lux& lux);
+  // A new report over the lists shown: the rows that came back equal keep their widgets, the others
+  // are made when they come near. Answers false, doing nothing, where the lists must be made anew.
+  bool keepReaderLists();
+  void takeTopRows();
+  QWidget* makeTopRow(int index);
+  int topRowHeight(int width);
+  QWidget* makeLapsedRow(int index);
+  int lapsedRowHeight(int width);
   QWidget* trendChart(const crm_lux::Lux& lux);
   void redrawReaders();
   // Lets in the readers the search finds, in place: no row is made anew or deleted.
@@ -140,9 +148,11 @@ class CrmScreen : public Page {
   QList<Json> topRows_;
   QStringList topHay_;
   QVector<int> topRank_;  // each row's place among those shown (-1: left out)
-  QPointer<QWidget> topSample_;
-  int sampleWidth_ = -1;
-  int sampleHeight_ = 0;
+  KeptColumn::Sample topSample_;
+  QPointer<KeptColumn> lapsedColumn_;
+  QList<Json> lapsedRows_;
+  QString lapsedTitle_;
+  KeptColumn::Sample lapsedSample_;
   QPointer<QWidget> chartHolder_;
   QList<QPointer<crm_lux::LuxChip>> metricChips_;
   int shownTab_ = -1;

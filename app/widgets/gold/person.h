@@ -44,6 +44,7 @@ class LuxPersonRow : public LuxTapWidget {
 
   LuxAvatar* avatar() const { return avatar_; }
   const QString& name() const { return name_.text(); }
+  const QString& trailing() const { return trailing_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -1,6 +1,7 @@
 // The console's report tabs: the advice lines, the summary's tiles against the previous period,
 // the trend measure, the weekday columns and their rise, the reader link ring, the stories left
 // midway; the readers tab's search, rank colours, lists and openers.
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -515,6 +516,84 @@ TEST_F(CrmReportTabsTest, ManyReadersFilterInPlaceAndAReloadKeepsTheSearchAndThe
   EXPECT_EQ(letIn(), odd);
   ASSERT_FALSE(names().isEmpty());
   for (const QString& n : names()) EXPECT_EQ(n.mid(5).toInt() % 2, 1) << n.toStdString();
+}
+
+// A reload whose report changed one reader: the rows on show that came back equal keep their widgets
+// and paint nothing, the changed one is made anew with its new figures, the panels stay, and the
+// place and the focus hold. A report whose lapsed count changed makes the lists anew.
+TEST_F(CrmReportTabsTest, AReloadKeepsTheRowsThatCameBackEqual) {
+  const auto reportOf = [](int changedSecs, int lapsedCount) {
+    std::string readers;
+    for (int i = 1; i <= 200; ++i) {
+      if (i > 1) readers += ',';
+      readers += R"({"id":)" + std::to_string(i) + R"(,"name":"পাঠক )" + std::to_string(i) +
+                 R"(","email":"p)" + std::to_string(i) + R"(@x.y","secs":)" +
+                 std::to_string(i == 6 ? changedSecs : 5000 - i) + "}";
+    }
+    return R"({"success":true,"summary":{"readers":200},"lapsed_count":)" + std::to_string(lapsedCount) +
+           R"(,"readers":[)" + readers + R"(],"lapsed":[{"id":900,"name":"তানভীর","email":"t@x.y"}]})";
+  };
+  const std::string first = reportOf(4994, 1);
+  CrmScreen* s = openWith(first.c_str(), CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  auto* list = qobject_cast<ScrollList*>(view);
+  ASSERT_TRUE(list);
+  list->setOffset(200);
+  testsupport::settle();
+  const int place = list->offset();
+  ASSERT_GT(place, 0);
+  auto* field = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))->field();
+  field->setFocus();
+  const auto onScreen = [&]() {
+    QHash<QString, crm_lux::LuxPersonRow*> out;
+    for (auto* row : shownPeople(view, "crmTopReader"))
+      if (QRect(row->mapTo(list->viewport(), QPoint()), row->size()).intersects(list->viewport()->rect()))
+        out.insert(row->name(), row);
+    return out;
+  };
+  const auto before = onScreen();
+  ASSERT_TRUE(before.contains(u8("পাঠক 6")));
+  ASSERT_GE(before.size(), 4);
+  QPointer<QWidget> panel = view->findChild<QWidget*>(QStringLiteral("crmLapsedPanel"));
+  ASSERT_TRUE(panel);
+  // What the opening left to delete goes first: its going repaints the window.
+  testsupport::settleAndReap();
+  testsupport::PaintCounter painted;
+  QList<QPointer<crm_lux::LuxPersonRow>> kept;
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    if (it.key() != u8("পাঠক 6")) {
+      kept << it.value();
+      it.value()->installEventFilter(&painted);
+    }
+  QPointer<crm_lux::LuxPersonRow> changed = before.value(u8("পাঠক 6"));
+
+  const std::string second = reportOf(61, 1);
+  fake.on(QStringLiteral("get_crm_report.php"), FakeResponse::json(QByteArray(second.c_str())));
+  ASSERT_TRUE(testsupport::run(s->_load()));
+  testsupport::settleAndReap();
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(painted.paints, 0);
+  const auto after = onScreen();
+  EXPECT_EQ(after.size(), before.size());
+  for (const QPointer<crm_lux::LuxPersonRow>& row : kept) {
+    ASSERT_TRUE(row);
+    EXPECT_EQ(after.value(row->name()), row.data());
+  }
+  EXPECT_FALSE(changed);
+  ASSERT_TRUE(after.value(u8("পাঠক 6")));
+  EXPECT_EQ(after.value(u8("পাঠক 6"))->trailing(), crm_lux::lxDur(61));
+  EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("crmLapsedPanel")), panel.data());
+
+  const std::string third = reportOf(61, 2);
+  fake.on(QStringLiteral("get_crm_report.php"), FakeResponse::json(QByteArray(third.c_str())));
+  ASSERT_TRUE(testsupport::run(s->_load()));
+  testsupport::settleAndReap();
+  EXPECT_FALSE(panel);
+  EXPECT_EQ(view->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmLapsedTitle"))->label(),
+            u8("পড়া ছেড়ে দিয়েছেন — ২ জন"));
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_TRUE(field->hasFocus());
 }
 
 }  // namespace
