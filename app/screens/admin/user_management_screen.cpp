@@ -241,8 +241,7 @@ void UserManagementScreen::build() {
 
 void UserManagementScreen::showBody() {
   if (!bodyStack_) return;
-  // Only the first load stands over the tabs: a reload keeps what is shown until its reply.
-  if (!loading_ || answered_) {
+  if (!loading_) {
     if (loadingView_) retireWidget(loadingView_);
     bodyStack_->setCurrentIndex(0);
     return;
@@ -554,12 +553,11 @@ void UserManagementScreen::addTail(int tab, int found, const QString& query) {
 
 QCoro::Task<> UserManagementScreen::_loadUsers() {
   const PageGuard guard(this);
-  // Where the loading view stands over the tabs while the load runs, a search field that held the
-  // focus lets go of it quietly and takes it back when the tabs show again.
+  // The loading view stands over the tabs while the load runs: a search field that held the focus
+  // lets go of it quietly and takes it back when the tabs show again.
   QPointer<QLineEdit> focused;
-  if (!answered_)
-    for (const QPointer<RvSearchField>& f : fields_)
-      if (f && f->field()->hasFocus()) focused = f->field();
+  for (const QPointer<RvSearchField>& f : fields_)
+    if (f && f->field()->hasFocus()) focused = f->field();
   if (focused) {
     const QSignalBlocker quiet(focused.data());
     focused->clearFocus();
@@ -569,7 +567,6 @@ QCoro::Task<> UserManagementScreen::_loadUsers() {
   const ApiReply reply = co_await ApiService::getUsers();
   if (!guard) co_return;
   loading_ = false;
-  answered_ = true;
   if (reply.success()) {
     QList<Json> rows;
     for (const Json& r : asList(reply["users"]))

@@ -55,7 +55,7 @@ class UserManagementScreen : public Page {
   UserRoleStrip* strip() const;
   ScrollList* tabList(int tab) const;
   RvSearchField* searchField(int tab) const;
-  // The loading view while the first load runs, else null.
+  // The loading view while a load runs, else null.
   ScrollList* loadingView() const;
   // The tiles made so far on a tab, top to bottom.
   QList<UserTile*> tiles(int tab) const;
@@ -87,7 +87,6 @@ class UserManagementScreen : public Page {
   void snack(const QString& text, qint64 ms = 4000);
 
   bool loading_ = true;
-  bool answered_ = false;  // a reply was applied: the tabs stay on show through later loads
   InFlight changing_;      // users whose role or tick change is out or not yet shown
   QList<Json> users_;
   QStringList searches_;
