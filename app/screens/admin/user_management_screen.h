@@ -87,7 +87,7 @@ class UserManagementScreen : public Page {
   void snack(const QString& text, qint64 ms = 4000);
 
   bool loading_ = true;
-  InFlight changing_;      // users whose role or tick change is out or not yet shown
+  InFlight changing_;  // users whose role or tick change is out or not yet shown
   QList<Json> users_;
   QStringList searches_;
   int current_ = 0;

@@ -76,10 +76,11 @@ class UsersPageTest : public testsupport::AppPageTest {
     served = std::move(users);
     fake.fallback([this, change](const FakeRequest& r) {
       if (r.endpoint == QLatin1String("get_users.php"))
-        return usersJson(served.is_object() ? served : listOf(served));
+        return usersJson(served.is_object() ? served : listOf(served), listDelayMs);
       return usersJson(change);
     });
   }
+  int listDelayMs = 0;  // how long the list's reply waits
   UserManagementScreen* open(int width = 760, int height = 1000) {
     app = std::make_unique<VellumoApp>();
     app->resize(width, height);
@@ -709,6 +710,77 @@ TEST_F(UsersPageTest, AReloadKeepsTheTilesOfRowsThatCameBackUnchanged) {
   EXPECT_EQ(asText(json::at(tileOf(0, changed)->face()->row(), "role")), QStringLiteral("writer"));
   // The old tile of the changed row went.
   EXPECT_FALSE(before.value(changed));
+}
+
+// A reload over the tab shown: the loading view stands over the tabs while it runs, and the reply
+// makes only what changed. A changed name is a new tile, while the other tiles on show, the card (its
+// figures the same) and the search field stay; a changed role is a new card in the old one's place
+// over the same tiles. The place and the focus hold.
+TEST_F(UsersPageTest, AReloadMakesOnlyWhatChangedUnderItsLoadingView) {
+  Json many = Json::array();
+  for (int i = 1; i <= 60; ++i) many.push_back(person(i, "পাঠক", "reader"));
+  serve(many);
+  open();
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->tabList(0);
+  list->setOffset(60);
+  testsupport::settle();
+  const int place = list->offset();
+  ASSERT_GT(place, 0);
+  QLineEdit* field = page->searchField(0)->field();
+  field->setFocus();
+  const auto onScreen = [this, list]() {
+    QList<UserTile*> out;
+    for (UserTile* t : page->tiles(0))
+      if (QRect(t->mapTo(list->viewport(), QPoint()), t->size()).intersects(list->viewport()->rect()))
+        out << t;
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* key;
+    Json value;
+    bool newCard;
+    const char* split;
+  } cases[] = {
+      {"a name", "name", "নতুন নাম", false, "১টি রোলে ভাগ করা"},
+      {"a role", "role", "writer", true, "২টি রোলে ভাগ করা"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<UserTile*> shown = onScreen();
+    ASSERT_GE(shown.size(), 3);
+    const qint64 changed = asInt(json::at(shown[1]->face()->row(), "id"));
+    const QPointer<QWidget> card = inTab(0, "totalCard");
+    ASSERT_TRUE(card);
+    QList<QPointer<UserTile>> kept;
+    for (UserTile* t : shown)
+      if (t != shown[1]) kept << t;
+    many[size_t(changed - 1)][c.key] = c.value;
+    served = many;
+    listDelayMs = 300;
+    const int loads = fake.count(QStringLiteral("get_users.php"));
+    click(page->refreshButton());
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&]() { return fake.count(QStringLiteral("get_users.php")) == loads + 1; }));
+    // While the reply is awaited the tab pages give way to the loading view.
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(page->loadingView());
+    ASSERT_TRUE(loaded());
+    testsupport::settleAndReap();
+    listDelayMs = 0;
+    EXPECT_EQ(list->offset(), place);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(page->searchField(0)->field(), field);
+    EXPECT_EQ(bool(card), !c.newCard);
+    EXPECT_EQ(inTab(0, "totalCard") == card.data(), !c.newCard);
+    EXPECT_EQ(textIn(0, "rolesSplit"), cu(c.split));
+    for (const QPointer<UserTile>& t : kept) EXPECT_TRUE(t && t->isVisible());
+    UserTile* now = tileOf(0, changed);
+    ASSERT_TRUE(now);
+    EXPECT_FALSE(kept.contains(now));
+    EXPECT_EQ(json::at(now->face()->row(), c.key), c.value);
+  }
 }
 
 TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes) {
