@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "screens/sales/staff_pay_parts.h"
@@ -29,12 +30,6 @@
 namespace purchase_check {
 namespace {
 
-QPainterPath rounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
-
 // A rounded card of the glass fill and hairline border, with an optional stripe at its left edge.
 class CardFrame : public QWidget {
  public:
@@ -48,7 +43,7 @@ class CardFrame : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 18);
+    const QPainterPath shape = boxOutline(box, 18);
     p.fillPath(shape, c_.isDark ? c_.glass() : c_.surface());
     if (stripe_.isValid()) {
       p.save();
@@ -83,7 +78,7 @@ class GradientPill : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    p.fillPath(rounded(box, box.height() / 2), c_.grad(box));
+    p.fillPath(boxOutline(box, box.height() / 2), c_.grad(box));
     p.setFont(luxTextFont(9.5, 800));
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, text_);
@@ -155,12 +150,12 @@ class IconTintButton : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override { return rounded(QRectF(rect()), 12); }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 12); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 12);
+    const QPainterPath shape = boxOutline(box, 12);
     p.fillPath(shape, withAlphaPct(colour_, 12));
     p.setPen(QPen(withAlphaPct(colour_, 40), 1));
     p.drawPath(shape);
@@ -198,12 +193,12 @@ class FilterChip : public LuxInk {
   QString countText() const { return count_; }
 
  protected:
-  QPainterPath inkShape() const override { return rounded(QRectF(rect()), height() / 2.0); }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), height() / 2.0); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, box.height() / 2);
+    const QPainterPath shape = boxOutline(box, box.height() / 2);
     if (selected_) {
       p.fillPath(shape, c_.grad(box));
     } else {
@@ -353,13 +348,13 @@ QSize ActionButton::sizeHint() const {
   return {int(std::ceil(fm.horizontalAdvance(label_) + 24)), 42};
 }
 
-QPainterPath ActionButton::inkShape() const { return rounded(QRectF(rect()), 12); }
+QPainterPath ActionButton::inkShape() const { return boxOutline(QRectF(rect()), 12); }
 
 void ActionButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath shape = rounded(box, 12);
+  const QPainterPath shape = boxOutline(box, 12);
   QColor ink;
   if (filled_) {
     QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -630,7 +625,7 @@ void SectionSwitch::paintEvent(QPaintEvent*) {
     const Segment& s = segments_[i];
     const bool on = s.key == selected_;
     const QRectF box = QRectF(segmentRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 16);
+    const QPainterPath shape = boxOutline(box, 16);
     if (on) {
       paintBoxShadows(p, box, 16, c_.glow());
       p.fillPath(shape, c_.grad(box));
