@@ -121,16 +121,16 @@ QString timeLine(const QString& stamp, const QDateTime& nowBd) {
 // The purchase card's time line: when it was bought and how long ago.
 QString purchaseWhen(const Json& row, const QDateTime& nowBd) {
   const Json& bd = json::at(row, "created_bd");
-  return timeLine(asText(bd, textOf(row, "created_at")), nowBd);
+  return timeLine(asText(bd, textAt(row, "created_at")), nowBd);
 }
 
 // The deleted card's last line: who deleted it and, with a stamp, when and how long ago.
 QString deletedLine(const Json& row, const QDateTime& nowBd) {
-  QString by = textOf(row, "deleted_by");
+  QString by = textAt(row, "deleted_by");
   if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");
   QString line = QStringLiteral("🗑 মুছেছেন ") + by;
   const Json& bd = json::at(row, "deleted_bd");
-  const QString stamp = asText(bd, textOf(row, "deleted_at"));
+  const QString stamp = asText(bd, textAt(row, "deleted_at"));
   if (stamp.size() >= 16)
     line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
             QStringLiteral(")");
@@ -442,13 +442,13 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
     titleRow->addWidget(fresh, 0, Qt::AlignVCenter);
   }
   titleRow->addWidget(
-      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
+      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
                  "titleText"),
       1);
   left->addLayout(titleRow);
-  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
+  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
                              "buyerName"));
-  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
+  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
                              "buyerEmail"));
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
@@ -466,7 +466,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   auto* metaBox = new QWidget;
   metaBox->setObjectName(QStringLiteral("metaRow"));
   auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
-  meta->addWidget(_method(c, textOf(row, "payment_method")));
+  meta->addWidget(_method(c, textAt(row, "payment_method")));
   const QString when = purchaseWhen(row, nowBd);
   if (!when.isEmpty()) {
     QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
@@ -474,7 +474,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   }
   col->addWidget(metaBox);
 
-  col->addWidget(_txRow(c, textOf(row, "txid"), dup, actions.copy));
+  col->addWidget(_txRow(c, textAt(row, "txid"), dup, actions.copy));
 
   if (_isOrder(row)) {
     const Json& total = json::at(row, "order_total");
@@ -519,28 +519,28 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   col->setSpacing(8);
   auto* top = new QHBoxLayout;
   top->addWidget(
-      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
+      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
                  "titleText"),
       1);
   top->addWidget(salesNamed(
       colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(16, 800), c.text()), "priceText"));
   col->addLayout(top);
   col->addWidget(
-      salesNamed(audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "buyer_email"),
+      salesNamed(audioLabel(textAt(row, "buyer_name") + QStringLiteral(" · ") + textAt(row, "buyer_email"),
                             luxTextFont(12), c.textSoft(), true),
                  "buyerLine"));
   auto* metaBox = new QWidget;
   metaBox->setObjectName(QStringLiteral("metaRow"));
   auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
   meta->addWidget(_statusPill(c, kDeleted));
-  const QString prev = textOf(row, "prev_status");
+  const QString prev = textAt(row, "prev_status");
   if (!prev.isEmpty())
     meta->addWidget(salesNamed(
         colourLabel(QStringLiteral("আগে ছিল: ") + prevStatusLabel(prev), luxTextFont(11.5), c.textMuted()),
         "prevStatus"));
-  meta->addWidget(_method(c, textOf(row, "payment_method")));
+  meta->addWidget(_method(c, textAt(row, "payment_method")));
   col->addWidget(metaBox);
-  col->addWidget(_txRow(c, textOf(row, "txid"), 0, std::move(onCopy)));
+  col->addWidget(_txRow(c, textAt(row, "txid"), 0, std::move(onCopy)));
   col->addWidget(salesNamed(colourLabel(deletedLine(row, nowBd), luxTextFont(11.5), c.textMuted(), true),
                             "deletedLine"));
   auto* dim = new QGraphicsOpacityEffect(card);

@@ -362,7 +362,7 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
 
 QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {
   const QColor line = c_.isDark ? withAlphaPct(Qt::white, 8) : withAlphaPct(argb(0xFF141228), 8);
-  const QString tx = textOf(row, "txid");
+  const QString tx = textAt(row, "txid");
   auto* r = new SuggestionRow(line, first, [this, row]() {
     if (h_.picked) h_.picked(row);
   });
@@ -374,7 +374,7 @@ QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {
   auto* left = new QVBoxLayout;
   left->setSpacing(2);
   left->addWidget(new TxHighlight(c_, tx, highlightRange(tx, field_->text())));
-  QLabel* sub = audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "story_title"),
+  QLabel* sub = audioLabel(textAt(row, "buyer_name") + QStringLiteral(" · ") + textAt(row, "story_title"),
                            luxTextFont(11.5), c_.textMuted(), true);
   sub->setObjectName(QStringLiteral("suggestionSub"));
   left->addWidget(sub);
