@@ -7,6 +7,10 @@
 
 // The field's text by asText ("" when missing).
 inline QString textAt(const Json& record, const char* key) { return asText(json::at(record, key)); }
+// The field read by wholeNumberOf (0 when it is no whole number).
+inline qint64 wholeNumberAt(const Json& record, const char* key) {
+  return wholeNumberOf(json::at(record, key));
+}
 // Whether the field is exactly true (isTrue).
 inline bool trueAt(const Json& record, const char* key) { return isTrue(json::at(record, key)); }
 

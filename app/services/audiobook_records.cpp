@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
+#include "core/json_fields.h"
 #include "core/prefs.h"
 #include "services/session.h"
-
-namespace {
-
-qint64 intRead(const Json& m, const char* key) { return wholeNumberOf(json::at(m, key)); }
-}  // namespace
 
 // ---- AbChapter ----
 
 AbChapter AbChapter::fromMap(const Json& m) {
   AbChapter c;
-  c.id = intRead(m, "id");
-  c.n = intRead(m, "n");
-  c.durationSec = intRead(m, "duration_sec");
-  c.limitSec = intRead(m, "limit_sec");
+  c.id = wholeNumberAt(m, "id");
+  c.n = wholeNumberAt(m, "n");
+  c.durationSec = wholeNumberAt(m, "duration_sec");
+  c.limitSec = wholeNumberAt(m, "limit_sec");
   c.title = abText(json::at(m, "title"));
   c.locked = isTrue(json::at(m, "locked"));
   c.sample = isTrue(json::at(m, "sample"));
@@ -30,7 +26,7 @@ AbChapter AbChapter::fromMap(const Json& m) {
 
 AbBook AbBook::fromMap(const Json& m) {
   AbBook b;
-  b.storyId = intRead(m, "story_id");
+  b.storyId = wholeNumberAt(m, "story_id");
   b.storyTitle = abText(json::at(m, "story_title"));
   b.authorName = abText(json::at(m, "author_name"));
   b.coverUrl = abText(json::at(m, "cover_url"));
@@ -39,12 +35,12 @@ AbBook AbBook::fromMap(const Json& m) {
   const Json& chaptered = json::at(m, "chaptered");
   b.chaptered = notFalse(chaptered);
   b.saleMode = abText(json::at(m, "sale_mode"), QStringLiteral("bundle"));
-  b.audioPrice = intRead(m, "audio_price");
+  b.audioPrice = wholeNumberAt(m, "audio_price");
   b.fullAccess = isTrue(json::at(m, "full_access"));
   b.isPaidStory = isTrue(json::at(m, "is_paid_story"));
-  b.bookPrice = intRead(m, "book_price");
-  b.totalSec = intRead(m, "total_sec");
-  b.freeMinutes = intRead(m, "free_minutes");
+  b.bookPrice = wholeNumberAt(m, "book_price");
+  b.totalSec = wholeNumberAt(m, "total_sec");
+  b.freeMinutes = wholeNumberAt(m, "free_minutes");
   b.hasEbook = isTrue(json::at(m, "has_ebook"));
   for (const Json& c : asList(json::at(m, "chapters")))
     if (c.is_object()) b.chapters << AbChapter::fromMap(c);
@@ -96,13 +92,13 @@ QList<AbChapter> AbBook::openChapters() const {
 
 std::optional<AbRecent> AbRecent::fromMap(const Json& m) {
   AbRecent r;
-  r.s = intRead(m, "s");
+  r.s = wholeNumberAt(m, "s");
   if (r.s < 1) return std::nullopt;
-  r.i = intRead(m, "i");
-  r.m = intRead(m, "m");
-  r.T = intRead(m, "T");
-  r.d = intRead(m, "d");
-  r.at = intRead(m, "at");
+  r.i = wholeNumberAt(m, "i");
+  r.m = wholeNumberAt(m, "m");
+  r.T = wholeNumberAt(m, "T");
+  r.d = wholeNumberAt(m, "d");
+  r.at = wholeNumberAt(m, "at");
   r.t = abText(json::at(m, "t"));
   r.a = abText(json::at(m, "a"));
   r.c = abText(json::at(m, "c"));
@@ -134,12 +130,12 @@ double AbRecent::progress() const {
 
 AudioInfo AudioInfo::fromMap(const Json& m) {
   AudioInfo a;
-  a.seconds = intRead(m, "seconds");
-  a.chapters = intRead(m, "chapters");
+  a.seconds = wholeNumberAt(m, "seconds");
+  a.chapters = wholeNumberAt(m, "chapters");
   a.mode = abText(json::at(m, "mode"), QStringLiteral("bundle"));
-  a.price = intRead(m, "price");
+  a.price = wholeNumberAt(m, "price");
   a.kind = abText(json::at(m, "kind"), QStringLiteral("book"));
-  a.free = intRead(m, "free");
+  a.free = wholeNumberAt(m, "free");
   return a;
 }
 
