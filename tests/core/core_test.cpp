@@ -281,6 +281,9 @@ TEST(JsonReaders, ARecordsFieldsAndListsReadByTheSharedRules) {
   EXPECT_EQ(textAt(row, "z"), QString());
   EXPECT_EQ(textAt(row, "gone"), QString());
   EXPECT_EQ(textAt(Json::array({1}), "t"), QString());
+  EXPECT_EQ(wholeNumberAt(row, "n"), 12);
+  EXPECT_EQ(wholeNumberAt(row, "t"), 0);
+  EXPECT_EQ(wholeNumberAt(row, "gone"), 0);
 
   EXPECT_TRUE(trueAt(row, "on"));
   for (const char* key : {"one", "s", "z", "gone"}) EXPECT_FALSE(trueAt(row, key)) << key;
