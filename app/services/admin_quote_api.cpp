@@ -1,16 +1,7 @@
 #include "admin_quote_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
-
-namespace {
-
-Json quoteAction(const char* action) {
-  Json o = Json::object();
-  o["action"] = action;
-  return o;
-}
-
-}  // namespace
 
 qint64 quoteInt(const Json& v) { return wholeNumberOf(v); }
 
@@ -18,23 +9,23 @@ QCoro::Task<ApiReply> AdminQuoteApi::_post(Json fields) {
   co_return co_await apiPost(QStringLiteral("admin_daily_quotes.php"), tokenBody(fields));
 }
 
-QCoro::Task<ApiReply> AdminQuoteApi::overview() { co_return co_await _post(quoteAction("overview")); }
+QCoro::Task<ApiReply> AdminQuoteApi::overview() { co_return co_await _post(actionFields("overview")); }
 
 QCoro::Task<ApiReply> AdminQuoteApi::setPause(bool paused) {
-  Json f = quoteAction("set_pause");
+  Json f = actionFields("set_pause");
   f["paused"] = paused;
   co_return co_await _post(std::move(f));
 }
 
 QCoro::Task<ApiReply> AdminQuoteApi::users(int page, QString search) {
-  Json f = quoteAction("users");
+  Json f = actionFields("users");
   f["page"] = page;
   f["search"] = json::of(search);
   co_return co_await _post(std::move(f));
 }
 
 QCoro::Task<ApiReply> AdminQuoteApi::list(QString status, qint64 userId, QString search, int page) {
-  Json f = quoteAction("list");
+  Json f = actionFields("list");
   f["status"] = json::of(status);
   f["user_id"] = userId;
   f["search"] = json::of(search);
@@ -43,7 +34,7 @@ QCoro::Task<ApiReply> AdminQuoteApi::list(QString status, qint64 userId, QString
 }
 
 QCoro::Task<ApiReply> AdminQuoteApi::deleteQuote(qint64 id) {
-  Json f = quoteAction("delete");
+  Json f = actionFields("delete");
   f["id"] = id;
   co_return co_await _post(std::move(f));
 }

@@ -298,17 +298,17 @@ QCoro::Task<Fetch> fetchChapter(qint64 storyId, qint64 chapterId, QString url, Q
 
 std::optional<OfflineAudioBook> OfflineAudioBook::fromMap(const Json& m) {
   OfflineAudioBook b;
-  b.s = abInt(json::at(m, "s"));
+  b.s = wholeNumberOf(json::at(m, "s"));
   if (b.s < 1) return std::nullopt;
   b.t = abText(json::at(m, "t"));
   b.a = abText(json::at(m, "a"));
   b.c = abText(json::at(m, "c"));
   const Json& files = asMap(json::at(m, "f"));
   for (auto it = files.begin(); it != files.end(); ++it) {
-    const qint64 chapter = abInt(Json(it.key()));
+    const qint64 chapter = wholeNumberOf(Json(it.key()));
     if (chapter > 0) b.f.insert(chapter, textForm(it.value()));
   }
-  b.b = abInt(json::at(m, "b"));
+  b.b = wholeNumberOf(json::at(m, "b"));
   return b;
 }
 

@@ -45,9 +45,6 @@ QCoro::Task<std::optional<Json>> sendAdminForm(const QList<QPair<QString, QStrin
 
 QString sessionTokenText() { return sessionToken.value_or(QString()); }
 
-// A form field's text: texts as they stand, numbers and flags in their text form.
-QString fieldText(const Json& v) { return asText(v); }
-
 }  // namespace
 
 // ---- JSON requests ----
@@ -181,7 +178,7 @@ QCoro::Task<ApiReply> AudiobookApi::_multipart(QList<QPair<QString, QString>> fi
 QCoro::Task<ApiReply> AudiobookApi::createStandalone(QByteArray coverBytes, QString fileName, Json fields) {
   QList<QPair<QString, QString>> list = {{QStringLiteral("action"), QStringLiteral("create_standalone")}};
   for (auto it = fields.begin(); fields.is_object() && it != fields.end(); ++it)
-    list.append({QString::fromStdString(it.key()), fieldText(it.value())});
+    list.append({QString::fromStdString(it.key()), asText(it.value())});
   return _multipart(std::move(list), std::move(coverBytes), std::move(fileName));
 }
 

@@ -2,28 +2,21 @@
 
 #include <algorithm>
 
+#include "core/json_fields.h"
 #include "core/prefs.h"
 #include "services/session.h"
-
-namespace {
-
-qint64 intRead(const Json& m, const char* key) { return abInt(json::at(m, key)); }
-QString textRead(const Json& v, const QString& fallback = {}) { return abText(v, fallback); }
-bool flagRead(const Json& v) { return isTrue(v); }
-
-}  // namespace
 
 // ---- AbChapter ----
 
 AbChapter AbChapter::fromMap(const Json& m) {
   AbChapter c;
-  c.id = intRead(m, "id");
-  c.n = intRead(m, "n");
-  c.durationSec = intRead(m, "duration_sec");
-  c.limitSec = intRead(m, "limit_sec");
-  c.title = textRead(json::at(m, "title"));
-  c.locked = flagRead(json::at(m, "locked"));
-  c.sample = flagRead(json::at(m, "sample"));
+  c.id = wholeNumberAt(m, "id");
+  c.n = wholeNumberAt(m, "n");
+  c.durationSec = wholeNumberAt(m, "duration_sec");
+  c.limitSec = wholeNumberAt(m, "limit_sec");
+  c.title = abText(json::at(m, "title"));
+  c.locked = isTrue(json::at(m, "locked"));
+  c.sample = isTrue(json::at(m, "sample"));
   const Json& url = json::at(m, "url");
   if (!url.is_null()) c.url = textForm(url);
   return c;
@@ -33,22 +26,22 @@ AbChapter AbChapter::fromMap(const Json& m) {
 
 AbBook AbBook::fromMap(const Json& m) {
   AbBook b;
-  b.storyId = intRead(m, "story_id");
-  b.storyTitle = textRead(json::at(m, "story_title"));
-  b.authorName = textRead(json::at(m, "author_name"));
-  b.coverUrl = textRead(json::at(m, "cover_url"));
-  b.narrator = textRead(json::at(m, "narrator"));
-  b.kind = textRead(json::at(m, "kind"), QStringLiteral("book"));
+  b.storyId = wholeNumberAt(m, "story_id");
+  b.storyTitle = abText(json::at(m, "story_title"));
+  b.authorName = abText(json::at(m, "author_name"));
+  b.coverUrl = abText(json::at(m, "cover_url"));
+  b.narrator = abText(json::at(m, "narrator"));
+  b.kind = abText(json::at(m, "kind"), QStringLiteral("book"));
   const Json& chaptered = json::at(m, "chaptered");
   b.chaptered = notFalse(chaptered);
-  b.saleMode = textRead(json::at(m, "sale_mode"), QStringLiteral("bundle"));
-  b.audioPrice = intRead(m, "audio_price");
-  b.fullAccess = flagRead(json::at(m, "full_access"));
-  b.isPaidStory = flagRead(json::at(m, "is_paid_story"));
-  b.bookPrice = intRead(m, "book_price");
-  b.totalSec = intRead(m, "total_sec");
-  b.freeMinutes = intRead(m, "free_minutes");
-  b.hasEbook = flagRead(json::at(m, "has_ebook"));
+  b.saleMode = abText(json::at(m, "sale_mode"), QStringLiteral("bundle"));
+  b.audioPrice = wholeNumberAt(m, "audio_price");
+  b.fullAccess = isTrue(json::at(m, "full_access"));
+  b.isPaidStory = isTrue(json::at(m, "is_paid_story"));
+  b.bookPrice = wholeNumberAt(m, "book_price");
+  b.totalSec = wholeNumberAt(m, "total_sec");
+  b.freeMinutes = wholeNumberAt(m, "free_minutes");
+  b.hasEbook = isTrue(json::at(m, "has_ebook"));
   for (const Json& c : asList(json::at(m, "chapters")))
     if (c.is_object()) b.chapters << AbChapter::fromMap(c);
   return b;
@@ -99,16 +92,16 @@ QList<AbChapter> AbBook::openChapters() const {
 
 std::optional<AbRecent> AbRecent::fromMap(const Json& m) {
   AbRecent r;
-  r.s = intRead(m, "s");
+  r.s = wholeNumberAt(m, "s");
   if (r.s < 1) return std::nullopt;
-  r.i = intRead(m, "i");
-  r.m = intRead(m, "m");
-  r.T = intRead(m, "T");
-  r.d = intRead(m, "d");
-  r.at = intRead(m, "at");
-  r.t = textRead(json::at(m, "t"));
-  r.a = textRead(json::at(m, "a"));
-  r.c = textRead(json::at(m, "c"));
+  r.i = wholeNumberAt(m, "i");
+  r.m = wholeNumberAt(m, "m");
+  r.T = wholeNumberAt(m, "T");
+  r.d = wholeNumberAt(m, "d");
+  r.at = wholeNumberAt(m, "at");
+  r.t = abText(json::at(m, "t"));
+  r.a = abText(json::at(m, "a"));
+  r.c = abText(json::at(m, "c"));
   return r;
 }
 
@@ -137,12 +130,12 @@ double AbRecent::progress() const {
 
 AudioInfo AudioInfo::fromMap(const Json& m) {
   AudioInfo a;
-  a.seconds = intRead(m, "seconds");
-  a.chapters = intRead(m, "chapters");
-  a.mode = textRead(json::at(m, "mode"), QStringLiteral("bundle"));
-  a.price = intRead(m, "price");
-  a.kind = textRead(json::at(m, "kind"), QStringLiteral("book"));
-  a.free = intRead(m, "free");
+  a.seconds = wholeNumberAt(m, "seconds");
+  a.chapters = wholeNumberAt(m, "chapters");
+  a.mode = abText(json::at(m, "mode"), QStringLiteral("bundle"));
+  a.price = wholeNumberAt(m, "price");
+  a.kind = abText(json::at(m, "kind"), QStringLiteral("book"));
+  a.free = wholeNumberAt(m, "free");
   return a;
 }
 

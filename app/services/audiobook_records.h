@@ -8,9 +8,8 @@
 
 #include "core/json.h"
 
-// The reading rules every audiobook record uses (and the offline index too).
-// Integer read: the text form parsed as a whole number, else 0.
-inline qint64 abInt(const Json& v) { return wholeNumberOf(v); }
+// The reading rules every audiobook record uses (and the offline index too): integers by
+// wholeNumberOf, flags by isTrue, and text by abText.
 // Text read: the text form; null (or an absent key) gives the fallback.
 inline QString abText(const Json& v, const QString& fallback = {}) {
   return v.is_null() ? fallback : textForm(v);

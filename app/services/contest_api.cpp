@@ -3,19 +3,14 @@
 #include <QRegularExpression>
 
 #include "core/bn_text.h"
+#include "services/action_fields.h"
 #include "services/net_client.h"
 #include "services/session.h"
 
 namespace {
 
-Json contestAction(const char* action) {
-  Json f = Json::object();
-  f["action"] = action;
-  return f;
-}
-
 Json contestAction(const char* action, qint64 contestId) {
-  Json f = contestAction(action);
+  Json f = actionFields(action);
   f["contest_id"] = contestId;
   return f;
 }
@@ -27,12 +22,12 @@ QCoro::Task<ApiReply> ContestApi::_post(QString script, Json fields) {
 }
 
 QCoro::Task<bool> ContestApi::isVisible() {
-  const ApiReply r = co_await _post(kWriterScript, contestAction("status"));
+  const ApiReply r = co_await _post(kWriterScript, actionFields("status"));
   const Json& visible = r["visible"];
   co_return r.success() && isTrue(visible);
 }
 
-QCoro::Task<ApiReply> ContestApi::overview() { return _post(kWriterScript, contestAction("overview")); }
+QCoro::Task<ApiReply> ContestApi::overview() { return _post(kWriterScript, actionFields("overview")); }
 
 QCoro::Task<ApiReply> ContestApi::candidates(qint64 contestId) {
   return _post(kWriterScript, contestAction("candidates", contestId));
@@ -54,28 +49,28 @@ QCoro::Task<ApiReply> ContestApi::leave(qint64 contestId) {
   return _post(kWriterScript, contestAction("leave", contestId));
 }
 
-QCoro::Task<ApiReply> ContestApi::adminSettings() { return _post(kAdminScript, contestAction("settings")); }
+QCoro::Task<ApiReply> ContestApi::adminSettings() { return _post(kAdminScript, actionFields("settings")); }
 
 QCoro::Task<ApiReply> ContestApi::setEnabled(bool on) {
-  Json f = contestAction("set_settings");
+  Json f = actionFields("set_settings");
   f["enabled"] = on;
   return _post(kAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ContestApi::setRules(QString text) {
-  Json f = contestAction("set_settings");
+  Json f = actionFields("set_settings");
   f["rules_text"] = json::of(text);
   return _post(kAdminScript, std::move(f));
 }
 
-QCoro::Task<ApiReply> ContestApi::list() { return _post(kAdminScript, contestAction("list")); }
+QCoro::Task<ApiReply> ContestApi::list() { return _post(kAdminScript, actionFields("list")); }
 
 QCoro::Task<ApiReply> ContestApi::detail(qint64 contestId) {
   return _post(kAdminScript, contestAction("detail", contestId));
 }
 
 QCoro::Task<ApiReply> ContestApi::save(SaveArgs args) {
-  Json f = contestAction("save");
+  Json f = actionFields("save");
   if (args.id > 0) f["id"] = args.id;
   f["title"] = json::of(args.title);
   f["start_at"] = json::of(args.startAt);
@@ -89,7 +84,7 @@ QCoro::Task<ApiReply> ContestApi::save(SaveArgs args) {
 }
 
 QCoro::Task<ApiReply> ContestApi::delete_(qint64 id) {
-  Json f = contestAction("delete");
+  Json f = actionFields("delete");
   f["id"] = id;
   return _post(kAdminScript, std::move(f));
 }

@@ -1,15 +1,10 @@
 #include "services/cover_watermark_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 const QString kWmEndpoint = QStringLiteral("cover_watermark.php");
-
-Json wmFields(const char* action) {
-  Json f = Json::object();
-  f["action"] = action;
-  return f;
-}
 
 // The field `field` of the first object in the reply's list `list` whose `key` is `key`.
 std::optional<QString> wmLookup(const Json* reply, const char* list, const QString& key, const char* field) {
@@ -30,18 +25,18 @@ QCoro::Task<ApiReply> CoverWatermarkApi::_post(Json fields) {
 }
 
 QCoro::Task<ApiReply> CoverWatermarkApi::list(QString filter, qint64 offset, QString q) {
-  Json f = wmFields("list");
+  Json f = actionFields("list");
   f["q"] = json::of(q);
   f["filter"] = json::of(filter);
   f["offset"] = offset;
   co_return co_await _post(std::move(f));
 }
 
-QCoro::Task<ApiReply> CoverWatermarkApi::settings() { co_return co_await _post(wmFields("settings")); }
+QCoro::Task<ApiReply> CoverWatermarkApi::settings() { co_return co_await _post(actionFields("settings")); }
 
 QCoro::Task<ApiReply> CoverWatermarkApi::preview(QString pos, std::optional<qint64> size, qint64 storyId,
                                                  QString style) {
-  Json f = wmFields("preview");
+  Json f = actionFields("preview");
   f["story_id"] = storyId;
   f["style"] = json::of(style);
   f["pos"] = json::of(pos);
@@ -50,7 +45,7 @@ QCoro::Task<ApiReply> CoverWatermarkApi::preview(QString pos, std::optional<qint
 }
 
 QCoro::Task<ApiReply> CoverWatermarkApi::set(qint64 storyId, QString mode, QString pos, QString style) {
-  Json f = wmFields("set");
+  Json f = actionFields("set");
   f["story_id"] = storyId;
   f["mode"] = json::of(mode);
   f["pos"] = json::of(pos);
@@ -59,14 +54,14 @@ QCoro::Task<ApiReply> CoverWatermarkApi::set(qint64 storyId, QString mode, QStri
 }
 
 QCoro::Task<ApiReply> CoverWatermarkApi::saveSettings(QString pos, qint64 size, QString style) {
-  Json f = wmFields("save_settings");
+  Json f = actionFields("save_settings");
   f["style"] = json::of(style);
   f["pos"] = json::of(pos);
   f["size"] = size;
   co_return co_await _post(std::move(f));
 }
 
-QCoro::Task<ApiReply> CoverWatermarkApi::syncAll() { co_return co_await _post(wmFields("sync_all")); }
+QCoro::Task<ApiReply> CoverWatermarkApi::syncAll() { co_return co_await _post(actionFields("sync_all")); }
 
 const QStringList& CoverWatermarkApi::positionKeys() {
   static const QStringList keys = [] {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/files.h"
+#include "core/json_fields.h"
 #include "core/prefs.h"
 #include "services/book_api.h"
 #include "services/session.h"
@@ -41,9 +42,6 @@ QString booksFolderPath() {
   if (base.isEmpty()) base = QDir(QDir::homePath()).filePath(QStringLiteral(".vellumo"));
   return QDir::cleanPath(QDir(base).filePath(QStringLiteral("vlm_books")));
 }
-
-// The ids of the cart, the tracker and this service follow one rule: a whole decimal number.
-qint64 idOf(const Json& v) { return wholeNumberOf(v); }
 
 QByteArray bigEndian64(qint64 v) {
   QByteArray b(8, '\0');
@@ -87,20 +85,18 @@ void publish(QList<DownloadedBook> list) {
     DownloadService::books.set(std::move(list));
 }
 
-QString text(const Json& map, const char* key) { return asText(json::at(map, key)); }
-
 DownloadedBook entryFor(qint64 id, const Json& story, const Json& parts, const Json& downloadedAt) {
   Json e = Json::object();
   e["id"] = id;
-  e["story_title"] = json::of(text(story, "story_title"));
-  e["author_name"] = json::of(text(story, "author_name"));
-  e["cover_url"] = json::of(text(story, "cover_url"));
-  e["cover_thumb_url"] = json::of(text(story, "cover_thumb_url"));
-  e["pricing_type"] = json::of(text(story, "pricing_type"));
+  e["story_title"] = json::of(textAt(story, "story_title"));
+  e["author_name"] = json::of(textAt(story, "author_name"));
+  e["cover_url"] = json::of(textAt(story, "cover_url"));
+  e["cover_thumb_url"] = json::of(textAt(story, "cover_thumb_url"));
+  e["pricing_type"] = json::of(textAt(story, "pricing_type"));
   e["downloaded_at"] = json::of(asText(downloadedAt));
   e["saved_at"] = json::of(QDateTime::currentDateTime().toString(Qt::ISODate));
   Json ids = Json::array();
-  for (const Json& p : parts) ids.push_back(idOf(json::at(p, "id")));
+  for (const Json& p : parts) ids.push_back(wholeNumberOf(json::at(p, "id")));
   e["part_ids"] = std::move(ids);
   return DownloadedBook{std::move(e)};
 }
@@ -170,7 +166,7 @@ void loadNow() {
 
 }  // namespace
 
-qint64 DownloadedBook::id() const { return idOf(json::at(entry, "id")); }
+qint64 DownloadedBook::id() const { return wholeNumberOf(json::at(entry, "id")); }
 
 QCoro::Task<> DownloadService::load() {
   loadNow();
@@ -178,7 +174,7 @@ QCoro::Task<> DownloadService::load() {
 }
 
 bool DownloadService::isDownloaded(const Json& storyId) {
-  const qint64 id = idOf(storyId);
+  const qint64 id = wholeNumberOf(storyId);
   const auto& list = books.value();
   return std::any_of(list.begin(), list.end(), [id](const DownloadedBook& b) { return b.id() == id; });
 }
@@ -299,7 +295,7 @@ QList<DownloadedBook> DownloadService::_readIndex(const QString& userKey) {
   const auto v = json::parse(stored->toUtf8());
   if (!v || !v->is_array()) return out;
   for (const Json& e : *v)
-    if (e.is_object() && idOf(json::at(e, "id")) > 0) out << DownloadedBook{e};
+    if (e.is_object() && wholeNumberOf(json::at(e, "id")) > 0) out << DownloadedBook{e};
   return out;
 }
 

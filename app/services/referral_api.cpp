@@ -1,16 +1,11 @@
 #include "referral_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 
 const QString kReferralAdminScript = QStringLiteral("referral_admin.php");
-
-Json referralAction(const char* action) {
-  Json o = Json::object();
-  o["action"] = action;
-  return o;
-}
 
 // The figures an entry is added or changed with, in the order the service lists them.
 void putEntryFigures(Json& f, qint64 peopleCount, const QString& amount, const QString& date,
@@ -35,41 +30,41 @@ QCoro::Task<ApiReply> ReferralApi::myReferrals(QString period, QString date) {
 }
 
 QCoro::Task<ApiReply> ReferralApi::getRules() {
-  co_return co_await _post(kReferralAdminScript, referralAction("get_rules"));
+  co_return co_await _post(kReferralAdminScript, actionFields("get_rules"));
 }
 
 QCoro::Task<ApiReply> ReferralApi::setRules(QString text) {
-  Json f = referralAction("set_rules");
+  Json f = actionFields("set_rules");
   f["text"] = json::of(text);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ReferralApi::setDefault(QString amount) {
-  Json f = referralAction("set_default");
+  Json f = actionFields("set_default");
   f["amount"] = json::of(amount);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ReferralApi::referrers(QString search) {
-  Json f = referralAction("referrers");
+  Json f = actionFields("referrers");
   f["search"] = json::of(search);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ReferralApi::searchWriters(QString q) {
-  Json f = referralAction("search_writers");
+  Json f = actionFields("search_writers");
   f["q"] = json::of(q);
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ReferralApi::getWriter(qint64 referrerId) {
-  Json f = referralAction("get");
+  Json f = actionFields("get");
   f["referrer_id"] = referrerId;
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }
 
 QCoro::Task<ApiReply> ReferralApi::add(AddArgs a) {
-  Json f = referralAction("add");
+  Json f = actionFields("add");
   f["referrer_id"] = a.referrerId;
   f["names"] = json::ofList(a.names);
   putEntryFigures(f, a.peopleCount, a.amount, a.date, a.note);
@@ -77,7 +72,7 @@ QCoro::Task<ApiReply> ReferralApi::add(AddArgs a) {
 }
 
 QCoro::Task<ApiReply> ReferralApi::update(UpdateArgs a) {
-  Json f = referralAction("update");
+  Json f = actionFields("update");
   f["id"] = a.id;
   f["referred_name"] = json::of(a.referredName);
   putEntryFigures(f, a.peopleCount, a.amount, a.date, a.note);
@@ -85,7 +80,7 @@ QCoro::Task<ApiReply> ReferralApi::update(UpdateArgs a) {
 }
 
 QCoro::Task<ApiReply> ReferralApi::deleteEntry(qint64 id) {
-  Json f = referralAction("delete");
+  Json f = actionFields("delete");
   f["id"] = id;
   co_return co_await _post(kReferralAdminScript, std::move(f));
 }

@@ -1,5 +1,6 @@
 #include "workflow_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 QCoro::Task<ApiReply> WorkflowApi::_post(QString endpoint, Json params) {
@@ -7,13 +8,6 @@ QCoro::Task<ApiReply> WorkflowApi::_post(QString endpoint, Json params) {
 }
 
 namespace {
-// A request of an action and its fields, in order.
-Json wfActionParams(const char* action) {
-  Json p = Json::object();
-  p["action"] = action;
-  return p;
-}
-
 Json wfPageParams(qint64 page, const QString& search) {
   Json p = Json::object();
   p["page"] = page;
@@ -64,14 +58,14 @@ QCoro::Task<ApiReply> WorkflowApi::getEditorTasks() {
 }
 
 QCoro::Task<ApiReply> WorkflowApi::sendToEditor(qint64 episodeId, QString message) {
-  Json p = wfActionParams("send_to_editor");
+  Json p = actionFields("send_to_editor");
   p["episode_id"] = episodeId;
   p["message"] = json::of(message);
   co_return co_await _post(QStringLiteral("workflow_action.php"), std::move(p));
 }
 
 QCoro::Task<ApiReply> WorkflowApi::sendToContentManager(qint64 episodeId, ReviewEvaluation e) {
-  Json p = wfActionParams("send_to_cm");
+  Json p = actionFields("send_to_cm");
   p["episode_id"] = episodeId;
   // A double keeps its fraction in the text: 7 goes out as 7.0, a real as the table asks.
   const auto score = [&p](const char* key, const std::optional<double>& v) {
@@ -90,7 +84,7 @@ QCoro::Task<ApiReply> WorkflowApi::sendToContentManager(qint64 episodeId, Review
 
 QCoro::Task<ApiReply> WorkflowApi::approveWithPricing(qint64 episodeId, qint64 price, QString priceReason,
                                                       QString pricingType) {
-  Json p = wfActionParams("approve");
+  Json p = actionFields("approve");
   p["episode_id"] = episodeId;
   p["pricing_type"] = json::of(pricingType);
   p["price"] = price;
@@ -150,20 +144,20 @@ QCoro::Task<ApiReply> WorkflowApi::listSocialWrite(QString filter, qint64 page, 
 }
 
 QCoro::Task<ApiReply> WorkflowApi::getSocialSummary(qint64 storyId) {
-  Json p = wfActionParams("get");
+  Json p = actionFields("get");
   p["story_id"] = storyId;
   co_return co_await _post(QStringLiteral("social_summary.php"), std::move(p));
 }
 
 QCoro::Task<ApiReply> WorkflowApi::saveSocialSummary(qint64 storyId, QString summary) {
-  Json p = wfActionParams("save");
+  Json p = actionFields("save");
   p["story_id"] = storyId;
   p["summary"] = json::of(summary);
   co_return co_await _post(QStringLiteral("social_summary.php"), std::move(p));
 }
 
 QCoro::Task<ApiReply> WorkflowApi::markSocialPosted(bool posted, qint64 storyId) {
-  Json p = wfActionParams("mark_posted");
+  Json p = actionFields("mark_posted");
   p["story_id"] = storyId;
   p["posted"] = posted;
   co_return co_await _post(QStringLiteral("social_summary.php"), std::move(p));
@@ -187,7 +181,7 @@ QCoro::Task<ApiReply> WorkflowApi::setStoryPricing(qint64 price, QString pricing
 }
 
 QCoro::Task<ApiReply> WorkflowApi::editorDone(qint64 episodeId) {
-  Json p = wfActionParams("editor_done");
+  Json p = actionFields("editor_done");
   p["episode_id"] = episodeId;
   co_return co_await _post(QStringLiteral("workflow_action.php"), std::move(p));
 }

@@ -1,15 +1,11 @@
 #include "services/writer_analytics_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 const QString kAnalyticsScript = QStringLiteral("writer_analytics.php");
 
-Json analyticsAction(const char* action) {
-  Json keys = Json::object();
-  keys["action"] = action;
-  return keys;
-}
 }  // namespace
 
 QCoro::Task<ApiReply> WriterAnalyticsApi::_post(QString script, Json keys) {
@@ -17,19 +13,19 @@ QCoro::Task<ApiReply> WriterAnalyticsApi::_post(QString script, Json keys) {
 }
 
 QCoro::Task<ApiReply> WriterAnalyticsApi::overview() {
-  co_return co_await _post(kAnalyticsScript, analyticsAction("overview"));
+  co_return co_await _post(kAnalyticsScript, actionFields("overview"));
 }
 
 QCoro::Task<ApiReply> WriterAnalyticsApi::insights() {
-  co_return co_await _post(kAnalyticsScript, analyticsAction("insights"));
+  co_return co_await _post(kAnalyticsScript, actionFields("insights"));
 }
 
 QCoro::Task<ApiReply> WriterAnalyticsApi::commentBooks() {
-  co_return co_await _post(kAnalyticsScript, analyticsAction("comment_books"));
+  co_return co_await _post(kAnalyticsScript, actionFields("comment_books"));
 }
 
 QCoro::Task<ApiReply> WriterAnalyticsApi::storyComments(qint64 offset, bool onlyUnreplied, qint64 storyId) {
-  Json keys = analyticsAction("story_comments");
+  Json keys = actionFields("story_comments");
   keys["story_id"] = storyId;
   keys["only_unreplied"] = onlyUnreplied;
   keys["offset"] = offset;

@@ -12,11 +12,14 @@
 #include "core/background.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/json_fields.h"
 #include "core/notifier.h"
 #include "core/prefs.h"
 #include "core/secret_store.h"
 #include "core/single_flight.h"
+#include "services/action_fields.h"
 #include "services/api_reply.h"
+#include "services/reply_message.h"
 #include "test_support.h"
 
 using testsupport::Isolation;
@@ -259,6 +262,38 @@ TEST(JsonReaders, AMemberOfATemporaryComesByValue) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
   for (const Json& e : asList(json::at(reply(), "l"))) EXPECT_TRUE(e.contains("x"));
+}
+
+// The readers of a record's fields follow the rules they are named after: a list keeps only its maps,
+// a field's text is asText's, a flag counts only as the JSON value true.
+TEST(JsonReaders, ARecordsFieldsAndListsReadByTheSharedRules) {
+  const Json row = *json::parse(R"({"t":"শিরোনাম","n":12,"z":null,"on":true,"one":1,"s":"true",
+                                    "l":[{"a":1},2,"x",null,[],{"b":2}],"m":{"a":1}})");
+  const QList<Json> maps = objectsOf(json::at(row, "l"));
+  ASSERT_EQ(maps.size(), 2);
+  EXPECT_EQ(maps[0], (Json{{"a", 1}}));
+  EXPECT_EQ(maps[1], (Json{{"b", 2}}));
+  EXPECT_TRUE(objectsOf(json::at(row, "m")).isEmpty());
+  EXPECT_TRUE(objectsOf(Json()).isEmpty());
+
+  EXPECT_EQ(textAt(row, "t"), QStringLiteral("শিরোনাম"));
+  EXPECT_EQ(textAt(row, "n"), QStringLiteral("12"));
+  EXPECT_EQ(textAt(row, "z"), QString());
+  EXPECT_EQ(textAt(row, "gone"), QString());
+  EXPECT_EQ(textAt(Json::array({1}), "t"), QString());
+  EXPECT_EQ(wholeNumberAt(row, "n"), 12);
+  EXPECT_EQ(wholeNumberAt(row, "t"), 0);
+  EXPECT_EQ(wholeNumberAt(row, "gone"), 0);
+
+  EXPECT_TRUE(trueAt(row, "on"));
+  for (const char* key : {"one", "s", "z", "gone"}) EXPECT_FALSE(trueAt(row, key)) << key;
+
+  const ApiReply told(Json{{"message", "ভুল"}});
+  const ApiReply silent(Json{{"message", ""}});
+  EXPECT_EQ(messageOr(told, QStringLiteral("x")), QStringLiteral("ভুল"));
+  EXPECT_EQ(messageOr(silent, QStringLiteral("x")), QStringLiteral("x"));
+  EXPECT_EQ(messageOr(ApiReply(), QStringLiteral("x")), QStringLiteral("x"));
+  EXPECT_EQ(actionFields("list").dump(), R"({"action":"list"})");
 }
 
 TEST(PrefsStore, KeepsTypesAcrossReloadAndWritesPrivately) {

@@ -50,8 +50,6 @@ const QString kCronBad = QStringLiteral(
     "cPanel → Cron Jobs-এ প্রতি ১৫ মিনিটে notification_cron.php চালু আছে কিনা দেখুন। এটা না চললে কোনো "
     "স্বয়ংক্রিয় নোটিফিকেশন বা ইমেইল যাবে না।");
 
-QString dashN(qint64 n) { return toBn(QString::number(n)); }
-
 QWidget* dashLink(const QString& text, std::function<void()> onTap) {
   auto* link = new ConsoleTextButton(
       text, luxFont(12.5, 800), [](bool dark) { return Lux(dark).goldText(); }, std::move(onTap));
@@ -114,7 +112,7 @@ void _NotifyDashTab::showEvent(QShowEvent* e) {
 
 QString _NotifyDashTab::dayLabel(int days) {
   if (days == 1) return QStringLiteral("আজ");
-  return QStringLiteral("শেষ ") + dashN(days) + QStringLiteral(" দিন");
+  return QStringLiteral("শেষ ") + toBn(days) + QStringLiteral(" দিন");
 }
 
 QString _NotifyDashTab::axisLabel(const QString& key) { return toBn(key.mid(8)); }
@@ -124,7 +122,7 @@ QString _NotifyDashTab::responseText(const Json& journey) {
   const qint64 responded = lxN(json::at(journey, "responded"));
   QString out = lxFmt(double(responded));
   if (push >= 1)
-    out += QStringLiteral(" (") + dashN(std::llround(responded * 100.0 / push)) + QStringLiteral("%)");
+    out += QStringLiteral(" (") + toBn(std::llround(responded * 100.0 / push)) + QStringLiteral("%)");
   return out;
 }
 
@@ -137,8 +135,8 @@ QString _NotifyDashTab::cronLine(const Json& cron) {
   const Json& m = json::at(cron, "minutes_ago");
   if (m.is_null()) return QStringLiteral("সার্ভারের স্বয়ংক্রিয় ঘড়ি (Cron) এখনো একবারও চলেনি");
   if (cronHealthy(cron))
-    return QStringLiteral("সার্ভারের ঘড়ি ঠিকমতো চলছে · ") + dashN(lxN(m)) + QStringLiteral(" মিনিট আগে");
-  return QStringLiteral("সার্ভারের ঘড়ি ") + dashN(lxN(m)) + QStringLiteral(" মিনিট ধরে চলেনি!");
+    return QStringLiteral("সার্ভারের ঘড়ি ঠিকমতো চলছে · ") + toBn(lxN(m)) + QStringLiteral(" মিনিট আগে");
+  return QStringLiteral("সার্ভারের ঘড়ি ") + toBn(lxN(m)) + QStringLiteral(" মিনিট ধরে চলেনি!");
 }
 
 std::optional<QString> _NotifyDashTab::openNote(const Json& totals) {
@@ -153,7 +151,7 @@ QString _NotifyDashTab::kindSubtitle(const Json& kind) {
   const qint64 broadcasts = lxN(json::at(kind, "broadcasts"));
   const qint64 opened = lxN(json::at(kind, "opened"));
   if (sent > 0) parts << lxFmt(double(sent)) + QStringLiteral(" জনকে");
-  if (broadcasts > 0) parts << QStringLiteral("সবাইকে ") + dashN(broadcasts) + QStringLiteral(" বার");
+  if (broadcasts > 0) parts << QStringLiteral("সবাইকে ") + toBn(broadcasts) + QStringLiteral(" বার");
   if (opened > 0) parts << QStringLiteral("খুলেছেন ") + lxFmt(double(opened));
   const Json& rate = json::at(kind, "open_rate");
   if (!rate.is_null()) parts << QStringLiteral("হার ") + crm_lux::lxPct(rate);

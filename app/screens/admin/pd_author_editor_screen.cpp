@@ -74,7 +74,6 @@ class PdCameraBadge : public QWidget {
   LuxColors c_;
 };
 
-QString pdEditorText(const Json& v) { return asText(v); }
 }  // namespace
 
 PdAuthorEditorScreen::PdAuthorEditorScreen(std::optional<Json> author_, bool pickMode_)
@@ -82,9 +81,9 @@ PdAuthorEditorScreen::PdAuthorEditorScreen(std::optional<Json> author_, bool pic
   setObjectName(QStringLiteral("PdAuthorEditorScreen"));
   record_ = author;
   if (author) {
-    name_ = pdEditorText(json::at(*author, "name"));
-    life_ = pdEditorText(json::at(*author, "lifespan"));
-    bio_ = pdEditorText(json::at(*author, "bio"));
+    name_ = asText(json::at(*author, "name"));
+    life_ = asText(json::at(*author, "lifespan"));
+    bio_ = asText(json::at(*author, "bio"));
     verified_ = PdAuthorApi::isVerified(*author);
   }
   auto* lay = new QVBoxLayout(this);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/lifted_face.h"
@@ -26,12 +27,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 
 namespace {
-
-QPainterPath perfRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
 
 // A pill of white-on-glass text as the hero shows its badges.
 QWidget* heroPill(QWidget* lead, const QString& text, const QString& objectName) {
@@ -229,7 +224,7 @@ void PerformanceHero::paintEvent(QPaintEvent*) {
     g.setColorAt(0.55, argb(0xFF8B5CF6));
     g.setColorAt(1, argb(0xFFF0457E));
   }
-  const QPainterPath path = perfRounded(box, 28);
+  const QPainterPath path = boxOutline(box, 28);
   p.fillPath(path, g);
   p.setPen(QPen(withAlphaPct(Qt::white, 18), 1));
   p.drawPath(path);
@@ -419,7 +414,7 @@ void StatCard::paintFace(QPainter& p, const QRegion& area, const QRegion& expose
     p.translate(-c);
   }
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath path = perfRounded(box, 24);
+  const QPainterPath path = boxOutline(box, 24);
   QLinearGradient g(box.topLeft(), box.bottomRight());
   g.setColorAt(0, withAlphaPct(second, dark ? 22 : 16));
   g.setColorAt(0.55, colors_.surface());

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "audience_loaders.h"
+#include "core/json_fields.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
@@ -42,13 +43,6 @@ constexpr quint32 kGrey = 0xFF9E9E9E;
 
 // A number only shown: its text in Bengali digits, 0 when missing.
 QString shownNumber(const Json& v) { return v.is_null() ? toBn(qint64(0)) : toBn(textForm(v)); }
-QList<Json> objectsOf(const Json& v) {
-  QList<Json> out;
-  for (const Json& e : asList(v))
-    if (e.is_object()) out << e;
-  return out;
-}
-
 // The stories as rows of the list, 66 pixels each.
 void addStoryRows(ScrollList* list, const Json& stories, const std::function<QWidget*(const Json&)>& tile) {
   const QList<Json> rows = objectsOf(stories);

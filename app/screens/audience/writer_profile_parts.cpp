@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -30,12 +31,6 @@
 namespace wprofile {
 
 namespace {
-
-QPainterPath profileRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
 
 // The profile's one-line labels take the row's spare width and ask for the font's exact size and two
 // pixels more each way.
@@ -59,14 +54,14 @@ class ProfileViewButton : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override { return profileRounded(QRectF(rect()), 14); }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 14); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = blend_->value();
     QColor fill = c_.accent();
     fill.setAlphaF(float(fill.alphaF() * k));
-    p.fillPath(profileRounded(QRectF(rect()), 14), fill);
+    p.fillPath(boxOutline(QRectF(rect()), 14), fill);
     const QColor icon = lerpColorF(c_.textMuted(), QColor(Qt::white), k);
     drawIcon(p, QRectF(rect()).adjusted(7, 5, -7, -5), icon_, icon, 18);
     paintInk(p, c_.accent());
@@ -355,7 +350,7 @@ QString FollowButton::label() const {
 
 double FollowButton::look() const { return blend_->value(); }
 
-QPainterPath FollowButton::inkShape() const { return profileRounded(QRectF(rect()), 14); }
+QPainterPath FollowButton::inkShape() const { return boxOutline(QRectF(rect()), 14); }
 
 void FollowButton::resizeEvent(QResizeEvent*) {
   if (spinner_) spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
@@ -366,7 +361,7 @@ void FollowButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double k = std::clamp(look(), 0.0, 1.0);
-  const QPainterPath path = profileRounded(r, 14);
+  const QPainterPath path = boxOutline(r, 14);
   // The follow look (gradient) under the following look (tint and outline), crossing over.
   if (k < 1) {
     p.save();
@@ -426,14 +421,14 @@ QSize TabChip::sizeHint() const {
   return {int(std::ceil(fm.horizontalAdvance(label_))) + 32, 36};
 }
 
-QPainterPath TabChip::inkShape() const { return profileRounded(QRectF(rect()), 18); }
+QPainterPath TabChip::inkShape() const { return boxOutline(QRectF(rect()), 18); }
 
 void TabChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double k = std::clamp(blend_->value(), 0.0, 1.0);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath path = profileRounded(r, 18);
+  const QPainterPath path = boxOutline(r, 18);
   if (k < 1) {
     p.save();
     p.setOpacity(1 - k);

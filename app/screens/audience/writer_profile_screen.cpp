@@ -1,4 +1,5 @@
 #include "core/ui/page_routes.h"
+#include "core/json_fields.h"
 #include "screens/audience/writer_profile_screen.h"
 
 #include <QEvent>
@@ -31,13 +32,6 @@
 #include "widgets/share/app_links_sheet.h"
 
 namespace {
-
-QList<Json> profileObjects(const Json& list) {
-  QList<Json> out;
-  for (const Json& e : asList(list))
-    if (e.is_object()) out << e;
-  return out;
-}
 
 // An empty see-through strip of a height (a list section measures its size hint).
 QWidget* profileSpace(int height) {
@@ -84,8 +78,8 @@ QCoro::Task<> WriterProfileScreen::_loadProfile() {
     _writer = writer;
     _followers = asInt(r["follower_count"]);
     _following = isTrue(r["is_following"]);
-    _stories = profileObjects(r["stories"]);
-    _reviews = profileObjects(r["reviews"]);
+    _stories = objectsOf(r["stories"]);
+    _reviews = objectsOf(r["reviews"]);
   }
   build();
 }

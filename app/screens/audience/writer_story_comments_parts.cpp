@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/json_fields.h"
 #include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
@@ -23,14 +24,7 @@
 
 namespace story_comments {
 
-QString field(const Json& j, const char* key) { return asText(json::at(j, key)); }
-
-QList<Json> replies(const Json& comment) {
-  QList<Json> out;
-  for (const Json& r : asList(json::at(comment, "replies")))
-    if (r.is_object()) out << r;
-  return out;
-}
+QList<Json> replies(const Json& comment) { return objectsOf(json::at(comment, "replies")); }
 
 // A flat text button with a Material icon before its label.
 QPushButton* textButton(const LuxColors& c, const QString& icon, const QString& label, const QColor& ink) {
@@ -89,7 +83,7 @@ QWidget* empty(const LuxColors& c, bool only) {
 }
 
 QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyIds, const CardHooks& hooks) {
-  const QString name = field(comment, "name");
+  const QString name = textAt(comment, "name");
   const QList<Json> replies = story_comments::replies(comment);
   const qint64 rating = asInt(json::at(comment, "rating"));
   const qint64 id = asInt(json::at(comment, "id"));
@@ -101,7 +95,8 @@ QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyI
   // Head row.
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(WriterStoryCommentsScreen::_avatar(c, field(comment, "avatar"), name, 40), 0, Qt::AlignTop);
+  head->addWidget(WriterStoryCommentsScreen::_avatar(c, textAt(comment, "avatar"), name, 40), 0,
+                  Qt::AlignTop);
   auto* who = new QVBoxLayout;
   who->setSpacing(2);
   auto* nameRow = new QHBoxLayout;
@@ -139,7 +134,7 @@ QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyI
     head->addWidget(tag, 0, Qt::AlignTop);
   }
   l->addLayout(head);
-  l->addWidget(colourLabel(field(comment, "text"), luxTextFont(13.5), c.text(),
+  l->addWidget(colourLabel(textAt(comment, "text"), luxTextFont(13.5), c.text(),
                            {.wrap = true, .name = "commentText", .selectable = true}));
 
   // The writer's replies.
@@ -160,7 +155,7 @@ QWidget* card(const LuxColors& c, const Json& comment, const QSet<qint64>& busyI
     bt->addWidget(colourLabel(QStringLiteral("✍️ আপনার উত্তর · ") +
                                   WriterCommentsTab::_ago(json::at(r, "created_at")),
                               luxTextFont(11.5, 700), c.accentText()));
-    bt->addWidget(colourLabel(field(r, "text"), luxTextFont(13), c.text(),
+    bt->addWidget(colourLabel(textAt(r, "text"), luxTextFont(13), c.text(),
                               {.wrap = true, .name = "replyText", .selectable = true}));
     bl->addLayout(bt, 1);
     auto* del = new LuxIconButton(c, QStringLiteral("delete_outline"),

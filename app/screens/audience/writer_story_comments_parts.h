@@ -21,8 +21,6 @@ namespace story_comments {
 
 inline const QColor kAmber = QColor::fromRgba(0xFFF5A524);
 
-// The text of a key of a comment or reply.
-QString field(const Json& j, const char* key);
 // The replies of a comment that are objects, in order.
 QList<Json> replies(const Json& comment);
 // A flat text button with a Material icon before its label.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/json_fields.h"
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
@@ -402,10 +403,10 @@ CommentReplySheet::CommentReplySheet(const LuxColors& colors, qint64 storyId, Js
   handle_->installEventFilter(this);
   l->addWidget(handle_);
 
-  const QString name = story_comments::field(comment_, "name");
+  const QString name = textAt(comment_, "name");
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(WriterStoryCommentsScreen::_avatar(c, story_comments::field(comment_, "avatar"), name, 30));
+  head->addWidget(WriterStoryCommentsScreen::_avatar(c, textAt(comment_, "avatar"), name, 30));
   auto* to = new LineClampedText(name + QStringLiteral("-কে উত্তর দিন"), luxTextFont(14.5, 800), c.text(), 1);
   to->setObjectName(QStringLiteral("sheetTitle"));
   head->addWidget(to, 1);
@@ -415,7 +416,7 @@ CommentReplySheet::CommentReplySheet(const LuxColors& colors, qint64 storyId, Js
   l->addLayout(head);
 
   auto* quote = new LineClampedText(
-      QStringLiteral("“") + story_comments::field(comment_, "text") + QStringLiteral("”"),
+      QStringLiteral("“") + textAt(comment_, "text") + QStringLiteral("”"),
       [] {
         QFont f = luxTextFont(13);
         f.setItalic(true);

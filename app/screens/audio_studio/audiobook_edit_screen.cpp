@@ -21,6 +21,7 @@
 #include "screens/audio_studio/ebook_text_screen.h"
 #include "screens/audio_studio/standalone_audio_form.h"
 #include "services/audiobook_api.h"
+#include "services/reply_message.h"
 #include "theme/app_theme.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
@@ -31,11 +32,6 @@
 #include "widgets/studio/taxonomy_picker.h"
 
 namespace {
-
-QString editMessageOr(const ApiReply& r, const QString& fallback) {
-  const QString m = asText(r["message"]);
-  return m.isEmpty() ? fallback : m;
-}
 
 // The label of a work-log action; an unknown one shows itself.
 QString logLabel(const QString& action) {
@@ -212,7 +208,7 @@ QCoro::Task<> AudiobookEditScreen::_load() {
     co_return;
   }
   // A failed load closes the page, a reload too.
-  abstudio::_toast(this, editMessageOr(r, kLoadFailed));
+  abstudio::_toast(this, messageOr(r, kLoadFailed));
   if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop();
 }
 
@@ -231,7 +227,7 @@ QCoro::Task<bool> AudiobookEditScreen::_act(QString action, Json params, QString
   if (!self) co_return false;
   setBusy(false);
   if (!r.success()) {
-    abstudio::_toast(this, editMessageOr(r, kActFailed));
+    abstudio::_toast(this, messageOr(r, kActFailed));
     co_return false;
   }
   if (!okMessage.isEmpty()) abstudio::_toast(this, okMessage);
@@ -812,7 +808,7 @@ QCoro::Task<> AudiobookEditScreen::_delete() {
   const ApiReply r = co_await AudiobookApi::admin(QStringLiteral("delete"), p);
   if (!self || !PageGuard(this).open()) co_return;
   if (!r.success()) {
-    abstudio::_toast(this, editMessageOr(r, QStringLiteral("মোছা যায়নি")));
+    abstudio::_toast(this, messageOr(r, QStringLiteral("মোছা যায়নি")));
     co_return;
   }
   AudiobookApi::refreshIds(true);
@@ -827,7 +823,7 @@ QCoro::Task<> AudiobookEditScreen::_changeCover() {
   const ApiReply r = co_await AudiobookApi::updateCover(id_, picked->bytes, picked->name);
   if (!self) co_return;
   setBusy(false);
-  abstudio::_toast(this, r.success() ? QStringLiteral("কভার বদলানো হয়েছে") : editMessageOr(r, kActFailed));
+  abstudio::_toast(this, r.success() ? QStringLiteral("কভার বদলানো হয়েছে") : messageOr(r, kActFailed));
   _load();
 }
 

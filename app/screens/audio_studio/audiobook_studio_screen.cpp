@@ -23,6 +23,7 @@
 #include "screens/audio_studio/audiobook_edit_screen.h"
 #include "screens/audio_studio/standalone_audio_form.h"
 #include "services/audiobook_api.h"
+#include "services/reply_message.h"
 #include "theme/app_theme.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
@@ -173,11 +174,6 @@ class StudioFab : public LuxInk {
   LuxColors c_;
 };
 
-QString studioMessageOr(const ApiReply& r, const QString& fallback) {
-  const QString m = asText(r["message"]);
-  return m.isEmpty() ? fallback : m;
-}
-
 }  // namespace
 
 AudiobookStudioScreen::AudiobookStudioScreen()
@@ -253,7 +249,7 @@ QCoro::Task<> AudiobookStudioScreen::_load() {
   if (!guard) co_return;
   loading_ = false;
   if (!r.success()) {
-    error_ = studioMessageOr(r, kLoadFailed);
+    error_ = messageOr(r, kLoadFailed);
   } else {
     error_.reset();
     rows_.clear();
@@ -299,7 +295,7 @@ QCoro::Task<> AudiobookStudioScreen::_new() {
       const ApiReply r = co_await AudiobookApi::admin(QStringLiteral("create"), params);
       if (!self) co_return;
       if (!r.success()) {
-        abstudio::_toast(this, studioMessageOr(r, kCreateFailed));
+        abstudio::_toast(this, messageOr(r, kCreateFailed));
         co_return;
       }
       id = wholeNumberOf(r["id"]);

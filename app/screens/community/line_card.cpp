@@ -37,6 +37,11 @@ QColor lineColour(const Json& item, bool highlight) {
   return HighlightColours::colourOf(textForm(json::at(item, "color")));
 }
 
+QString lineCoverAddress(const Json& item) {
+  const QString thumb = asText(json::at(item, "cover_thumb_url"));
+  return thumb.isEmpty() ? asText(json::at(item, "cover_url")) : thumb;
+}
+
 // ---- paragraph -------------------------------------------------------------------------------------
 
 LineText::LineText(QString text, const LuxTextStyle& style, int maxLines, QWidget* parent)
@@ -144,11 +149,6 @@ class LineCover : public TapOn<NetImage> {
   }
 };
 
-QString coverAddress(const Json& item) {
-  const QString thumb = asText(json::at(item, "cover_thumb_url"));
-  return thumb.isEmpty() ? asText(json::at(item, "cover_url")) : thumb;
-}
-
 }  // namespace
 
 // ---- the list's cards ------------------------------------------------------------------------------
@@ -251,7 +251,7 @@ QWidget* LinesTabState::_card(const LuxColors& colors, const Json& item, bool co
   if (!compact) {
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    const QString cover = coverAddress(item);
+    const QString cover = lineCoverAddress(item);
     if (!cover.isEmpty())
       head->addWidget(new LineCover(cover, QSize(38, 56),
                                     [self, item]() {

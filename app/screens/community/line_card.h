@@ -22,6 +22,9 @@ inline constexpr quint32 kSavedLineGold = 0xFFE9C46A;
 // saved lines' gold.
 QColor lineColour(const Json& item, bool highlight);
 
+// The cover of an entry's book: its thumbnail, else the full cover.
+QString lineCoverAddress(const Json& item);
+
 // A plain-text paragraph painted with its own line height, cut after `maxLines` (0: no limit) with an
 // ellipsis; its height follows its width.
 class LineText : public QWidget {

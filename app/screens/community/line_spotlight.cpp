@@ -186,8 +186,7 @@ void LineSpotlight::buildContent() {
     col->addLayout(nextRow);
   }
   row->addLayout(col, 1);
-  const QString thumb = asText(json::at(line_, "cover_thumb_url"));
-  const QString cover = thumb.isEmpty() ? asText(json::at(line_, "cover_url")) : thumb;
+  const QString cover = lineCoverAddress(line_);
   if (!cover.isEmpty()) {
     auto* img = new NetImage(cover, QSize(148, 216), [](QPainter&, const QRectF&) {});
     img->setObjectName(QStringLiteral("spotlightCover"));

@@ -72,11 +72,6 @@ class TapRow : public TapWidget {
   }
 };
 
-QString coverOf(const Json& item) {
-  const QString thumb = asText(json::at(item, "cover_thumb_url"));
-  return thumb.isEmpty() ? asText(json::at(item, "cover_url")) : thumb;
-}
-
 }  // namespace
 
 LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void(const QString&)> onRemoved,
@@ -303,7 +298,7 @@ QWidget* LinesTab::groupHeader(const BookGroup& group) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(16, 10, 16, 4);
   h->setSpacing(10);
-  const QString cover = coverOf(first);
+  const QString cover = lineCoverAddress(first);
   if (!cover.isEmpty()) {
     auto* img = new NetImage(cover, QSize(68, 100), [](QPainter&, const QRectF&) {});
     img->setFixedSize(34, 50);

@@ -330,14 +330,8 @@ AnimDriver* MyFollowersScreen::_a() {
   return a_;
 }
 
-namespace {
-
-std::optional<qint64> followerAgeSeconds(const Json& value) { return parseWholeNumber(value); }
-
-}  // namespace
-
 QString MyFollowersScreen::_since(const Json& ageSec) {
-  const std::optional<qint64> s = followerAgeSeconds(ageSec);
+  const std::optional<qint64> s = parseWholeNumber(ageSec);
   if (!s) return {};
   if (*s < 3600) return QStringLiteral("এইমাত্র ফলো করেছেন");
   if (*s < 86400) return toBn(*s / 3600) + QStringLiteral(" ঘণ্টা আগে ফলো করেছেন");
@@ -348,7 +342,7 @@ QString MyFollowersScreen::_since(const Json& ageSec) {
 }
 
 bool MyFollowersScreen::isNew(const Json& ageSec) {
-  const std::optional<qint64> s = followerAgeSeconds(ageSec);
+  const std::optional<qint64> s = parseWholeNumber(ageSec);
   return s && *s < kNewBelowSec;
 }
 

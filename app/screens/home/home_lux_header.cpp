@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/corner_badge.h"
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
@@ -35,12 +36,6 @@ QFont appFont(double size, int weight, double spacing = 0) {
   s.weight = weight;
   s.letterSpacing = spacing;
   return s.font();
-}
-
-QPainterPath roundedBox(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
 }
 
 }  // namespace
@@ -72,12 +67,12 @@ void HeaderCountBadge::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect());
   p.setPen(Qt::NoPen);
   p.setBrush(ring_);
-  p.drawPath(roundedBox(r, 10));
+  p.drawPath(boxOutline(r, 10));
   QLinearGradient g(r.topLeft(), r.topRight());
   g.setColorAt(0, argb(0xFFFF5E8A));
   g.setColorAt(1, argb(0xFFE5402A));
   p.setBrush(g);
-  p.drawPath(roundedBox(r.adjusted(2, 2, -2, -2), 8));
+  p.drawPath(boxOutline(r.adjusted(2, 2, -2, -2), 8));
   p.setPen(Qt::white);
   p.setFont(headerBadgeFont());
   p.drawText(r, Qt::AlignCenter, text());
@@ -183,13 +178,13 @@ void HeaderBtn::paintEvent(QPaintEvent*) {
     frame.setColorAt(1, withAlphaPct(gradAt(palette_, 2), 45));
     pp.setPen(Qt::NoPen);
     pp.setBrush(frame);
-    pp.drawPath(roundedBox(outer, 16));
+    pp.drawPath(boxOutline(outer, 16));
     const QRectF inner = outer.adjusted(1.2, 1.2, -1.2, -1.2);
     QLinearGradient plate(inner.topLeft(), inner.bottomRight());
     plate.setColorAt(0, palette_.isDark ? argb(0xFF221D3A) : QColor(Qt::white));
     plate.setColorAt(1, palette_.isDark ? argb(0xFF141126) : argb(0xFFF5F2FF));
     pp.setBrush(plate);
-    pp.drawPath(roundedBox(inner, 15));
+    pp.drawPath(boxOutline(inner, 15));
   }
   const QRectF box(outer.center() - QPointF(12, 12), QSizeF(24, 24));
   if (const int look = stillLook(); look >= 0) {
@@ -596,7 +591,7 @@ void LuxStreakChip::paintEvent(QPaintEvent*) {
     bg.setColorAt(1, argb(dark ? 0xFF26101A : 0xFFFFE1D2));
     p.setBrush(bg);
     p.setPen(QPen(withOpacity(argb(0xFFFF8A3D), 0.35 + 0.25 * pulse), 1));
-    p.drawPath(roundedBox(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
+    p.drawPath(boxOutline(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
     FlamePainter{t}.paint(p, chipFlameBox(r));
     const QRectF textBox(36, 0, r.width() - 36 - 12, r.height());
     QLinearGradient g(QPointF(0, 8), QPointF(0, r.height() - 8));

@@ -18,6 +18,7 @@
 #include "core/dates.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/css_colour.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -32,12 +33,6 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
-
-namespace {}  // namespace
-
-QString refCssColour(const QColor& c) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
   page->setAutoFillBackground(true);
@@ -110,7 +105,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   l->setSpacing(10);
   auto* handle = new QWidget;
   handle->setFixedSize(40, 4);
-  handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(refCssColour(c.border2())));
+  handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(cssRgba(c.border2())));
   l->addWidget(handle, 0, Qt::AlignHCenter);
   l->addWidget(luxLabel(QStringLiteral("🤝 নতুন রেফারেল যোগ"), 17, 800,
                         c.text(), {.wrap = true}));
@@ -197,7 +192,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   add_->setFont(luxTextFont(15, 700));
   add_->setSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;background:%1;"
                                 "padding:12px}QPushButton:disabled{background:%2;}")
-                     .arg(c.accent().name(), refCssColour(withAlphaPct(c.accent(), 45))));
+                     .arg(c.accent().name(), cssRgba(withAlphaPct(c.accent(), 45))));
   l->addWidget(add_);
   l->addStretch(1);
 
@@ -290,7 +285,7 @@ void _AddReferralSheet::showWriterPart() {
   QLabel* chosen = luxLabel(line, 14, 700, c.text(), {.wrap = true, .name = "chosenWriter"});
   chosen->setStyleSheet(
       chosen->styleSheet() +
-      QStringLiteral(";border:1px solid %1;border-radius:10px;padding:9px;").arg(refCssColour(c.border2())));
+      QStringLiteral(";border:1px solid %1;border-radius:10px;padding:9px;").arg(cssRgba(c.border2())));
   row->addWidget(chosen, 1);
   if (!preset_) {
     auto* change = new QPushButton(QStringLiteral("বদলান"));
@@ -329,7 +324,7 @@ void _AddReferralSheet::showWriters() {
     row->setStyleSheet(
         QStringLiteral("QPushButton{text-align:left;color:%1;background:transparent;border:none;"
                        "border-bottom:1px solid %2;padding:6px 4px;}")
-            .arg(c.text().name(), refCssColour(c.border())));
+            .arg(c.text().name(), cssRgba(c.border())));
     connect(row, &QPushButton::clicked, this, [this, w]() { chooseWriter(w); });
     list_->addWidget(row);
   }

@@ -107,8 +107,6 @@ class _AddReferralSheet : public QWidget {
 ProgrammeFieldLook refFieldLook();
 ProgrammeField* _dec(const QString& label, const QString& hint = {}, int fewest = 0, int most = 0);
 ProgrammeField* _dec(const QString& label, QAbstractButton* value);
-// A colour as a style sheet's rgba() (alpha kept).
-QString refCssColour(const QColor& c);
 
 class LuxColors;
 // Lays the page out anew in the look: its background, the old layout gone, an empty column without

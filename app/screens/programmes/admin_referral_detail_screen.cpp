@@ -13,6 +13,7 @@
 #include "core/dates.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/css_colour.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -43,9 +44,9 @@ QPushButton* refDetailButton(const QString& text, const QColor& colour, const ch
   b->setStyleSheet(
       filled ? QStringLiteral("QPushButton{color:white;border:none;border-radius:10px;background:%1;"
                               "padding:8px 18px}")
-                   .arg(refCssColour(colour))
+                   .arg(cssRgba(colour))
              : QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 10px}")
-                   .arg(refCssColour(colour)));
+                   .arg(cssRgba(colour)));
   return b;
 }
 
@@ -93,7 +94,7 @@ void AdminReferralDetailScreen::buildUi() {
   add->setFont(luxTextFont(15, 700));
   add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
                                     "padding:12px 22px 12px 48px}")
-                         .arg(refCssColour(c.accent())));
+                         .arg(cssRgba(c.accent())));
   add->setState(QStringLiteral("আরও যোগ"), false);
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;

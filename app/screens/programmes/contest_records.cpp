@@ -2,13 +2,7 @@
 
 #include "services/contest_api.h"
 
-namespace {
-
-qint64 contestWhole(const Json& v) { return parseWholeNumber(v).value_or(0); }
-
-}  // namespace
-
-qint64 ContestRecord::id() const { return contestWhole(json::at(data, "id")); }
+qint64 ContestRecord::id() const { return wholeNumberOf(json::at(data, "id")); }
 
 QString ContestRecord::stateText() const { return wcStateText(state()); }
 
@@ -42,10 +36,10 @@ QList<ContestEntry> ContestRecord::entries() const {
   return out;
 }
 
-qint64 ContestStanding::userId() const { return contestWhole(json::at(data, "user_id")); }
-qint64 ContestStanding::rank() const { return contestWhole(json::at(data, "rank")); }
-qint64 ContestStanding::prizePlace() const { return contestWhole(json::at(data, "prize_place")); }
-qint64 ContestStanding::pending() const { return contestWhole(json::at(data, "pending")); }
+qint64 ContestStanding::userId() const { return wholeNumberOf(json::at(data, "user_id")); }
+qint64 ContestStanding::rank() const { return wholeNumberOf(json::at(data, "rank")); }
+qint64 ContestStanding::prizePlace() const { return wholeNumberOf(json::at(data, "prize_place")); }
+qint64 ContestStanding::pending() const { return wholeNumberOf(json::at(data, "pending")); }
 
 QList<ContestStandingStory> ContestStanding::stories() const {
   QList<ContestStandingStory> out;

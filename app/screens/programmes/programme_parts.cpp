@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/css_colour.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
@@ -28,10 +29,6 @@ namespace {
 constexpr int kProgrammeFieldPadX = 12;
 constexpr int kProgrammeFieldPadY = 8;
 constexpr double kProgrammeFieldRadius = 10;
-
-QString programmeCss(const QColor& c) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 }  // namespace
 
@@ -144,8 +141,8 @@ void ProgrammeField::setLook(const ProgrammeFieldLook& look) {
 void ProgrammeField::restyle() {
   QWidget* e = editor();
   e->setFont(look_.font);
-  const QString text = programmeCss(look_.text);
-  const QString selection = programmeCss(withAlphaPct(look_.focus, 45));
+  const QString text = cssRgba(look_.text);
+  const QString selection = cssRgba(withAlphaPct(look_.focus, 45));
   if (line_) {
     line_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0;color:%1;"
                                         "selection-background-color:%2}")

@@ -8,6 +8,7 @@
 #include "reader_selection_bar.h"
 #include "reader_widgets.h"
 #include "services/quote_api.h"
+#include "services/reply_message.h"
 #include "widgets/add_quote_sheet.h"
 #include "core/ui/toast.h"
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int kSelectionBarGap = 8;
 constexpr int kSelectionBarInset = 6;
 
-QString replyText(const ApiReply& r, const QString& fallback) {
-  const QString m = r.message();
-  return m.isEmpty() ? fallback : m;
-}
 }  // namespace
 
 void EpisodeReaderScreen::snack(const QString& text, qint64 ms) {
@@ -107,10 +104,10 @@ QCoro::Task<> EpisodeReaderScreen::saveSelection() {
   savingLine_ = false;
   if (!r.success()) {
     // The selection stays, so the reader can try again.
-    snack(replyText(r, kSaveFailed));
+    snack(messageOr(r, kSaveFailed));
     co_return;
   }
-  snack(replyText(r, kSaved));
+  snack(messageOr(r, kSaved));
   if (sheet_->selection() == saved) sheet_->clearSelection();
 }
 
@@ -132,7 +129,7 @@ QCoro::Task<> EpisodeReaderScreen::highlightSelection(QString colour) {
   // Nothing lost: the passage is selected again where it still shows and nothing else is.
   if (!sheet_->hasSelection() && sheet_->select(sel.start, sel.end) && sheet_->selection() == sel)
     showSelectionBar();
-  snack(replyText(r, kApplyFailed));
+  snack(messageOr(r, kApplyFailed));
 }
 
 QCoro::Task<> EpisodeReaderScreen::clearSelectionHighlight() {
@@ -153,7 +150,7 @@ QCoro::Task<> EpisodeReaderScreen::clearSelectionHighlight() {
     if (!guard) co_return;
     if (r.success()) continue;
     kept << h;
-    if (failure.isEmpty()) failure = replyText(r, kClearFailed);
+    if (failure.isEmpty()) failure = messageOr(r, kClearFailed);
   }
   if (kept.isEmpty()) co_return;
   highlights_.undoClear(partId, kept);

@@ -38,9 +38,6 @@ QString spMonth(const QString& part) {
   return bnMonthName(std::clamp(m, 1, 12));
 }
 
-// A figure read as a whole number from its text form; anything else 0.
-qint64 spNum(const Json& v) { return wholeNumberOf(v); }
-
 QWidget* spText(const QString& text, double px, int weight, const QColor& colour,
                 Qt::Alignment align = Qt::AlignLeft) {
   return new RpText(text, RpTextStyle{px, weight, colour, 1.35, align});
@@ -117,12 +114,12 @@ QString StaffWorkPdf::fileName(const QString& period, const QString& date) {
 QList<StaffWorkPdf::_Line> StaffWorkPdf::lines(const QList<Json>& people, const QString& period) {
   QList<_Line> out;
   for (const Json& p : people) {
-    const qint64 activity = spNum(json::at(p, "activity"));
+    const qint64 activity = wholeNumberOf(json::at(p, "activity"));
     out << _Line{0, asText(json::at(p, "name")),
                  activity < 1 ? QStringLiteral("এই সময়ে কোনো কাজ নেই")
                               : QStringLiteral("মোট কাজ: ") + toBn(activity) + QStringLiteral(" বার")};
     for (const Json& m : asList(json::at(p, "metrics"))) {
-      const qint64 stories = spNum(json::at(m, "stories"));
+      const qint64 stories = wholeNumberOf(json::at(m, "stories"));
       out << _Line{1, asText(json::at(m, "label")),
                    stories < 1 ? QStringLiteral("কিছু নেই") : _count(Json(stories), json::at(m, "episodes"))};
       for (const Json& it : asList(json::at(m, "items")))
@@ -219,7 +216,7 @@ QList<QWidget*> StaffWorkPdf::build(const QMap<QString, QList<Json>>& peopleByRo
     const QList<Json> people = peopleByRole.value(kRoles[r]);
     qint64 busy = 0, sum = 0;
     for (const Json& p : people) {
-      const qint64 a = spNum(json::at(p, "activity"));
+      const qint64 a = wholeNumberOf(json::at(p, "activity"));
       if (a > 0) ++busy;
       sum += a;
     }

@@ -47,9 +47,6 @@ namespace {
 
 constexpr qint64 kStaffReportDhakaOffsetSecs = 6 * 3600;
 
-// A count that may come as a number or numeric text; anything else 0.
-qint64 staffReportNum(const Json& v) { return asInt(v); }
-
 // A button laid out by its own layout: its size is that of its content (a wrapped title and
 // subtitle), not of a button text.
 class StaffReportHeader : public QPushButton {
@@ -387,7 +384,7 @@ QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
   QLabel* l = colourLabel(asText(json::at(metric, "label")), fonts::textPx(11.5, 500), c.textMuted(), true);
   l->setObjectName(QStringLiteral("metricLabel"));
   col->addWidget(l);
-  const bool none = staffReportNum(json::at(metric, "stories")) < 1;
+  const bool none = asInt(json::at(metric, "stories")) < 1;
   QLabel* f = none ? colourLabel(kNothing, fonts::textPx(13, 500), c.textMuted())
                    : colourLabel(_count(json::at(metric, "stories"), json::at(metric, "episodes")),
                                  fonts::textPx(14.5, 700), c.gold());
@@ -402,7 +399,7 @@ QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
 
 QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
   const AppColors& c = colors_;
-  const qint64 activity = staffReportNum(json::at(person, "activity"));
+  const qint64 activity = asInt(json::at(person, "activity"));
   const bool idle = activity < 1;
   const QString key = QStringLiteral("p_") + asText(json::at(person, "user_id")) + expansionTail();
   const Json metrics = asList(json::at(person, "metrics"));

@@ -296,8 +296,6 @@ QWidget* WorkChecklistForm::_rowButton(const AppColors& c, const QString& icon, 
   return holder;
 }
 
-QString WorkChecklistForm::_sv(const Json& map, const char* key) { return asText(json::at(map, key)); }
-
 const PeriodWords& WorkChecklistForm::_pw() const { return PeriodWords::of(page_->_period); }
 
 void WorkChecklistForm::_redraw() { emit formRedrawn(); }

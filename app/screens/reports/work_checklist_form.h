@@ -92,7 +92,6 @@ class WorkChecklistForm : public QObject {
                       std::function<void()> action);
   // A region made again from the checklist at every redraw (nothing shown while build gives null).
   QWidget* _derived(std::function<QWidget*()> build);
-  static QString _sv(const Json& map, const char* key);
   const PeriodWords& _pw() const;
 
   // Writable places of the checklist: a list grown to hold index i (new rows blank), a container

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
 #include "screens/reports/work_checklist_form.h"
@@ -79,14 +80,14 @@ QList<QWidget*> s1(WorkChecklistForm* f, const AppColors& c) {
     QList<QWidget*> kids;
     if (i == 7)
       kids << f->_txt(c, QStringLiteral("s1.other"), QStringLiteral("পোস্টের নাম লিখুন"),
-                      f->_sv(f->data(), "s1_other"),
+                      textAt(f->data(), "s1_other"),
                       [f](const QString& v) { f->data()["s1_other"] = json::str(v); });
-    kids << f->_pair(f->_txt(c, wsKey("s1", i, "t"), target, f->_sv(r, "t"), f->_set("s1", i, "t")),
-                     f->_txt(c, wsKey("s1", i, "a"), QStringLiteral("বাস্তবে হয়েছে"), f->_sv(r, "a"),
+    kids << f->_pair(f->_txt(c, wsKey("s1", i, "t"), target, textAt(r, "t"), f->_set("s1", i, "t")),
+                     f->_txt(c, wsKey("s1", i, "a"), QStringLiteral("বাস্তবে হয়েছে"), textAt(r, "a"),
                              f->_set("s1", i, "a")));
     kids << f->_tri(c, QStringLiteral("লক্ষ্য পূরণ?"), wsOk(r),
                     [f, i](std::optional<bool> v) { f->_row("s1", i)["ok"] = wsOkJson(v); });
-    kids << f->_txt(c, wsKey("s1", i, "n"), QStringLiteral("মন্তব্য/ঘাটতির কারণ"), f->_sv(r, "n"),
+    kids << f->_txt(c, wsKey("s1", i, "n"), QStringLiteral("মন্তব্য/ঘাটতির কারণ"), textAt(r, "n"),
                     f->_set("s1", i, "n"));
     out << f->_rowCard(c, wc::kS1Rows[i], kids);
   }
@@ -101,7 +102,7 @@ QList<QWidget*> s2(WorkChecklistForm* f, const AppColors& c) {
         c, wc::kS2Rows[i],
         {f->_tri(c, QStringLiteral("হ্যাঁ/না"), wsOk(r),
                  [f, i](std::optional<bool> v) { f->_row("s2", i)["ok"] = wsOkJson(v); }),
-         f->_txt(c, wsKey("s2", i, "n"), QStringLiteral("মন্তব্য"), f->_sv(r, "n"), f->_set("s2", i, "n"))});
+         f->_txt(c, wsKey("s2", i, "n"), QStringLiteral("মন্তব্য"), textAt(r, "n"), f->_set("s2", i, "n"))});
   }
   return out;
 }
@@ -116,17 +117,17 @@ QList<QWidget*> s3(WorkChecklistForm* f, const AppColors& c, const Json& autoFig
     if (i < 3) {
       // The actual is the app's own figure; the row's typed actual is neither shown nor changed.
       const char* key = wc::kS3AutoKeys[i];
-      kids << f->_txt(c, wsKey("s3", i, "t"), target, f->_sv(r, "t"), f->_set("s3", i, "t"));
+      kids << f->_txt(c, wsKey("s3", i, "t"), target, textAt(r, "t"), f->_set("s3", i, "t"));
       kids << f->_derived([f, c, autoFigures, key, i]() {
-        return wsActualLine(f, c, autoFigures, key, f->_sv(wsRow(f->data(), "s3", i), "t"));
+        return wsActualLine(f, c, autoFigures, key, textAt(wsRow(f->data(), "s3", i), "t"));
       });
     } else {
       kids << f->_pair(
-          f->_txt(c, wsKey("s3", i, "t"), target, f->_sv(r, "t"), f->_set("s3", i, "t")),
-          f->_txt(c, wsKey("s3", i, "a"), QStringLiteral("বাস্তব"), f->_sv(r, "a"), f->_set("s3", i, "a")));
+          f->_txt(c, wsKey("s3", i, "t"), target, textAt(r, "t"), f->_set("s3", i, "t")),
+          f->_txt(c, wsKey("s3", i, "a"), QStringLiteral("বাস্তব"), textAt(r, "a"), f->_set("s3", i, "a")));
       kids << f->_derived([f, i]() -> QWidget* {
         const Json& row = wsRow(f->data(), "s3", i);
-        const QString t = f->_sv(row, "t"), a = f->_sv(row, "a");
+        const QString t = textAt(row, "t"), a = textAt(row, "a");
         const QString d = diffText(t, a);
         if (d.isEmpty()) return nullptr;
         return colourLabel(
@@ -155,15 +156,15 @@ QList<QWidget*> s4(WorkChecklistForm* f, const AppColors& c) {
     QList<QWidget*> kids;
     if (i == 5)
       kids << f->_txt(c, QStringLiteral("s4.other"), QStringLiteral("কাজের নাম লিখুন"),
-                      f->_sv(f->data(), "s4_other"),
+                      textAt(f->data(), "s4_other"),
                       [f](const QString& v) { f->data()["s4_other"] = json::str(v); });
-    kids << f->_pair(f->_txt(c, wsKey("s4", i, "p"), QStringLiteral("আনুমানিক/লক্ষ্য সময়"), f->_sv(r, "p"),
+    kids << f->_pair(f->_txt(c, wsKey("s4", i, "p"), QStringLiteral("আনুমানিক/লক্ষ্য সময়"), textAt(r, "p"),
                              f->_set("s4", i, "p"), 1, kWsHours),
-                     f->_txt(c, wsKey("s4", i, "a"), QStringLiteral("বাস্তবে ব্যয়"), f->_sv(r, "a"),
+                     f->_txt(c, wsKey("s4", i, "a"), QStringLiteral("বাস্তবে ব্যয়"), textAt(r, "a"),
                              f->_set("s4", i, "a"), 1, kWsHours));
     kids << f->_derived([f, i]() -> QWidget* {
       const Json& row = wsRow(f->data(), "s4", i);
-      const auto p = parseNum(f->_sv(row, "p")), a = parseNum(f->_sv(row, "a"));
+      const auto p = parseNum(textAt(row, "p")), a = parseNum(textAt(row, "a"));
       if (!p || !a) return nullptr;
       const double over = *a - *p;
       return colourLabel(QStringLiteral("অতিরিক্ত সময়: ") + fmtNum(over) + QStringLiteral(" ঘণ্টা"),
@@ -177,8 +178,8 @@ QList<QWidget*> s4(WorkChecklistForm* f, const AppColors& c) {
   out << f->_derived([f, c, w]() {
     double spent = 0, planned = 0;
     for (const Json& row : asList(json::at(f->data(), "s4"))) {
-      if (const auto a = parseNum(f->_sv(row, "a"))) spent += *a;
-      if (const auto p = parseNum(f->_sv(row, "p"))) planned += *p;
+      if (const auto a = parseNum(textAt(row, "a"))) spent += *a;
+      if (const auto p = parseNum(textAt(row, "p"))) planned += *p;
     }
     return f->_autoLine(c, w.inThis + QStringLiteral(" লেখকদের পেছনে মোট সময় (উপরের যোগফল)"),
                         fmtNum(spent) + QStringLiteral(" ঘণ্টা"),
@@ -186,7 +187,7 @@ QList<QWidget*> s4(WorkChecklistForm* f, const AppColors& c) {
   });
   out << f->_txt(
       c, QStringLiteral("s4.avoid"), QStringLiteral("এর মধ্যে পুনরাবৃত্ত/এড়ানো যেত এমন সময়"),
-      f->_sv(f->data(), "s4_avoid"), [f](const QString& v) { f->data()["s4_avoid"] = json::str(v); }, 1,
+      textAt(f->data(), "s4_avoid"), [f](const QString& v) { f->data()["s4_avoid"] = json::str(v); }, 1,
       kWsHours);
   const Json& top = json::at(f->data(), "s4_top");
   for (int k = 0; k < 3; ++k)
@@ -205,9 +206,9 @@ QList<QWidget*> s5(WorkChecklistForm* f, const AppColors& c, const Json& autoFig
     const Json& r = wsRow(f->data(), "s5", i);
     const char* key = wc::kS5AutoKeys[i];
     out << f->_rowCard(c, wc::checklistLabel(wc::kS5Rows[i], w.inThis),
-                       {f->_txt(c, wsKey("s5", i, "t"), target, f->_sv(r, "t"), f->_set("s5", i, "t")),
+                       {f->_txt(c, wsKey("s5", i, "t"), target, textAt(r, "t"), f->_set("s5", i, "t")),
                         f->_derived([f, c, autoFigures, key, i]() {
-                          return wsActualLine(f, c, autoFigures, key, f->_sv(wsRow(f->data(), "s5", i), "t"));
+                          return wsActualLine(f, c, autoFigures, key, textAt(wsRow(f->data(), "s5", i), "t"));
                         })});
   }
   const struct {
@@ -226,7 +227,7 @@ QList<QWidget*> s5(WorkChecklistForm* f, const AppColors& c, const Json& autoFig
                        {f->_tri(c, check.question, wsOk(obj),
                                 [f, key](std::optional<bool> v) { f->_obj(key)["ok"] = wsOkJson(v); }),
                         f->_txt(
-                            c, QString::fromLatin1(key) + QStringLiteral(".n"), check.note, f->_sv(obj, "n"),
+                            c, QString::fromLatin1(key) + QStringLiteral(".n"), check.note, textAt(obj, "n"),
                             [f, key](const QString& v) { f->_obj(key)["n"] = json::str(v); }, 2)});
   }
   out << colourLabel(QStringLiteral("নোট: যে ডেটা অ্যাপে/প্ল্যাটফর্মে দেখা যায় না, তা অনুমান করে লিখবেন না; "
@@ -240,14 +241,14 @@ QList<QWidget*> s6(WorkChecklistForm* f, const AppColors& c) {
   const qsizetype n = qsizetype(asList(json::at(f->data(), "s6")).size());
   for (qsizetype i = 0; i < n; ++i) {
     const Json& r = wsRow(f->data(), "s6", i);
-    QList<QWidget*> kids{f->_txt(c, wsKey("s6", i, "story"), QStringLiteral("গল্পের নাম"), f->_sv(r, "story"),
+    QList<QWidget*> kids{f->_txt(c, wsKey("s6", i, "story"), QStringLiteral("গল্পের নাম"), textAt(r, "story"),
                                  f->_set("s6", i, "story")),
                          f->_pair(f->_txt(c, wsKey("s6", i, "posts"), QStringLiteral("পোস্ট/প্রচারের সংখ্যা"),
-                                          f->_sv(r, "posts"), f->_set("s6", i, "posts")),
+                                          textAt(r, "posts"), f->_set("s6", i, "posts")),
                                   f->_txt(c, wsKey("s6", i, "result"), QStringLiteral("পাঠ/ক্লিক/প্রতিক্রিয়া"),
-                                          f->_sv(r, "result"), f->_set("s6", i, "result"))),
+                                          textAt(r, "result"), f->_set("s6", i, "result"))),
                          f->_txt(c, wsKey("s6", i, "decision"), QStringLiteral("পরবর্তী সিদ্ধান্ত"),
-                                 f->_sv(r, "decision"), f->_set("s6", i, "decision"))};
+                                 textAt(r, "decision"), f->_set("s6", i, "decision"))};
     // Only rows beyond a fresh checklist's three can go.
     if (f->isMine() && i >= 3)
       kids << f->_rowButton(c, QStringLiteral("delete_outline"), WorkChecklistForm::kDeleteRow, true,
@@ -266,14 +267,14 @@ QList<QWidget*> s7(WorkChecklistForm* f, const AppColors& c) {
   const qsizetype n = qsizetype(asList(json::at(f->data(), "s7")).size());
   for (qsizetype i = 0; i < n; ++i) {
     const Json& r = wsRow(f->data(), "s7", i);
-    QList<QWidget*> kids{f->_txt(c, wsKey("s7", i, "act"), QStringLiteral("কাজ/কার্যক্রম"), f->_sv(r, "act"),
+    QList<QWidget*> kids{f->_txt(c, wsKey("s7", i, "act"), QStringLiteral("কাজ/কার্যক্রম"), textAt(r, "act"),
                                  f->_set("s7", i, "act")),
-                         f->_txt(c, wsKey("s7", i, "hours"), QStringLiteral("ব্যয়িত সময়"), f->_sv(r, "hours"),
+                         f->_txt(c, wsKey("s7", i, "hours"), QStringLiteral("ব্যয়িত সময়"), textAt(r, "hours"),
                                  f->_set("s7", i, "hours"), 1, kWsHours),
                          f->_tri(c, QStringLiteral("ব্যবসার লক্ষ্যে অবদান ছিল?"), wsOk(r),
                                  [f, i](std::optional<bool> v) { f->_row("s7", i)["ok"] = wsOkJson(v); }),
                          f->_txt(c, wsKey("s7", i, "decision"), QStringLiteral("বন্ধ/কমানো/চালু রাখার সিদ্ধান্ত"),
-                                 f->_sv(r, "decision"), f->_set("s7", i, "decision"))};
+                                 textAt(r, "decision"), f->_set("s7", i, "decision"))};
     // Only rows beyond a fresh checklist's four can go.
     if (f->isMine() && i >= 4)
       kids << f->_rowButton(c, QStringLiteral("delete_outline"), WorkChecklistForm::kDeleteRow, true,
@@ -297,7 +298,7 @@ QList<QWidget*> s8(WorkChecklistForm* f, const AppColors& c) {
     if (k < 0) {
       out << f->_rowCard(c, f->_pw().inThis + QStringLiteral(" আনুমানিক অপচয় হওয়া মোট সময়"),
                          {f->_txt(
-                             c, QStringLiteral("s8.total"), QStringLiteral("মোট সময়"), f->_sv(s8, "total"),
+                             c, QStringLiteral("s8.total"), QStringLiteral("মোট সময়"), textAt(s8, "total"),
                              [f](const QString& v) { f->_obj("s8")["total"] = json::str(v); }, 1, kWsHours)});
       continue;
     }
@@ -316,11 +317,11 @@ QList<QWidget*> s9(WorkChecklistForm* f, const AppColors& c) {
     const Json& r = wsRow(f->data(), "s9", i);
     out << f->_rowCard(c, QStringLiteral("অগ্রাধিকার ") + toBn(i + 1),
                        {f->_txt(c, wsKey("s9", i, "task"), QStringLiteral("সবচেয়ে জরুরি কাজ"),
-                                f->_sv(r, "task"), f->_set("s9", i, "task"), 2),
+                                textAt(r, "task"), f->_set("s9", i, "task"), 2),
                         f->_pair(f->_txt(c, wsKey("s9", i, "target"), QStringLiteral("পরিমাপযোগ্য লক্ষ্য"),
-                                         f->_sv(r, "target"), f->_set("s9", i, "target")),
+                                         textAt(r, "target"), f->_set("s9", i, "target")),
                                  f->_txt(c, wsKey("s9", i, "owner"), QStringLiteral("দায়িত্বপ্রাপ্ত"),
-                                         f->_sv(r, "owner"), f->_set("s9", i, "owner")))});
+                                         textAt(r, "owner"), f->_set("s9", i, "owner")))});
   }
   auto* chips = new QWidget;
   chips->setObjectName(QStringLiteral("decisionChips"));
@@ -347,7 +348,7 @@ QList<QWidget*> s9(WorkChecklistForm* f, const AppColors& c) {
   out << f->_rowCard(
       c, f->_pw().adjective + QStringLiteral(" সিদ্ধান্ত"),
       {chips, f->_txt(
-                  c, QStringLiteral("extra"), QStringLiteral("অতিরিক্ত মন্তব্য"), f->_sv(f->data(), "extra"),
+                  c, QStringLiteral("extra"), QStringLiteral("অতিরিক্ত মন্তব্য"), textAt(f->data(), "extra"),
                   [f](const QString& v) { f->data()["extra"] = json::str(v); }, 3)});
   return out;
 }

@@ -25,6 +25,7 @@
 #include "screens/reports/work_report_pdf.h"
 #include "screens/reports/work_report_stats.h"
 #include "screens/reports/work_report_widgets.h"
+#include "services/reply_message.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
@@ -37,11 +38,6 @@ constexpr qint64 kDhakaOffsetSecs = 6 * 3600;
 // Milliseconds since the epoch of local midnight starting the day.
 qint64 workReportDayStartMs(const QDate& d) {
   return QDateTime(d, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - kDhakaOffsetSecs * 1000;
-}
-
-QString workReportReplyMessage(const ApiReply& r, const QString& fallback) {
-  const QString m = r.message();
-  return m.isEmpty() ? fallback : m;
 }
 
 }  // namespace
@@ -155,13 +151,13 @@ QCoro::Task<> WorkReportScreen::_reload(qint64 userId) {
     _report = report.data;
   } else {
     _report.reset();
-    _reportError = workReportReplyMessage(report, kReportFailed);
+    _reportError = messageOr(report, kReportFailed);
   }
   _loadingReport = false;
   if (checklist.success())
     _applyChecklist(checklist);
   else
-    _checklistError = workReportReplyMessage(checklist, kChecklistFailed);
+    _checklistError = messageOr(checklist, kChecklistFailed);
   _loadingChecklist = false;
   syncFrame();
   showTabs();
@@ -227,7 +223,7 @@ QCoro::Task<bool> WorkReportScreen::_save() {
     pages::_toast(this, kSaved, {.whileOpen = false});
     co_return true;
   }
-  pages::_toast(this, workReportReplyMessage(r, kSaveFailed), {.whileOpen = false});
+  pages::_toast(this, messageOr(r, kSaveFailed), {.whileOpen = false});
   co_return false;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_routes.h"
@@ -30,9 +31,6 @@ namespace {
 
 const QColor kWtGreen = QColor::fromRgba(0xFF2E9E5B);
 const QColor kWtRed = QColor::fromRgba(0xFFD64545);
-
-// A stage's count read from its text: 0 when missing or not a whole number.
-qint64 wtCount(const Json& stage, const char* key) { return wholeNumberOf(json::at(stage, key)); }
 
 }  // namespace
 
@@ -122,9 +120,9 @@ QWidget* tileGrid(const AppColors& c, const QList<_Tile>& tiles, const PeriodWor
 // One review stage of the queue card; the writer's stage has no waiting time (noAge).
 QWidget* queueRow(const AppColors& c, const QString& label, const Json& stageData, bool noAge = false) {
   const Json& stage = asMap(stageData);
-  const qint64 episodes = wtCount(stage, "episodes");
-  const qint64 stories = wtCount(stage, "stories");
-  const qint64 late = wtCount(stage, "late");
+  const qint64 episodes = wholeNumberAt(stage, "episodes");
+  const qint64 stories = wholeNumberAt(stage, "stories");
+  const qint64 late = wholeNumberAt(stage, "late");
   const std::optional<qint64> oldest = parseWholeNumber(json::at(stage, "oldest_days"));
   const QString story = asText(json::at(stage, "oldest_story"));
   const QString episode = asText(json::at(stage, "oldest_episode"));

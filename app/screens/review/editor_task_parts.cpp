@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
@@ -16,14 +17,6 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
-
-namespace {
-QPainterPath editorRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
-}  // namespace
 
 QWidget* editorCentred(QWidget* w, int maxWidth) {
   auto* holder = new QWidget;
@@ -35,7 +28,7 @@ QWidget* editorCentred(QWidget* w, int maxWidth) {
 QWidget* editorTasksHero(const RvColors& c, qint64 count) {
   const RvTabStyle& tab = rvTabStyle(QStringLiteral("editor"));
   auto* card = new RvPaintedBox([tab](QPainter& p, const QRectF& r) {
-    p.fillPath(editorRounded(r, 24), tab.gradient(r));
+    p.fillPath(boxOutline(r, 24), tab.gradient(r));
     p.setPen(withAlphaPct(QColor(Qt::white), 85));
     p.setFont(luxTextFont(30, 800));
     p.drawText(r.adjusted(0, 14, -22, 0), Qt::AlignTop | Qt::AlignRight, tab.glyph);
@@ -67,7 +60,7 @@ QWidget* editorTasksHero(const RvColors& c, qint64 count) {
 
 QWidget* editorBadge(const RvColors& c) {
   auto* badge = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
-    p.fillPath(editorRounded(r, r.height() / 2), c.grad(r));
+    p.fillPath(boxOutline(r, r.height() / 2), c.grad(r));
     p.setPen(Qt::white);
     QFont f = luxTextFont(10.5, 800);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -116,7 +109,7 @@ QWidget* editorTaskCard(const RvColors& c, const Json& task, const QString& head
   }
   if (const QString message = asText(json::at(task, "editor_message")).trimmed(); !message.isEmpty()) {
     auto* box = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
-      const QPainterPath path = editorRounded(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+      const QPainterPath path = boxOutline(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
       p.fillPath(path, withAlphaPct(rvhue::amber, c.isDark ? 12 : 10));
       p.setPen(QPen(withAlphaPct(rvhue::amber, 35), 1));
       p.drawPath(path);

@@ -61,7 +61,7 @@ QWidget* ReviewDetailScreen::_manuscript(int height) {
       QStringLiteral("বক্সের ভেতরেই স্ক্রল করুন ↕️"),
       luxTextFont(12, 600), colors_.textMuted()));
   // One box per manuscript: a rebuild moves it with its scroll; only a changed text makes it anew.
-  const QString text = review_detail::text(_ep, "content");
+  const QString text = textAt(_ep, "content");
   if (!storyBox_ || text != storyText_) {
     delete storyBox_.data();
     storyBox_ = new RvNumberedStoryBox(colors_, text, height);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/paint.h"
 #include "core/ui/box_paint.h"
@@ -53,8 +54,6 @@ QString datePart(const QString& stamp) {
 
 }  // namespace
 
-QString text(const Json& ep, const char* key) { return asText(json::at(ep, key)); }
-
 QWidget* hero(const RvColors& colors, const Json& ep, bool loaded) {
   const qint64 words = [&ep] {
     if (const auto n = parseWholeNumber(json::at(ep, "word_count"))) return *n;
@@ -67,15 +66,15 @@ QWidget* hero(const RvColors& colors, const Json& ep, bool loaded) {
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
-  const QString title = text(ep, "story_title");
-  row->addWidget(new RvMiniCover(ep, 84, 122, title, text(ep, "genre"), -0.03), 0, Qt::AlignTop);
+  const QString title = textAt(ep, "story_title");
+  row->addWidget(new RvMiniCover(ep, 84, 122, title, textAt(ep, "genre"), -0.03), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(7);
   auto* t = new LineClampedText(title, luxSerif(colors.text(), 19, {.weight = 800}).font(), colors.text(), 2);
   t->setObjectName(QStringLiteral("heroTitle"));
   t->setProperty("text", title);
   col->addWidget(t);
-  auto* author = colourLabel(QStringLiteral("লেখক: ") + text(ep, "author_name"), luxTextFont(13, 600),
+  auto* author = colourLabel(QStringLiteral("লেখক: ") + textAt(ep, "author_name"), luxTextFont(13, 600),
                              colors.textSoft(), true);
   author->setObjectName(QStringLiteral("heroAuthor"));
   col->addWidget(author);
@@ -86,7 +85,7 @@ QWidget* hero(const RvColors& colors, const Json& ep, bool loaded) {
   }
   auto* badges = new QHBoxLayout;
   badges->setSpacing(8);
-  auto* badge = new RvPriceBadge(text(ep, "pricing_type"), price, rv::flag(json::at(ep, "is_single_sale")));
+  auto* badge = new RvPriceBadge(textAt(ep, "pricing_type"), price, rv::flag(json::at(ep, "is_single_sale")));
   badge->setObjectName(QStringLiteral("heroPrice"));
   badges->addWidget(badge);
   badges->addWidget(new RvStageChip(ep));
@@ -135,19 +134,19 @@ QWidget* revisionTrail(const RvColors& colors, const Json& ep) {
     bl->addWidget(colourLabel(text, luxTextFont(13), colors.text(), {.wrap = true, .selectable = true}));
     col->addWidget(b);
   };
-  const QString note = text(ep, "last_revision_note").trimmed();
-  const QString reply = text(ep, "writer_reply").trimmed();
+  const QString note = textAt(ep, "last_revision_note").trimmed();
+  const QString reply = textAt(ep, "writer_reply").trimmed();
   if (!note.isEmpty()) {
-    QString by = text(ep, "last_revision_by").trimmed();
+    QString by = textAt(ep, "last_revision_by").trimmed();
     if (by.isEmpty()) by = QStringLiteral("রিভিউয়ার");
     inset(QStringLiteral("📝 ") + by + QStringLiteral(" ঠিক করতে বলেছিলেন") +
-              datePart(text(ep, "last_revision_at")) + u':',
+              datePart(textAt(ep, "last_revision_at")) + u':',
           note, "trailNote");
   }
   QString hint;
   if (!reply.isEmpty()) {
     inset(QStringLiteral("✍️ লেখকের উত্তর") +
-              datePart(text(ep, "writer_reply_at")) + u':',
+              datePart(textAt(ep, "writer_reply_at")) + u':',
           reply, "trailReply");
     hint = QStringLiteral("লেখক কিছু অংশ ইচ্ছা করে রেখে থাকতে পারেন — তাঁর কথা পড়ে তারপর সিদ্ধান্ত নিন।");
   } else {

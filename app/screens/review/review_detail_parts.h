@@ -5,13 +5,12 @@
 #include <functional>
 
 #include "core/json.h"
+#include "core/json_fields.h"
 #include "widgets/review/review_ui.h"
 
 class QWidget;
 
 namespace review_detail {
-// A field of the episode record as text (empty when absent).
-QString text(const Json& ep, const char* key);
 // The story's cover, title, author, genre, price, stage and length; the line count once `loaded`.
 QWidget* hero(const RvColors& colors, const Json& ep, bool loaded);
 // The last revision request with the writer's reply and what to do with them.

@@ -55,7 +55,7 @@ QWidget* evaluationCard(const RvColors& colors, const Json& ep, const Evaluation
   head->setObjectName(QStringLiteral("evaluationHead"));
   head->setProperty("title", title);
   col->addWidget(head);
-  col->addWidget(evalRow(colors, QStringLiteral("Story"), text(ep, "story_title")));
+  col->addWidget(evalRow(colors, QStringLiteral("Story"), textAt(ep, "story_title")));
   col->addWidget(evalRow(colors, QStringLiteral("Genre"), genreLine(ep)));
   const auto& q = view.q;
   if (!q) {
@@ -98,7 +98,7 @@ QWidget* evaluationCard(const RvColors& colors, const Json& ep, const Evaluation
   nl->setContentsMargins(12, 10, 12, 10);
   nl->setSpacing(6);
   nl->addWidget(colourLabel(QStringLiteral("📝 Reviewer Note"), luxTextFont(12, 700), colors.textMuted()));
-  nl->addWidget(colourLabel(text(ep, "eval_reviewer_note"), luxTextFont(13), colors.text(),
+  nl->addWidget(colourLabel(textAt(ep, "eval_reviewer_note"), luxTextFont(13), colors.text(),
                             {.wrap = true, .selectable = true}));
   col->addSpacing(6);
   col->addWidget(note);

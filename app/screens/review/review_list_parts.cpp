@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/holders.h"
 #include "core/ui/icon.h"
@@ -262,9 +263,7 @@ QList<ReviewFilterSpec> typeChips(const Json& published) {
 }
 
 QList<Json> categories(const Json& published) {
-  QList<Json> out;
-  for (const Json& cat : asList(json::at(published, "cats")))
-    if (cat.is_object()) out << cat;
+  QList<Json> out = objectsOf(json::at(published, "cats"));
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
     return asInt(json::at(a, "count")) > asInt(json::at(b, "count"));
   });

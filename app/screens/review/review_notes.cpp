@@ -19,24 +19,26 @@ QList<QWidget*> headerNotes(const RvColors& colors, const ReviewRules& r, const 
   auto* timing = new RvTimingBox(colors, ep, timingTab, rvNowBd(now), false);
   timing->setObjectName(QStringLiteral("timingBox"));
   out << timing;
-  if (const QString comment = text(ep, "episode_review_comment"); !comment.isEmpty()) {
+  if (const QString comment = textAt(ep, "episode_review_comment"); !comment.isEmpty()) {
     auto* b = new RvBanner(colors, QStringLiteral("সর্বশেষ মন্তব্য (লেখকও এটা দেখেছেন)"), comment, rvhue::amber,
                            QStringLiteral("💬"));
     b->setObjectName(QStringLiteral("commentBanner"));
     out << b;
   }
-  if (!text(ep, "last_revision_note").trimmed().isEmpty() || !text(ep, "writer_reply").trimmed().isEmpty())
+  if (!textAt(ep, "last_revision_note").trimmed().isEmpty() ||
+      !textAt(ep, "writer_reply").trimmed().isEmpty())
     out << revisionTrail(colors, ep);
   const bool watcher = r._role() != QLatin1String("reviewer") && r._pendingNow();
   const QString stage = r._stage();
-  if (const QString by = text(ep, "review_locked_by");
+  if (const QString by = textAt(ep, "review_locked_by");
       watcher && !by.isEmpty() && stage != rv::kStageEditor && stage != rv::kStageCm) {
     auto* b = new RvBanner(colors, QStringLiteral("এখন রিভিউ চলছে"),
                            by + QStringLiteral(" এই গল্পটি রিভিউ করছেন।"), rvhue::orange, QStringLiteral("🔒"));
     b->setObjectName(QStringLiteral("reviewLockBanner"));
     out << b;
   }
-  if (const QString by = text(ep, "edit_locked_by"); watcher && !by.isEmpty() && stage == rv::kStageEditor) {
+  if (const QString by = textAt(ep, "edit_locked_by");
+      watcher && !by.isEmpty() && stage == rv::kStageEditor) {
     auto* b = new RvBanner(colors, QStringLiteral("এখন এডিট চলছে"),
                            by + QStringLiteral(" এই গল্পটি এডিট করছেন।"), rvhue::teal, QStringLiteral("✎"));
     b->setObjectName(QStringLiteral("editLockBanner"));
@@ -49,7 +51,7 @@ QList<QWidget*> editorNotes(const RvColors& colors, const ReviewRules& r) {
   QList<QWidget*> out;
   const Json& ep = r.ep;
   const QString stage = r._stage();
-  const QString message = text(ep, "editor_message");
+  const QString message = textAt(ep, "editor_message");
   if (r._pendingNow() && stage == rv::kStageEditor) {
     auto* b = new RvBanner(
         colors,

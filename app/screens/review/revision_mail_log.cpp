@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -37,13 +38,8 @@
 
 namespace {
 
-QString mlText(const Json& row, const char* key) { return asText(json::at(row, key)); }
-bool mlFlag(const Json& row, const char* key) {
-  const Json& v = json::at(row, key);
-  return isTrue(v);
-}
 std::optional<QString> mlStamp(const Json& row, const char* key) {
-  const QString s = mlText(row, key);
+  const QString s = textAt(row, key);
   return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
 }
 
@@ -262,8 +258,8 @@ QPushButton* mlRefreshButton(const RvColors& c, const QString& text) {
 
 namespace revision_mail {
 
-bool isTest(const Json& row) { return mlFlag(row, "is_test"); }
-bool ok(const Json& row) { return mlFlag(row, "ok"); }
+bool isTest(const Json& row) { return trueAt(row, "is_test"); }
+bool ok(const Json& row) { return trueAt(row, "ok"); }
 bool opened(const Json& row) {
   const Json& v = json::at(row, "opened_bd");
   return !v.is_null();
@@ -562,7 +558,7 @@ QWidget* RevisionMailLogView::_chip(const QString& key, const QString& label, qi
 }
 
 QWidget* RevisionMailLogView::_statusPill(const Json& row) {
-  if (mlText(row, "status") == QLatin1String("old"))
+  if (textAt(row, "status") == QLatin1String("old"))
     return new MlPill(QStringLiteral("• পুরনো রেকর্ড"), rvhue::amber);
   if (revision_mail::ok(row)) return new MlPill(QStringLiteral("✓ গেছে"), rvhue::emerald);
   return new MlPill(QStringLiteral("✕ যায়নি"), rvhue::rose);
@@ -572,7 +568,7 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
   QBoxLayout* h = nullptr;
   auto* inner = layoutBox(&h, false, 12);
   const bool test = revision_mail::isTest(row);
-  const bool three = mlText(row, "kind") == QLatin1String("mail3");
+  const bool three = textAt(row, "kind") == QLatin1String("mail3");
   auto* badge = test    ? new MlBadge(QStringLiteral("🧪"), rvhue::teal, 40, 12, 16)
                 : three ? new MlBadge(QStringLiteral("⚠️"), rvhue::rose, 40, 12, 16)
                         : new MlBadge(QStringLiteral("⏳"), rvhue::amber, 40, 12, 16);
@@ -582,19 +578,19 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
   col->setSpacing(4);
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
-  const QString title = mlText(row, "story_title");
+  const QString title = textAt(row, "story_title");
   auto* t = new LineClampedText(title.isEmpty() ? QStringLiteral("—") : title, luxTextFont(14.5, 800),
                                 colors_.text(), 1);
   t->setObjectName(QStringLiteral("mailTitle"));
   first->addWidget(t, 1);
   first->addWidget(_statusPill(row), 0, Qt::AlignVCenter);
   col->addLayout(first);
-  const QString label = mlText(row, "label");
+  const QString label = textAt(row, "label");
   if (!label.isEmpty())
     col->addWidget(colourLabel(label, luxTextFont(12.5, 600), colors_.accentText(), {.name = "mailLabel"}));
   QStringList who;
-  const QString name = mlText(row, "to_name").trimmed();
-  const QString email = mlText(row, "to_email").trimmed();
+  const QString name = textAt(row, "to_name").trimmed();
+  const QString email = textAt(row, "to_email").trimmed();
   if (!name.isEmpty()) who << name;
   who << (email.isEmpty() ? QStringLiteral("ইমেইল নেই") : email);
   auto* to = new LineClampedText(who.join(QStringLiteral(" · ")), luxTextFont(12.5), colors_.textSoft(), 1);
@@ -609,7 +605,7 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
         QStringLiteral("👁 খুলেছেন ") + rvAgo(mlStamp(row, "opened_bd"), rvNowBd()),
         luxTextFont(12, 700), rvTabInk(rvhue::teal), {.name = "mailOpened"}));
   col->addWidget(when);
-  const QString error = mlText(row, "error");
+  const QString error = textAt(row, "error");
   if (!error.isEmpty()) {
     auto* e =
         new LineClampedText(QStringLiteral("কারণ: ") + error, luxTextFont(12, 600), rvTabInk(rvhue::rose), 2);
@@ -663,22 +659,22 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
   top->addWidget(colourLabel(rvBdDateTime(mlStamp(row, "created_bd")), luxTextFont(12), colors_.textMuted(),
                              {.name = "detailCreated"}));
   l->addLayout(top);
-  l->addWidget(colourLabel(mlText(row, "label"), luxTextFont(14, 800), colors_.accentText(),
+  l->addWidget(colourLabel(textAt(row, "label"), luxTextFont(14, 800), colors_.accentText(),
                            {.wrap = true, .name = "detailLabel"}));
-  const QString subject = mlText(row, "subject");
+  const QString subject = textAt(row, "subject");
   l->addWidget(colourLabel(subject.isEmpty() ? QStringLiteral("(পুরনো রেকর্ড — বিষয় সংরক্ষিত নেই)") : subject,
                            luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text(),
                            {.wrap = true, .name = "detailSubject"}));
-  const QString name = mlText(row, "to_name");
-  const QString email = mlText(row, "to_email");
-  const QString title = mlText(row, "story_title");
+  const QString name = textAt(row, "to_name");
+  const QString email = textAt(row, "to_email");
+  const QString title = textAt(row, "story_title");
   l->addWidget(_kv(QStringLiteral("কাকে"), name.isEmpty() ? QStringLiteral("—") : name));
   l->addWidget(
       _kv(QStringLiteral("ইমেইল"), email.isEmpty() ? QStringLiteral("— (ঠিকানা নেই)") : email, true));
   l->addWidget(_kv(QStringLiteral("গল্প"), title.isEmpty() ? QStringLiteral("—") : title));
   if (revision_mail::opened(row))
     l->addWidget(_kv(QStringLiteral("খুলেছেন"), rvBdDateTime(mlStamp(row, "opened_bd"))));
-  const QString error = mlText(row, "error");
+  const QString error = textAt(row, "error");
   if (!error.isEmpty()) {
     RvDecoration tint;
     tint.fill = withAlphaPct(rvhue::rose, 12);
@@ -692,7 +688,7 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
                               rvTabInk(rvhue::rose), {.wrap = true, .name = "detailErrorText"}));
     l->addWidget(box);
   }
-  const QString text = mlText(row, "body");
+  const QString text = textAt(row, "body");
   if (!text.isEmpty()) {
     l->addSpacing(4);
     l->addWidget(colourLabel(QStringLiteral("ইমেইলে যা লেখা ছিল"), luxTextFont(12, 700), colors_.textMuted(),
@@ -772,7 +768,7 @@ void RevisionMailPreviewSheet::rebuild() {
   auto* tabs = new QHBoxLayout;
   tabs->setSpacing(8);
   for (int i = 0; i < samples_.size(); ++i) {
-    const bool three = mlText(samples_[i], "kind") == QLatin1String("mail3");
+    const bool three = textAt(samples_[i], "kind") == QLatin1String("mail3");
     auto* tab = new MlChoice(
         colors_, three ? QStringLiteral("⚠️ ৩ দিন আগে") : QStringLiteral("⏳ ৭ দিন পরে"),
         i == selected_, i == tabShown_, true, [this, i]() {
@@ -785,11 +781,11 @@ void RevisionMailPreviewSheet::rebuild() {
   tabShown_ = selected_;
   body_->addLayout(tabs);
   const Json& sample = samples_[std::clamp(selected_, 0, int(samples_.size()) - 1)];
-  body_->addWidget(colourLabel(QStringLiteral("কখন যায়: ") + mlText(sample, "when"), luxTextFont(13, 800),
+  body_->addWidget(colourLabel(QStringLiteral("কখন যায়: ") + textAt(sample, "when"), luxTextFont(13, 800),
                                colors_.accentText(), {.wrap = true, .name = "sampleWhen"}));
   body_->addWidget(colourLabel(QStringLiteral("বিষয়"), luxTextFont(12, 700), colors_.textMuted(),
                                {.name = "subjectCaption"}));
-  body_->addWidget(colourLabel(mlText(sample, "subject"), luxTextFont(14, 800), colors_.text(),
+  body_->addWidget(colourLabel(textAt(sample, "subject"), luxTextFont(14, 800), colors_.text(),
                                {.wrap = true, .name = "sampleSubject"}));
-  body_->addWidget(_paper(colors_, mlText(sample, "text")));
+  body_->addWidget(_paper(colors_, textAt(sample, "text")));
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json_fields.h"
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
@@ -50,14 +51,8 @@ namespace {
 constexpr qint64 kThreeDays = 259200;
 constexpr qint64 kSevenDays = 604800;
 
-QString rowText(const Json& row, const char* key) { return asText(json::at(row, key)); }
-// A flag counts only when it is exactly true.
-bool rowFlag(const Json& row, const char* key) {
-  const Json& v = json::at(row, key);
-  return isTrue(v);
-}
 std::optional<QString> rowStamp(const Json& row, const char* key) {
-  const QString s = rowText(row, key);
+  const QString s = textAt(row, key);
   return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
 }
 
@@ -196,7 +191,7 @@ class TimerStatusStrip : public QWidget {
 
 namespace revision_row {
 
-bool paused(const Json& row) { return rowFlag(row, "paused"); }
+bool paused(const Json& row) { return trueAt(row, "paused"); }
 
 bool urgent(const Json& row) { return !paused(row) && asInt(json::at(row, "seconds_left")) <= kThreeDays; }
 
@@ -212,7 +207,7 @@ bool matches(const Json& row, const QString& query) {
   const QString q = query.trimmed().toLower();
   if (q.isEmpty()) return true;
   for (const char* key : {"story_title", "author_name", "writer_email", "writer_name"})
-    if (rowText(row, key).toLower().contains(q)) return true;
+    if (textAt(row, key).toLower().contains(q)) return true;
   return false;
 }
 
@@ -361,7 +356,7 @@ QCoro::Task<> RevisionTimerScreen::_extend(Json row) {
   lay->addWidget(colourLabel(QStringLiteral("কত দিন বাড়াবেন?"),
                              luxSerif(c.text(), 18, {.weight = 800}).font(), c.text()));
   auto* line = colourLabel(
-      QStringLiteral("\"") + rowText(row, "story_title") + QStringLiteral("\" — মোছার দিন এতটা পিছিয়ে যাবে।"),
+      QStringLiteral("\"") + textAt(row, "story_title") + QStringLiteral("\" — মোছার দিন এতটা পিছিয়ে যাবে।"),
       luxTextFont(13), c.textSoft(), true);
   line->setObjectName(QStringLiteral("extendLine"));
   lay->addWidget(line);
@@ -644,9 +639,9 @@ QWidget* RevisionTimerScreen::chips() {
 
 QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   const bool isPaused = revision_row::paused(row);
-  const bool published = rowFlag(row, "ever_published");
+  const bool published = trueAt(row, "ever_published");
   const QColor status = revision_row::statusColour(row);
-  const QString title = rowText(row, "story_title");
+  const QString title = textAt(row, "story_title");
 
   RvDecoration deco = rvGlass(colors_);
   auto* box = new RvBox(deco);
@@ -668,18 +663,18 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   // Top line: cover, texts, the ring of days.
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
-  top->addWidget(new RvMiniCover(row, 54, 78, title, rowText(row, "genre")), 0, Qt::AlignTop);
+  top->addWidget(new RvMiniCover(row, 54, 78, title, textAt(row, "genre")), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   auto* t =
       new EditorClampedText(title, luxSerif(colors_.text(), 15.5, {.weight = 800}).font(), colors_.text(), 2);
   t->setObjectName(QStringLiteral("cardTitle"));
   texts->addWidget(t);
-  auto* author = colourLabel(QStringLiteral("লেখক: ") + rowText(row, "author_name"), luxTextFont(12.5),
+  auto* author = colourLabel(QStringLiteral("লেখক: ") + textAt(row, "author_name"), luxTextFont(12.5),
                              colors_.textSoft());
   author->setObjectName(QStringLiteral("cardAuthor"));
   texts->addWidget(author);
-  const QString email = rowText(row, "writer_email");
+  const QString email = textAt(row, "writer_email");
   if (!email.isEmpty()) {
     auto* mail = new QPushButton(QStringLiteral("✉️ ") + email + QStringLiteral("  ⧉"));
     mail->setObjectName(QStringLiteral("copyEmail"));
@@ -740,14 +735,14 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
             "🛡️ প্রকাশিত গল্প — নিজে মুছবে না"),
         rvhue::emerald));
   if (isPaused) {
-    const QString note = rowText(row, "revision_pause_note").trimmed();
+    const QString note = textAt(row, "revision_pause_note").trimmed();
     flow->addWidget(new RvPill(note.isEmpty() ? QStringLiteral("⏸ সময় থামানো")
                                               : QStringLiteral("⏸ ") + note,
                                rvhue::teal));
   }
   for (const Json& mail : asList(json::at(row, "mails"))) {
-    const bool ok = rowFlag(mail, "ok");
-    const QString kind = rowText(mail, "kind") == QLatin1String("mail7")
+    const bool ok = trueAt(mail, "ok");
+    const QString kind = textAt(mail, "kind") == QLatin1String("mail7")
                              ? QStringLiteral("✉️ ৭ দিনের ইমেইল")
                              : QStringLiteral("✉️ ৩ দিনের ইমেইল");
     flow->addWidget(
@@ -770,18 +765,18 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   const QString ago = rvAgo(sent, rvNowBd(nowBd_.isEmpty() ? std::nullopt : std::optional<QString>(nowBd_)));
   if (!ago.isEmpty()) sentText += QStringLiteral("  ·  ") + ago;
   dl->addWidget(timerLine(colors_, QStringLiteral("📤"), QStringLiteral("লেখকের কাছে পাঠানো:"), sentText));
-  const QString by = rowText(row, "last_revision_by");
+  const QString by = textAt(row, "last_revision_by");
   if (!by.isEmpty()) dl->addWidget(timerLine(colors_, QStringLiteral("🔍"), QStringLiteral("পাঠিয়েছেন:"), by));
   dl->addWidget(timerLine(
       colors_, QStringLiteral("🗓️"),
       isPaused ? QStringLiteral("চালু করলে মুছবে:") : QStringLiteral("নিজে মুছে যাবে:"),
       published ? QStringLiteral("মুছবে না (প্রকাশিত গল্প)") : rvBdDateTime(rowStamp(row, "deadline_at"))));
-  if (isPaused && !rowText(row, "paused_at").isEmpty())
+  if (isPaused && !textAt(row, "paused_at").isEmpty())
     dl->addWidget(timerLine(colors_, QStringLiteral("⏸"), QStringLiteral("থামানো হয়েছে:"),
                             rvBdDateTime(rowStamp(row, "paused_at"))));
   l->addWidget(dates);
 
-  const QString comment = rowText(row, "review_comment").trimmed();
+  const QString comment = textAt(row, "review_comment").trimmed();
   if (!comment.isEmpty()) {
     RvDecoration tint;
     tint.fill = withAlphaPct(rvhue::orange, 10);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/place_medal.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
@@ -148,12 +149,7 @@ bool ReaderRankScreen::_showPrize() const {
   return period_ == QLatin1String("month") && offset_ == 0 && isTrue(json::at(prizes_, "enabled"));
 }
 
-QList<Json> ReaderRankScreen::_prizes() const {
-  QList<Json> out;
-  for (const Json& p : asList(json::at(prizes_, "prizes")))
-    if (p.is_object()) out.append(p);
-  return out;
-}
+QList<Json> ReaderRankScreen::_prizes() const { return objectsOf(json::at(prizes_, "prizes")); }
 
 std::optional<Json> ReaderRankScreen::_prizeFor(qint64 rank) const {
   if (!_showPrize()) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/json_fields.h"
 #include "core/referral_text.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
@@ -165,10 +166,7 @@ const Json& WriterReferralScreen::_sum(const char* key) const {
 }
 
 QList<Json> WriterReferralScreen::objectsUnder(const char* key) const {
-  QList<Json> out;
-  for (const Json& e : asList(json::at(report_, key)))
-    if (e.is_object()) out << e;
-  return out;
+  return objectsOf(json::at(report_, key));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_fields.h"
 #include "core/ui/follow_theme.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
@@ -386,9 +387,8 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
   // What else than its row a card shows: the uses of its TxID and the size of its order.
   const auto madeFrom = [this](const Json& row, bool isDeleted) {
     if (isDeleted) return std::pair(0, 1);
-    const int orders =
-        purchase_check::_isOrder(row) ? orderCounts_.value(purchase_check::textOf(row, "order_ref"), 1) : 1;
-    return std::pair(txUse_.value(purchase_check::txKey(purchase_check::textOf(row, "txid")), 0), orders);
+    const int orders = purchase_check::_isOrder(row) ? orderCounts_.value(textAt(row, "order_ref"), 1) : 1;
+    return std::pair(txUse_.value(purchase_check::txKey(textAt(row, "txid")), 0), orders);
   };
   const auto keyOf = [](const Json& row, bool isDeleted) {
     return QLatin1Char(isDeleted ? 'd' : 'p') + asText(json::at(row, "id"));
@@ -455,7 +455,7 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
 QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position,
                                         bool rise) {
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
-  const QString tx = purchase_check::textOf(row, "txid");
+  const QString tx = textAt(row, "txid");
   auto copy = [this, tx]() { copyTx(tx); };
   QWidget* card = nullptr;
   if (ref.deleted) {
@@ -467,8 +467,7 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
     a.act = [this, row](const QString& action) { _act(row, action); };
     a.remove = [this, row]() { _delete(row); };
     a.copy = copy;
-    const int orders =
-        purchase_check::_isOrder(row) ? orderCounts_.value(purchase_check::textOf(row, "order_ref"), 1) : 1;
+    const int orders = purchase_check::_isOrder(row) ? orderCounts_.value(textAt(row, "order_ref"), 1) : 1;
     card = purchase_check::_card(colors_, row, txUse_.value(purchase_check::txKey(tx), 0), orders, now,
                                  std::move(a));
   }
@@ -479,7 +478,7 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
 QString AdminPurchasesScreen::kindOf(const purchase_check::RowRef& ref) const {
   if (ref.deleted) return QStringLiteral("deleted");
   const Json& row = purchases_[ref.index];
-  return purchase_check::textOf(row, "status") + QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
+  return textAt(row, "status") + QLatin1Char(purchase_check::_isOrder(row) ? 'o' : '-') +
          QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
 }
 
@@ -681,7 +680,7 @@ void AdminPurchasesScreen::onSearchEdited(const QString& text) {
 }
 
 void AdminPurchasesScreen::onPicked(const Json& row) {
-  const QString tx = purchase_check::textOf(row, "txid");
+  const QString tx = textAt(row, "txid");
   exactTx_ = tx;
   searchText_ = tx;
   if (txBox_) {
@@ -794,9 +793,9 @@ QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
                               luxSerif(colors_.text(), 18).font(), colors_.text(), true);
   title->setObjectName(QStringLiteral("deleteTitle"));
   l->addWidget(title);
-  QLabel* subject = colourLabel(QStringLiteral("\"") + purchase_check::textOf(row, "story_title") +
-                                    QStringLiteral("\" — TxID ") + purchase_check::textOf(row, "txid"),
-                                luxTextFont(13.5, 800), colors_.text(), true);
+  QLabel* subject = colourLabel(
+      QStringLiteral("\"") + textAt(row, "story_title") + QStringLiteral("\" — TxID ") + textAt(row, "txid"),
+      luxTextFont(13.5, 800), colors_.text(), true);
   subject->setObjectName(QStringLiteral("deleteSubject"));
   l->addWidget(subject);
   QStringList paragraphs = {

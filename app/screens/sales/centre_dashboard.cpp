@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/holders.h"
 #include "core/ui/paint.h"
@@ -376,13 +377,6 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
     l->addLayout(row);
   }
   return glassCard(c, in, "yearList");
-}
-
-QList<Json> objectsOf(const Json& v) {
-  QList<Json> out;
-  for (const Json& e : asList(v))
-    if (e.is_object()) out << e;
-  return out;
 }
 
 }  // namespace

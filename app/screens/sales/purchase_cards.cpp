@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "screens/sales/staff_pay_parts.h"
@@ -30,12 +31,6 @@
 namespace purchase_check {
 namespace {
 
-QPainterPath rounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
-
 // A rounded card of the glass fill and hairline border, with an optional stripe at its left edge.
 class CardFrame : public QWidget {
  public:
@@ -49,7 +44,7 @@ class CardFrame : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 18);
+    const QPainterPath shape = boxOutline(box, 18);
     p.fillPath(shape, c_.isDark ? c_.glass() : c_.surface());
     if (stripe_.isValid()) {
       p.save();
@@ -84,7 +79,7 @@ class GradientPill : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    p.fillPath(rounded(box, box.height() / 2), c_.grad(box));
+    p.fillPath(boxOutline(box, box.height() / 2), c_.grad(box));
     p.setFont(luxTextFont(9.5, 800));
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, text_);
@@ -104,16 +99,16 @@ QString timeLine(const QString& stamp, const QDateTime& nowBd) {
 // The purchase card's time line: when it was bought and how long ago.
 QString purchaseWhen(const Json& row, const QDateTime& nowBd) {
   const Json& bd = json::at(row, "created_bd");
-  return timeLine(asText(bd, textOf(row, "created_at")), nowBd);
+  return timeLine(asText(bd, textAt(row, "created_at")), nowBd);
 }
 
 // The deleted card's last line: who deleted it and, with a stamp, when and how long ago.
 QString deletedLine(const Json& row, const QDateTime& nowBd) {
-  QString by = textOf(row, "deleted_by");
+  QString by = textAt(row, "deleted_by");
   if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");
   QString line = QStringLiteral("🗑 মুছেছেন ") + by;
   const Json& bd = json::at(row, "deleted_bd");
-  const QString stamp = asText(bd, textOf(row, "deleted_at"));
+  const QString stamp = asText(bd, textAt(row, "deleted_at"));
   if (stamp.size() >= 16)
     line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
             QStringLiteral(")");
@@ -133,12 +128,12 @@ class IconTintButton : public LuxInk {
   }
 
  protected:
-  QPainterPath inkShape() const override { return rounded(QRectF(rect()), 12); }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), 12); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 12);
+    const QPainterPath shape = boxOutline(box, 12);
     p.fillPath(shape, withAlphaPct(colour_, 12));
     p.setPen(QPen(withAlphaPct(colour_, 40), 1));
     p.drawPath(shape);
@@ -187,12 +182,12 @@ class FilterChip : public LuxInk {
   QString countText() const { return count_; }
 
  protected:
-  QPainterPath inkShape() const override { return rounded(QRectF(rect()), height() / 2.0); }
+  QPainterPath inkShape() const override { return boxOutline(QRectF(rect()), height() / 2.0); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, box.height() / 2);
+    const QPainterPath shape = boxOutline(box, box.height() / 2);
     if (selected_) {
       p.fillPath(shape, c_.grad(box));
     } else {
@@ -355,13 +350,13 @@ QSize ActionButton::sizeHint() const {
   return {int(std::ceil(fm.horizontalAdvance(label_) + 24)), 42};
 }
 
-QPainterPath ActionButton::inkShape() const { return rounded(QRectF(rect()), 12); }
+QPainterPath ActionButton::inkShape() const { return boxOutline(QRectF(rect()), 12); }
 
 void ActionButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath shape = rounded(box, 12);
+  const QPainterPath shape = boxOutline(box, 12);
   QColor ink;
   if (filled_) {
     QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -449,13 +444,13 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
     titleRow->addWidget(fresh, 0, Qt::AlignVCenter);
   }
   titleRow->addWidget(
-      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
+      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
                  "titleText"),
       1);
   left->addLayout(titleRow);
-  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
+  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
                              "buyerName"));
-  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
+  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
                              "buyerEmail"));
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
@@ -473,7 +468,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   auto* metaBox = new QWidget;
   metaBox->setObjectName(QStringLiteral("metaRow"));
   auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
-  meta->addWidget(_method(c, textOf(row, "payment_method")));
+  meta->addWidget(_method(c, textAt(row, "payment_method")));
   const QString when = purchaseWhen(row, nowBd);
   if (!when.isEmpty()) {
     QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
@@ -481,7 +476,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   }
   col->addWidget(metaBox);
 
-  col->addWidget(_txRow(c, textOf(row, "txid"), dup, actions.copy));
+  col->addWidget(_txRow(c, textAt(row, "txid"), dup, actions.copy));
 
   if (_isOrder(row)) {
     const Json& total = json::at(row, "order_total");
@@ -526,28 +521,28 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   col->setSpacing(8);
   auto* top = new QHBoxLayout;
   top->addWidget(
-      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
+      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
                  "titleText"),
       1);
   top->addWidget(salesNamed(
       colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(16, 800), c.text()), "priceText"));
   col->addLayout(top);
   col->addWidget(
-      salesNamed(audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "buyer_email"),
+      salesNamed(audioLabel(textAt(row, "buyer_name") + QStringLiteral(" · ") + textAt(row, "buyer_email"),
                             luxTextFont(12), c.textSoft(), true),
                  "buyerLine"));
   auto* metaBox = new QWidget;
   metaBox->setObjectName(QStringLiteral("metaRow"));
   auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
   meta->addWidget(_statusPill(c, kDeleted));
-  const QString prev = textOf(row, "prev_status");
+  const QString prev = textAt(row, "prev_status");
   if (!prev.isEmpty())
     meta->addWidget(salesNamed(
         colourLabel(QStringLiteral("আগে ছিল: ") + prevStatusLabel(prev), luxTextFont(11.5), c.textMuted()),
         "prevStatus"));
-  meta->addWidget(_method(c, textOf(row, "payment_method")));
+  meta->addWidget(_method(c, textAt(row, "payment_method")));
   col->addWidget(metaBox);
-  col->addWidget(_txRow(c, textOf(row, "txid"), 0, std::move(onCopy)));
+  col->addWidget(_txRow(c, textAt(row, "txid"), 0, std::move(onCopy)));
   col->addWidget(salesNamed(colourLabel(deletedLine(row, nowBd), luxTextFont(11.5), c.textMuted(), true),
                             "deletedLine"));
   auto* dim = new QGraphicsOpacityEffect(card);
@@ -644,7 +639,7 @@ void SectionSwitch::paintEvent(QPaintEvent*) {
     const Segment& s = segments_[i];
     const bool on = s.key == selected_;
     const QRectF box = QRectF(segmentRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = rounded(box, 16);
+    const QPainterPath shape = boxOutline(box, 16);
     if (on) {
       paintBoxShadows(p, box, 16, c_.glow());
       p.fillPath(shape, c_.grad(box));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 
 namespace purchase_check {
 
@@ -26,8 +27,6 @@ bool isNewRow(const Json& row) {
   const Json& v = json::at(row, "is_new");
   return isTrue(v);
 }
-
-QString textOf(const Json& row, const char* key) { return asText(json::at(row, key)); }
 
 const QList<FilterDef>& filters() {
   static const QList<FilterDef> all = {
@@ -88,7 +87,7 @@ bool passesFilter(const Json& row, const QString& s, const QString& filter) {
 bool matchQ(const Json& row, const QString& query) {
   if (query.isEmpty()) return true;
   for (const char* key : {"txid", "buyer_name", "buyer_email", "story_title"})
-    if (textOf(row, key).toLower().contains(query)) return true;
+    if (textAt(row, key).toLower().contains(query)) return true;
   return false;
 }
 
@@ -105,13 +104,13 @@ SearchFields searchFields(const Json& row) {
   SearchFields f;
   int i = 0;
   for (const char* key : {"txid", "buyer_name", "buyer_email", "story_title"})
-    f.text[size_t(i++)] = textOf(row, key).toLower();
+    f.text[size_t(i++)] = textAt(row, key).toLower();
   f.status = statusOf(row);
-  f.suggest = (textOf(row, "txid") + QLatin1Char(' ') + textOf(row, "buyer_name") + QLatin1Char(' ') +
-               textOf(row, "buyer_email"))
+  f.suggest = (textAt(row, "txid") + QLatin1Char(' ') + textAt(row, "buyer_name") + QLatin1Char(' ') +
+               textAt(row, "buyer_email"))
                   .toLower();
-  const QString order = textOf(row, "order_ref");
-  f.buyer = order.isEmpty() ? QStringLiteral("p") + textOf(row, "id") : QStringLiteral("o") + order;
+  const QString order = textAt(row, "order_ref");
+  f.buyer = order.isEmpty() ? QStringLiteral("p") + textAt(row, "id") : QStringLiteral("o") + order;
   return f;
 }
 
@@ -179,13 +178,13 @@ QHash<QString, int> _txUse(const QList<SearchFields>& purchaseFields) {
   return out;
 }
 
-bool _isOrder(const Json& row) { return !textOf(row, "order_ref").isEmpty(); }
+bool _isOrder(const Json& row) { return !textAt(row, "order_ref").isEmpty(); }
 
 int _orderCount(const Json& row, const QList<Json>& purchases) {
   if (!_isOrder(row)) return 1;
-  const QString ref = textOf(row, "order_ref");
+  const QString ref = textAt(row, "order_ref");
   int n = 0;
-  for (const Json& p : purchases) n += textOf(p, "order_ref") == ref;
+  for (const Json& p : purchases) n += textAt(p, "order_ref") == ref;
   return n;
 }
 
@@ -205,14 +204,14 @@ QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& delete
   // The status as sent: an absent one is its own pair, not the pending one it is shown as.
   auto takes = [&](const Json& row, const SearchFields& f, const QString& status) {
     if (!f.suggest.contains(query)) return false;
-    const QPair<QString, QString> pair(textOf(row, "txid"), status);
+    const QPair<QString, QString> pair(textAt(row, "txid"), status);
     if (taken.contains(pair)) return false;
     taken.insert(pair);
     return true;
   };
   for (int i = 0; i < purchases.size() && i < purchaseFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
-    if (takes(purchases[i], purchaseFields[i], textOf(purchases[i], "status"))) out << purchases[i];
+    if (takes(purchases[i], purchaseFields[i], textAt(purchases[i], "status"))) out << purchases[i];
   }
   for (int i = 0; i < deleted.size() && i < deletedFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/json.h"
+#include "core/json_fields.h"
 
 namespace purchase_check {
 
@@ -31,8 +32,6 @@ StatusLook statusLook(const QString& status);
 QString statusOf(const Json& row);
 // `is_new` counts only when it is exactly true.
 bool isNewRow(const Json& row);
-// The text of a field; absent or null reads as "".
-QString textOf(const Json& row, const char* key);
 
 struct FilterDef {
   QString key;

@@ -426,13 +426,13 @@ QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {
 
 void TxCheckBox::fillRow(QWidget* w, const Json& purchase) {
   auto* r = static_cast<SuggestionRow*>(w);
-  const QString tx = textOf(purchase, "txid");
+  const QString tx = textAt(purchase, "txid");
   r->setRow(purchase);
   r->setProperty("txid", tx);
   r->setProperty("status", statusOf(purchase));
   r->id->setText(tx, highlightRange(tx, field_->text()));
   setElidedText(r->sub,
-                textOf(purchase, "buyer_name") + QStringLiteral(" · ") + textOf(purchase, "story_title"));
+                textAt(purchase, "buyer_name") + QStringLiteral(" · ") + textAt(purchase, "story_title"));
   r->price->setText(priceText(json::at(purchase, "price_paid")));
   _restatus(r->pill, c_, statusOf(purchase));
 }

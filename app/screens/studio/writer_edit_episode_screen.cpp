@@ -72,8 +72,6 @@ QString savedCoreIdea(const std::optional<Json>& story) {
   return textForm(json::at(*story, "core_idea"));
 }
 
-// The message of a reply, empty when it has none.
-QString revisionMessage(const ApiReply& r) { return asText(r["message"]); }
 }  // namespace
 
 WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Json> story, QWidget* parent)
@@ -359,10 +357,9 @@ QCoro::Task<> WriterEditEpisodeScreen::_handleResubmit() {
     const ApiReply r = co_await RevisionNotesApi::reply(episodeId, note);
     if (!guard.open()) co_return;
     if (!r.success())
-      suffix = QStringLiteral(" (কিন্তু রিভিউয়ারের জন্য বার্তা রাখা যায়নি: ") + revisionMessage(r) +
-               QStringLiteral(")");
+      suffix = QStringLiteral(" (কিন্তু রিভিউয়ারের জন্য বার্তা রাখা যায়নি: ") + r.message() + QStringLiteral(")");
   }
-  QString message = revisionMessage(saved);
+  QString message = saved.message();
   if (ok && storyForm_) {
     const QString oldIdea = savedCoreIdea(story).trimmed();
     const QString newIdea = mode_ == pricing_mode::kSingle ? coreIdea_->text().trimmed() : QString();
@@ -372,8 +369,7 @@ QCoro::Task<> WriterEditEpisodeScreen::_handleResubmit() {
       const ApiReply r =
           co_await StoryInfoApi::update(fields, story ? wholeNumberOf(json::at(*story, "id")) : 0);
       if (!guard.open()) co_return;
-      if (!r.success())
-        message = QStringLiteral("পর্ব সংরক্ষিত হয়েছে, কিন্তু মূল্য সংরক্ষণ হয়নি: ") + revisionMessage(r);
+      if (!r.success()) message = QStringLiteral("পর্ব সংরক্ষিত হয়েছে, কিন্তু মূল্য সংরক্ষণ হয়নি: ") + r.message();
     }
   }
   setSubmitting(false);

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the fields of a reply's records: one field by key, the records of a list.
+#include <QList>
+#include <QString>
+
+#include "core/json.h"
+
+// The field's text by asText ("" when missing).
+inline QString textAt(const Json& record, const char* key) { return asText(json::at(record, key)); }
+// The field read by wholeNumberOf (0 when it is no whole number).
+inline qint64 wholeNumberAt(const Json& record, const char* key) {
+  return wholeNumberOf(json::at(record, key));
+}
+// Whether the field is exactly true (isTrue).
+inline bool trueAt(const Json& record, const char* key) { return isTrue(json::at(record, key)); }
+
+// The maps of a list in their order, whatever else it holds left out; none when it is no list.
+inline QList<Json> objectsOf(const Json& v) {
+  QList<Json> out;
+  for (const Json& e : asList(v))
+    if (e.is_object()) out << e;
+  return out;
+}
