@@ -94,6 +94,19 @@ class UsersPageTest : public testsupport::AppPageTest {
     return testsupport::pumpUntil([this]() { return page && !page->isLoading(); }) &&
            testsupport::waitForReplies() && (testsupport::settle(), true);
   }
+  // Sixty readers served and the page open, the first tab scrolled to `offset` and its search
+  // field focused; answers the readers.
+  Json openSixtyReadersAt(int offset) {
+    Json many = Json::array();
+    for (int i = 1; i <= 60; ++i) many.push_back(person(i, "পাঠক", "reader"));
+    serve(many);
+    open();
+    EXPECT_TRUE(loaded());
+    page->tabList(0)->setOffset(offset);
+    testsupport::settle();
+    page->searchField(0)->field()->setFocus();
+    return many;
+  }
   QString snack() const {
     return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
   }
@@ -663,17 +676,10 @@ TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
 // A reload gives the rows that came back unchanged the tiles they had, in the person's place and
 // with the focus kept; the row that changed (a role changed, say) gets a tile of its new row.
 TEST_F(UsersPageTest, AReloadKeepsTheTilesOfRowsThatCameBackUnchanged) {
-  Json many = Json::array();
-  for (int i = 1; i <= 60; ++i) many.push_back(person(i, "পাঠক", "reader"));
-  serve(many);
-  open();
-  ASSERT_TRUE(loaded());
+  Json many = openSixtyReadersAt(900);
   ScrollList* list = page->tabList(0);
-  list->setOffset(900);
-  testsupport::settle();
   const int place = list->offset();
   QLineEdit* field = page->searchField(0)->field();
-  field->setFocus();
   // The tiles the viewport shows, by id, in their order.
   const auto onScreen = [this, list]() {
     QList<QPair<qint64, UserTile*>> out;
@@ -717,18 +723,11 @@ TEST_F(UsersPageTest, AReloadKeepsTheTilesOfRowsThatCameBackUnchanged) {
 // figures the same) and the search field stay; a changed role is a new card in the old one's place
 // over the same tiles. The place and the focus hold.
 TEST_F(UsersPageTest, AReloadMakesOnlyWhatChangedUnderItsLoadingView) {
-  Json many = Json::array();
-  for (int i = 1; i <= 60; ++i) many.push_back(person(i, "পাঠক", "reader"));
-  serve(many);
-  open();
-  ASSERT_TRUE(loaded());
+  Json many = openSixtyReadersAt(60);
   ScrollList* list = page->tabList(0);
-  list->setOffset(60);
-  testsupport::settle();
   const int place = list->offset();
   ASSERT_GT(place, 0);
   QLineEdit* field = page->searchField(0)->field();
-  field->setFocus();
   const auto onScreen = [this, list]() {
     QList<UserTile*> out;
     for (UserTile* t : page->tiles(0))
