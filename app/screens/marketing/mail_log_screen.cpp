@@ -378,17 +378,8 @@ QWidget* MailLogBody::makeRow(int index) {
 // one row measured at a width stands for the rows not made yet, in this load and the next.
 int MailLogBody::rowHeight(int width) {
   if (rows_.isEmpty()) return 0;
-  if (!sample_) {
-    sample_ = static_cast<_PersonRow*>(makeRow(0));
-    sample_->setParent(this);
-    sample_->hide();
-    sampleWidth_ = -1;
-  }
-  if (width != sampleWidth_) {
-    sampleWidth_ = width;
-    sampleHeight_ = sample_->heightForWidth(width);
-  }
-  return sampleHeight_;
+  return sample_.heightFor(
+      width, [this]() { return makeRow(0); }, this);
 }
 
 void MailLogBody::keepMadeRows() {

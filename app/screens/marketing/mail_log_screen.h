@@ -177,9 +177,7 @@ class MailLogBody : public QWidget {
   int rowsSerial_ = 0;
   int filledSerial_ = -1;
   // One row measured per width, kept across loads: the room of the rows not made yet.
-  QPointer<_PersonRow> sample_;
-  int sampleWidth_ = -1;
-  int sampleHeight_ = 0;
+  KeptColumn::Sample sample_;
 };
 
 class MailLogScreen : public PuPage {
