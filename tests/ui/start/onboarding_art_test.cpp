@@ -68,6 +68,21 @@ struct AuthorsReset {
   ~AuthorsReset() { BrandMedia::pdAuthors.set({}); }
 };
 
+// A backdrop filling a 1280×720 window with its driver running and its first picture shown.
+struct ShownBackdrop {
+  PageClock page;
+  Aurora aurora;
+  explicit ShownBackdrop(bool repaintOnTick = true) : aurora(page.t, 0, &page.host) {
+    page.t->setRepaintOnTick(repaintOnTick);
+    page.host.resize(1280, 720);
+    aurora.setGeometry(page.host.rect());
+    page.host.show();
+    page.t->start();
+    Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
+    testsupport::settle(3);
+  }
+};
+
 bool colorsNear(const QColor& a, const QColor& b, int tol = 3) {
   return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
          std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
@@ -627,14 +642,9 @@ TEST(OnboardingAuroraTest, AStepChangesTheDiscsOfTheBlobsThatMoved) {
 // shows afterwards is what a backdrop made fresh at that moment paints.
 TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture) {
   Isolation iso;
-  PageClock page;
-  page.host.resize(1280, 720);
-  Aurora a(page.t, 0, &page.host);
-  a.setGeometry(page.host.rect());
-  page.host.show();
-  page.t->start();
-  Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
-  testsupport::settle(3);
+  ShownBackdrop shown;
+  PageClock& page = shown.page;
+  Aurora& a = shown.aurora;
   testsupport::PaintCounter repaints;
   a.installEventFilter(&repaints);
   // Tick by tick: a tick where one blob moves repaints its disc's box, less than the page (two
@@ -721,17 +731,9 @@ TEST(OnboardingAuroraTest, TheBlobsStepTogetherAGridPointAtATime) {
     }
   }
 
-  PageClock page;
-  page.t->setRepaintOnTick(false);
-  page.host.resize(1280, 720);
-  Aurora a(page.t, 0, &page.host);
-  a.setGeometry(page.host.rect());
-  page.host.show();
-  page.t->start();
-  Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
-  testsupport::settle(3);
+  ShownBackdrop shown(false);  // as the onboarding page has it
   testsupport::PaintCounter backdrop;
-  a.installEventFilter(&backdrop);
+  shown.aurora.installEventFilter(&backdrop);
   int jumps = 0;
   for (qint64 shown = 0; shown < 12'000; shown += AnimDriver::kLoopFrameMs) {  // one loop
     backdrop.paints = 0;
