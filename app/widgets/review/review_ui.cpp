@@ -186,3 +186,10 @@ QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName) {
   scroll->viewport()->setAutoFillBackground(false);
   return scroll;
 }
+
+QWidget* rvHairline(const LuxColors& c) {
+  auto* line = new QWidget;
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(c.border().name(QColor::HexArgb)));
+  return line;
+}
