@@ -168,8 +168,8 @@ QWidget* soldCard(const LuxColors& c, const QString& sign, QColor a, QColor b, q
   // A palette colour does not survive the move into the scroll list: a style rule does.
   count->setStyleSheet(colourRule(c.text()));
   l->addWidget(count);
-  l->addWidget(salesNamed(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
-  l->addWidget(salesNamed(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
+  l->addWidget(namedLabel(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
+  l->addWidget(namedLabel(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
   return glassCard(c, in, "soldCard");
 }
 
@@ -276,10 +276,10 @@ QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
   head->addStretch(1);
   head->addWidget(colourLabel(QStringLiteral("শেষ ১২ মাস · বারে চাপুন"), luxTextFont(11), c.textMuted()));
   l->addLayout(head);
-  QLabel* name = salesNamed(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
+  QLabel* name = namedLabel(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
   QLabel* counts =
-      salesNamed(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
-  QLabel* sold = salesNamed(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
+      namedLabel(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
+  QLabel* sold = namedLabel(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
                             "monthDetailSold");
   auto show = [months, name, counts, sold](int i) {
     const Json& m = months.value(i);
@@ -346,7 +346,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
   auto* head = new QHBoxLayout;
   head->addWidget(colourLabel(QStringLiteral("বার্ষিক বিক্রি"), luxSerif(c.text(), 15).font(), c.text()));
   head->addStretch(1);
-  head->addWidget(salesNamed(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
+  head->addWidget(namedLabel(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
                                          luxTextFont(11.5, 700), c.textSoft()),
                              "allTime"));
   l->addLayout(head);
@@ -355,7 +355,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
   for (const Json& y : years) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    QLabel* year = salesNamed(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()),
+    QLabel* year = namedLabel(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()),
                               "yearText");
     year->setFixedWidth(52);
     row->addWidget(year);
@@ -507,7 +507,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   countRow->addStretch(1);
   left->addLayout(countRow);
   line_ =
-      salesNamed(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
+      namedLabel(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
   left->addWidget(line_);
   row->addLayout(left, 1);
   auto* right = new QVBoxLayout;
@@ -519,7 +519,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   auto* cl = new QVBoxLayout(circle);
   cl->setContentsMargins(0, 6, 0, 6);
   cl->setSpacing(0);
-  fresh_ = salesNamed(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
+  fresh_ = namedLabel(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
   fresh_->setAlignment(Qt::AlignCenter);
   cl->addWidget(fresh_);
   QLabel* word = colourLabel(QStringLiteral("নতুন"), luxTextFont(10, 700), Qt::white);
@@ -597,7 +597,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   QList<QWidget*> out;
   if (!dash.is_object() || dash.empty()) {
     QLabel* notice =
-        salesNamed(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
+        namedLabel(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
                                               "নতুনটা দিয়ে বদলান।"),
                                luxTextFont(13, 600), c.textSoft(), true),
                    "dashNotice");
@@ -630,7 +630,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   const QList<Json> years = objectsOf(json::at(dash, "years"));
   if (!years.isEmpty()) out << new LuxRise(yearList(c, years, n("all_time_sold")), 2);
   QLabel* note =
-      salesNamed(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
+      namedLabel(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
                                             "\"বিক্রি প্রতিবেদন\"-এ। বিক্রি = নিশ্চিত (চালু) কেনা; এসেছে = "
                                             "যেকোনো অবস্থার কেনা।"),
                              luxTextFont(11.5), c.textMuted(), true),
