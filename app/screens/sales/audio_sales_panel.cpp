@@ -13,7 +13,6 @@
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"

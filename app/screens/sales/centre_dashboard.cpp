@@ -16,7 +16,6 @@
 #include "core/ui/holders.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/push_console/comm_kit.h"
@@ -182,7 +181,7 @@ class MonthBand : public QWidget {
     setObjectName(QStringLiteral("monthBand"));
     setFixedHeight(150);
     setCursor(Qt::PointingHandCursor);
-    for (const Json& m : months_) scale_ = std::max(scale_, _n(json::at(m, "sold")));
+    for (const Json& m : months_) scale_ = std::max(scale_, asCount(json::at(m, "sold")));
     // The bars grow from 4 pixels, each column 40 ms after the one before it.
     grow_ =
         new AnimDriver(this, growMs(int(std::max<qsizetype>(1, months_.size())) - 1), AnimDriver::Mode::Once);
@@ -202,7 +201,7 @@ class MonthBand : public QWidget {
   }
   // The bar's height now: its full height once grown.
   double barHeight(int i) const {
-    const double full = 4 + 100.0 * double(_n(json::at(months_.value(i), "sold"))) / double(scale_);
+    const double full = 4 + 100.0 * double(asCount(json::at(months_.value(i), "sold"))) / double(scale_);
     const double ms = grow_->peek() * double(grow_->duration());
     return 4 + (full - 4) * easeOutCubic(ms / double(growMs(i)));
   }
@@ -246,7 +245,7 @@ class MonthBand : public QWidget {
       p.setPen(on ? c_.text() : c_.textMuted());
       const double numH = QFontMetricsF(p.font()).height();
       p.drawText(QRectF(col.left(), bar.top() - numH - 2, col.width(), numH), Qt::AlignCenter,
-                 toBn(_n(json::at(months_[i], "sold"))));
+                 toBn(asCount(json::at(months_[i], "sold"))));
       p.save();
       p.setClipRect(col);
       p.drawText(QRectF(col.left(), base + 2, col.width(), nameH), Qt::AlignCenter,
@@ -284,10 +283,10 @@ QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
   auto show = [months, name, counts, sold](int i) {
     const Json& m = months.value(i);
     name->setText(_monthName(asText(json::at(m, "ym")), true, true));
-    counts->setText(QStringLiteral("এসেছে ") + toBn(_n(json::at(m, "received"))) +
-                    QStringLiteral("টি · যাচাই বাকি ") + toBn(_n(json::at(m, "pending"))) +
-                    QStringLiteral(" · বাতিল ") + toBn(_n(json::at(m, "revoked"))));
-    sold->setText(toBn(_n(json::at(m, "sold"))));
+    counts->setText(QStringLiteral("এসেছে ") + toBn(asCount(json::at(m, "received"))) +
+                    QStringLiteral("টি · যাচাই বাকি ") + toBn(asCount(json::at(m, "pending"))) +
+                    QStringLiteral(" · বাতিল ") + toBn(asCount(json::at(m, "revoked"))));
+    sold->setText(toBn(asCount(json::at(m, "sold"))));
   };
   // The tap selects in place: only the band and the strip change, the page is not drawn again.
   auto* band = new MonthBand(c, months, shownMonth(selMonth, int(months.size())), [show, onSelect](int i) {
@@ -351,7 +350,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
                              "allTime"));
   l->addLayout(head);
   qint64 scale = 1;
-  for (const Json& y : years) scale = std::max(scale, _n(json::at(y, "sold")));
+  for (const Json& y : years) scale = std::max(scale, asCount(json::at(y, "sold")));
   for (const Json& y : years) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -359,7 +358,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
                               "yearText");
     year->setFixedWidth(52);
     row->addWidget(year);
-    const qint64 sold = _n(json::at(y, "sold"));
+    const qint64 sold = asCount(json::at(y, "sold"));
     auto* track = new YearTrack(c, std::clamp(double(sold) / double(scale), 0.02, 1.0));
     track->setObjectName(QStringLiteral("yearTrack"));
     row->addWidget(track, 1);
@@ -368,7 +367,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
     auto* counts = new CommRichText(
         {CommRun{toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800),
                  [ink](const crm_lux::Lux&) { return ink; }},
-         CommRun{QStringLiteral(" / ") + toBn(_n(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
+         CommRun{QStringLiteral(" / ") + toBn(asCount(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
                  luxTextFont(11.5), [muted](const crm_lux::Lux&) { return muted; }}},
         12, 1.35);
     counts->setMaxLines(1);
@@ -576,7 +575,7 @@ StatGrid::StatGrid(const LuxColors& c, std::function<void(const QString&)> onPic
 void StatGrid::setState(const Json& stats, const QString& filter, bool exact) {
   for (qsizetype i = 0; i < tiles_.size(); ++i) {
     auto* t = static_cast<StatTile*>(tiles_[i]);
-    t->set(_n(json::at(stats, kTiles[i].stat)), !exact && filter == QLatin1String(kTiles[i].key));
+    t->set(asCount(json::at(stats, kTiles[i].stat)), !exact && filter == QLatin1String(kTiles[i].key));
   }
 }
 
@@ -605,7 +604,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
     out << glassCard(c, notice, "dashNoticeCard");
     return out;
   }
-  auto n = [&dash](const char* key) { return _n(json::at(dash, key)); };
+  auto n = [&dash](const char* key) { return asCount(json::at(dash, key)); };
   auto* row = clearBox();
   row->setObjectName(QStringLiteral("soldCards"));
   auto* rl = new QHBoxLayout(row);

@@ -16,7 +16,6 @@
 #include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"

@@ -1,5 +1,0 @@
-#include "staff_pay_parts.h"
-
-#include <QLabel>
-#include <QWidget>
-
