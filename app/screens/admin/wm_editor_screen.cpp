@@ -216,11 +216,7 @@ _WmEditorScreen::_WmEditorScreen(Json settingsReply, std::optional<Json> book)
 
 _WmEditorScreen::~_WmEditorScreen() = default;
 
-const Json& _WmEditorScreen::defaults() const {
-  static const Json empty = Json::object();
-  const Json& s = json::at(reply_, "settings");
-  return s.is_object() ? s : empty;
-}
+const Json& _WmEditorScreen::defaults() const { return asMap(json::at(reply_, "settings")); }
 
 QString _WmEditorScreen::_effPos() const {
   if (!_pos.isEmpty()) return _pos;
