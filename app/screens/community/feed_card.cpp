@@ -70,8 +70,6 @@ class FeedTextButton : public TapOn<QLabel> {
 
 // ---- texts ----------------------------------------------------------------------------------------
 
-QString FeedCardText::_bn(const Json& value) { return toBn(textForm(value)); }
-
 bool FeedCardText::isPaid(const Json& item) { return asText(json::at(item, "pricing_type")) == kPaid; }
 
 QString FeedCardText::_priceLabel(const Json& item) {

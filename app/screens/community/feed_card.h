@@ -32,8 +32,6 @@ class FeedCardText {
   static inline const QString kFree = QStringLiteral("বিনামূল্যে");
   static inline const QString kPaid = QStringLiteral("পেইড");
 
-  // The value's text with ASCII digits in Bengali.
-  static QString _bn(const Json& value);
   // "৳" and the whole price of a paid book, "পেইড" without one, "বিনামূল্যে" for any other kind.
   static QString _priceLabel(const Json& item);
   static bool isPaid(const Json& item);

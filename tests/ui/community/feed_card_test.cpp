@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "screens/community/feed_card.h"
@@ -113,7 +114,7 @@ TEST(FeedCardTexts, PricesStarsRepliesAndTheAvatarLetter) {
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "0"}}), u8("রিপ্লাই নেই"));
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", 12}}), u8("১২টি রিপ্লাই"));
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "12.5"}}), u8("রিপ্লাই নেই"));
-  EXPECT_EQ(FeedCardText::_bn(Json("ab12")), u8("ab১২"));
+  EXPECT_EQ(toBn(Json("ab12")), u8("ab১২"));
 
   EXPECT_EQ(FeedCardText::initial(u8("  রিনা")), u8("র"));
   EXPECT_EQ(FeedCardText::gradientIndex(u8("  রিনা")), int(QStringLiteral("র").toUcs4().first() % 5));
