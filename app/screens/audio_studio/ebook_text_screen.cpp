@@ -103,7 +103,7 @@ void EbookTextScreen::buildUi() {
 
 void EbookTextScreen::refresh() {
   if (!area_) return;
-  count_->setText(bnNum(qint64(wordCount(area_->text()))) + QStringLiteral(" শব্দ"));
+  count_->setText(luxBn(qint64(wordCount(area_->text()))) + QStringLiteral(" শব্দ"));
   add_->setOnTap(canAdd() ? std::function<void()>([this]() { add(); }) : std::function<void()>());
   const QString label = reading_ ? QStringLiteral("ফাইল পড়া হচ্ছে…")
                         : !docName_.isEmpty()

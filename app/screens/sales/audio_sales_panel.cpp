@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -169,10 +170,10 @@ void AudioSalesPanel::build() {
     return v;
   };
   totals->addLayout(
-      column(QStringLiteral("মোট বিক্রি"), bnNum(totalCount_) + QStringLiteral("টি"), c_.text(), "totalCount"),
+      column(QStringLiteral("মোট বিক্রি"), luxBn(totalCount_) + QStringLiteral("টি"), c_.text(), "totalCount"),
       1);
   totals->addLayout(
-      column(QStringLiteral("মোট টাকা"), QStringLiteral("৳") + bnNum(totalTaka_), c_.green(), "totalTaka"),
+      column(QStringLiteral("মোট টাকা"), QStringLiteral("৳") + luxBn(totalTaka_), c_.green(), "totalTaka"),
       1);
   hl->addLayout(totals);
   LuxGlassOptions o;
@@ -240,7 +241,7 @@ QWidget* AudioSalesPanel::saleCard(const Json& sale) {
       1);
   const Json& price = json::at(sale, "price");
   top->addWidget(namedLabel(
-      colourLabel(QStringLiteral("৳") + bnNum(price.is_null() ? QStringLiteral("0") : textForm(price)),
+      colourLabel(QStringLiteral("৳") + luxBn(price.is_null() ? QStringLiteral("0") : textForm(price)),
                   luxTextFont(14, 800), c_.green()),
       "salePrice"));
   col->addLayout(top);
@@ -251,7 +252,7 @@ QWidget* AudioSalesPanel::saleCard(const Json& sale) {
                                        luxTextFont(12), c_.textSoft(), true),
                             "saleLine"));
   col->addWidget(namedLabel(
-      colourLabel(bnNum(asText(json::at(sale, "created_at"))), luxTextFont(11), c_.textMuted()), "saleTime"));
+      colourLabel(luxBn(asText(json::at(sale, "created_at"))), luxTextFont(11), c_.textMuted()), "saleTime"));
   auto* bottom = new QHBoxLayout;
   QColor colour;
   if (status == QLatin1String("verified"))
