@@ -298,8 +298,8 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
       auto* cl = new QVBoxLayout(cell);
       cl->setContentsMargins(8, 10, 8, 10);
       cl->setSpacing(2);
-      auto* n = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(today, it.key))), rvTabInk(it.colour), 22,
-                              {.weight = 800});
+      auto* n =
+          luxSerifLabel(toBn(asCount(json::at(today, it.key))), rvTabInk(it.colour), 22, {.weight = 800});
       n->setAlignment(Qt::AlignCenter);
       cl->addWidget(n);
       auto* lab =
@@ -322,7 +322,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
                 {rv::kStageEditor,
                  editorTile.empty() ? QStringLiteral("বানান-ভাষা ঠিক করতে পাঠানো")
                                     : QStringLiteral("বানান-ভাষা ঠিক করতে পাঠানো · ") +
-                                          toBn(ReviewListScreen::_ni(json::at(editorTile, "editing_now"))) +
+                                          toBn(asCount(json::at(editorTile, "editing_now"))) +
                                           QStringLiteral("টি এডিট চলছে"),
                  QStringLiteral("→ এডিট শেষে আবার Reviewer-এর কাছে")},
                 {rv::kTabWriter, QStringLiteral("লেখক নিজে ঠিক করছেন"),
@@ -439,7 +439,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
   }
   const Json& R = asMap(json::at(team, "reviewer"));
   const Json& E = asMap(json::at(team, "editor"));
-  const auto ni = [](const Json& m, const char* key) { return ReviewListScreen::_ni(json::at(m, key)); };
+  const auto ni = [](const Json& m, const char* key) { return asCount(json::at(m, key)); };
 
   auto* note = new RvBanner(c,
                             QStringLiteral("এই অংশটা শুধু Admin ও Sub Admin দেখতে পান — Reviewer, Editor বা "
@@ -600,8 +600,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
       rl->addLayout(texts, 1);
       auto* done = new QVBoxLayout;
       done->setSpacing(0);
-      auto* dn = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(m, "done_today"))), c.text(), 18,
-                               {.weight = 800});
+      auto* dn = luxSerifLabel(toBn(asCount(json::at(m, "done_today"))), c.text(), 18, {.weight = 800});
       dn->setAlignment(Qt::AlignRight);
       done->addWidget(dn);
       done->addWidget(colourLabel(QStringLiteral("আজ শেষ"), luxTextFont(11), c.textMuted()));
