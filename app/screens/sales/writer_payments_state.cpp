@@ -13,8 +13,6 @@
 
 namespace payouts {
 
-QString _fmt(qint64 amount) { return luxBnComma(amount); }
-
 QString monthName(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
 
 namespace {

@@ -18,8 +18,6 @@ class LuxColors;
 class QWidget;
 
 namespace payouts {
-// Grouped by three, a minus in front, in Bengali digits: 1234567 → ১,২৩৪,৫৬৭.
-QString _fmt(qint64 amount);
 // "2025-03" → "মার্চ ২০২৫" (year 0 and month 1 where they do not read; the month clamped).
 QString _ymLabel(const QString& ym);
 // "2025-03-05…" → "৫ মার্চ ২০২৫"; "" for a text shorter than ten characters.
