@@ -217,7 +217,7 @@ QString FollowersLiveCard::statusText() const {
   return count_ < 1 ? QStringLiteral("প্রথম অনুসারীর অপেক্ষায়") : QStringLiteral("আপনার লেখার নিয়মিত পাঠক");
 }
 
-QString FollowersLiveCard::countText() const { return profileBn(count_); }
+QString FollowersLiveCard::countText() const { return luxBn(count_); }
 
 double FollowersLiveCard::t() const { return loop_->peek(); }
 
