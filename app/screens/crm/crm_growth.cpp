@@ -26,8 +26,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 const QList<CrmReaderType>& crmReaderTypes() {
@@ -82,7 +80,7 @@ struct GrowthSeries {
 
 GrowthSeries growthSeriesOf(const Json& trend) {
   GrowthSeries s;
-  for (const Json& row : lxL(trend)) {
+  for (const Json& row : asList(trend)) {
     s.labels << asText(json::at(row, "key"));
     s.views << lxD(json::at(row, "views"));
     s.readers << lxD(json::at(row, "readers"));
@@ -94,8 +92,8 @@ GrowthSeries growthSeriesOf(const Json& trend) {
 }
 
 QWidget* growthKpis(const Lux& lux, const Json& reply, const GrowthSeries& series) {
-  const Json sales = lxM(json::at(reply, "sales"));
-  const Json prev = lxM(json::at(reply, "sales_prev"));
+  const Json sales = asMap(json::at(reply, "sales"));
+  const Json prev = asMap(json::at(reply, "sales_prev"));
   const auto fmt = crm_lux::LuxFormatter([](double v) { return lxFmt(v); });
   const auto n = [](const Json& m, const char* key) { return lxN(json::at(m, key)); };
   double views = 0;
@@ -196,7 +194,7 @@ QWidget* growthSources(const Lux& lux, const Json& reply) {
   if (!json::at(reply, "acq_tracking_since").is_null())
     desc += QStringLiteral(" · তথ্য ") + bnLongDate(json::at(reply, "acq_tracking_since")) +
             QStringLiteral(" থেকে");
-  const Json& rows = lxL(json::at(reply, "acquisition"));
+  const Json& rows = asList(json::at(reply, "acquisition"));
   QList<QWidget*> items;
   if (rows.empty()) {
     items << new crm_lux::LuxEmpty(QStringLiteral("এই সময়ে নতুন অ্যাকাউন্ট নেই"));
@@ -326,7 +324,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
       chips << chip;
     }
     QList<Json> rows;
-    for (const Json& r : lxL(json::at(reply, "readers_list")))
+    for (const Json& r : asList(json::at(reply, "readers_list")))
       if (state_._typeFilter == QLatin1String("all") || asText(json::at(r, "type")) == state_._typeFilter)
         rows << r;
     QList<QWidget*> items2{crmWrapRow(chips, 0, 0)};

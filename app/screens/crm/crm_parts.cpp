@@ -97,7 +97,7 @@ QString crmMoreText(qint64 n, const QString& unit) {
 CrmTrend crmTrend(const Json& trend, const QList<const char*>& fields) {
   CrmTrend t;
   t.series.resize(fields.size());
-  for (const Json& row : crm_lux::lxL(trend)) {
+  for (const Json& row : asList(trend)) {
     t.labels << asText(json::at(row, "key"));
     for (qsizetype i = 0; i < fields.size(); ++i) t.series[i] << crm_lux::lxD(json::at(row, fields[i]));
   }

@@ -96,7 +96,7 @@ QString CrmPdf::_chg(qint64 current, qint64 previous) {
 QString CrmPdf::_pct(const Json& v) { return toBn(_n(v)) + u'%'; }
 
 Rows CrmPdf::catRows(const Json& list) {
-  const Json& entries = crm_lux::lxL(list);
+  const Json& entries = asList(list);
   qint64 total = 0;
   for (const Json& e : entries) total += _n(json::at(e, "secs"));
   Rows rows;
@@ -141,8 +141,6 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
 QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const Json& growth,
                                  const Json& report, const QStringList& advice, const QDateTime& madeAt) {
-  using crm_lux::lxL;
-  using crm_lux::lxM;
   QList<CrmPdfBlock> out;
   const auto at = [](const Json& v, const char* key) -> const Json& { return json::at(v, key); };
   const auto fmtOf = [&](const Json& v, const char* key) { return _fmt(double(_n(at(v, key)))); };
@@ -161,8 +159,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 1) Summary against the previous period.
   {
-    const Json sum = lxM(at(report, "summary"));
-    const Json prev = lxM(at(report, "prev"));
+    const Json sum = asMap(at(report, "summary"));
+    const Json prev = asMap(at(report, "prev"));
     struct Figure {
       QString label;
       const char* key;
@@ -214,8 +212,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
     out << crmPdfColumn(
         {{CrmPdfPiece::Heading, QStringLiteral("৩) বৃদ্ধি")}, {CrmPdfPiece::Empty, kGrowthFailed}});
   } else {
-    const Json now = lxM(at(growth, "now"));
-    const Json prev = lxM(at(growth, "prev"));
+    const Json now = asMap(at(growth, "now"));
+    const Json prev = asMap(at(growth, "prev"));
     Rows rows;
     const QList<std::pair<QString, const char*>> figures{
         {QStringLiteral("📝 নতুন অ্যাকাউন্ট"), "new_users"},
@@ -270,7 +268,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
     }
 
     const bool monthly = _s(at(growth, "granularity")) == QLatin1String("month");
-    const Json& trend = lxL(at(growth, "trend"));
+    const Json& trend = asList(at(growth, "trend"));
     const double viewScale = crmPdfScale(trend, "views");
     Rows viewRows;
     for (const Json& e : trend) {
@@ -286,13 +284,13 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
     Rows topRows;
     int i = 0;
-    for (const Json& e : lxL(at(growth, "top_stories")))
+    for (const Json& e : asList(at(growth, "top_stories")))
       topRows << QList<CrmPdfCell>{toBn(qint64(++i)), _s(at(e, "title")), fmtOf(e, "views")};
     out << crmPdfTable(QStringLiteral("🏆 এই সময়ের সেরা ৫ গল্প (ভিউ অনুযায়ী)"),
                        {QStringLiteral("#"), QStringLiteral("গল্প"), QStringLiteral("ভিউ")}, {1, 8, 2}, {2},
                        std::move(topRows));
 
-    const Json& list = lxL(at(readers, "list"));
+    const Json& list = asList(at(readers, "list"));
     Rows whoRows;
     i = 0;
     for (const Json& e : list) {
@@ -311,7 +309,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   // 4) Reading over time.
   {
     const bool monthly = _s(at(report, "granularity")) == QLatin1String("month");
-    const Json& trend = lxL(at(report, "trend"));
+    const Json& trend = asList(at(report, "trend"));
     const double scale = crmPdfScale(trend, "seconds");
     Rows rows;
     for (const Json& e : trend) {
@@ -329,7 +327,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 5) Weekdays: seven rows at most, scaled by the whole list.
   {
-    const Json& weekday = lxL(at(report, "weekday"));
+    const Json& weekday = asList(at(report, "weekday"));
     const double scale = crmPdfScale(weekday, "seconds");
     Rows rows;
     for (qsizetype d = 0; d < std::min<qsizetype>(7, qsizetype(weekday.size())); ++d) {
@@ -346,7 +344,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 6) Stories.
   {
-    const Json& stories = lxL(at(report, "stories"));
+    const Json& stories = asList(at(report, "stories"));
     Rows rows;
     int i = 0;
     for (const Json& e : stories)
@@ -365,7 +363,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   // 7) Drop-off.
   {
     Rows rows;
-    for (const Json& e : lxL(at(report, "drop_off")))
+    for (const Json& e : asList(at(report, "drop_off")))
       rows << QList<CrmPdfCell>{_s(at(e, "story_title")), _s(at(e, "author_name")), _pct(at(e, "avg_pct")),
                                 _pct(at(e, "completion_rate"))};
     out << crmPdfTable(QStringLiteral("৭) ড্রপ-অফ গল্প (খুলেছে কিন্তু শেষ করছে না)"),
@@ -387,7 +385,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 10) Top readers.
   {
-    const Json& readers = lxL(at(report, "readers"));
+    const Json& readers = asList(at(report, "readers"));
     Rows rows;
     int i = 0;
     for (const Json& e : readers)
@@ -411,7 +409,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   {
     Rows rows;
     int i = 0;
-    for (const Json& e : lxL(at(report, "lapsed")))
+    for (const Json& e : asList(at(report, "lapsed")))
       rows << QList<CrmPdfCell>{toBn(qint64(++i)), _s(at(e, "name")), _s(at(e, "email")),
                                 crmPdfLastRead(at(e, "last_read")), _dur(double(_n(at(e, "secs"))))};
     out << crmPdfTable(QStringLiteral("১১) পড়া ছেড়ে দিয়েছেন (") + toBn(_n(at(report, "lapsed_count"))) +

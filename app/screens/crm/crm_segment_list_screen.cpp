@@ -35,8 +35,6 @@
 
 using crm_lux::Lux;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -81,7 +79,7 @@ QString crmReadersCsv(const QList<Json>& readers) {
       "id,name,email,joined,last_read,days_28,minutes_28,books_bought,cart_items,tags,no_contact\n");
   for (const Json& r : readers) {
     QStringList tags;
-    for (const Json& t : lxL(json::at(r, "tags"))) tags << asText(t);
+    for (const Json& t : asList(json::at(r, "tags"))) tags << asText(t);
     const qint64 minutes = std::llround(double(asInt(json::at(r, "secs28"))) / 60.0);
     const QStringList cells{asText(json::at(r, "id")),
                             slQuoted(asText(json::at(r, "name")), true),
@@ -156,7 +154,7 @@ QList<Json> CrmSegmentListScreen::matching() const {
   QList<Json> out;
   if (!loader_ || !loader_->state()._data) return out;
   const QString q = s_._query.trimmed().toLower();
-  for (const Json& r : lxL(json::at(*loader_->state()._data, "readers"))) {
+  for (const Json& r : asList(json::at(*loader_->state()._data, "readers"))) {
     const QString text = asText(json::at(r, "name")) + QStringLiteral(" ") + asText(json::at(r, "email"));
     if (q.isEmpty() || text.toLower().contains(q)) out << r;
   }
@@ -166,10 +164,10 @@ QList<Json> CrmSegmentListScreen::matching() const {
 QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
   const Lux lux = Lux::now();
   QPointer<CrmSegmentListScreen> self(this);
-  const Json meta = lxM(json::at(reply, "meta"));
+  const Json meta = asMap(json::at(reply, "meta"));
   const QColor c = crm::segColor(segment_, lux.isDark);
   const QString name = asText(json::at(meta, "name"));
-  const bool anyone = !lxL(json::at(reply, "readers")).empty();
+  const bool anyone = !asList(json::at(reply, "readers")).empty();
   const bool anyMatch = !matching().isEmpty();
   QList<QWidget*> items;
 
@@ -251,7 +249,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
     items << panel;
   }
 
-  const Json& tags = lxL(json::at(reply, "all_tags"));
+  const Json& tags = asList(json::at(reply, "all_tags"));
   if (!tags.empty()) {
     QList<QWidget*> chips;
     auto* all = new crm_lux::LuxChip(QStringLiteral("সব ট্যাগ"), s_._tag.isEmpty(), [self]() {

@@ -152,8 +152,8 @@ QWidget* CrmSegmentsPlus::build(const Json& reply) {
   col->setSpacing(4);
   col->addWidget(new crm_lux::LuxTitle(kTitle, describe(json::at(reply, "to"))));
   int index = 0;
-  for (const Json& raw : crm_lux::lxL(json::at(reply, "segments"))) {
-    const Json entry = crm_lux::lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "segments"))) {
+    const Json entry = asMap(raw);
     const QString key = asText(json::at(entry, "key"));
     QPointer<CrmSegmentsPlus> self(this);
     auto* row = new CrmSegmentRow(key, asText(json::at(entry, "name")), asText(json::at(entry, "desc")),

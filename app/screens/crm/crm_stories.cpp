@@ -30,8 +30,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace {
@@ -298,8 +296,8 @@ void CrmStoriesPlus::fillCards() {
   clearLayout(cards_->layout());
   const QString q = state_._query.trimmed().toLower();
   QList<Json> visible;
-  for (const Json& raw : lxL(json::at(reply, "stories"))) {
-    const Json e = lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "stories"))) {
+    const Json e = asMap(raw);
     const QString text =
         asText(json::at(e, "story_title")) + QStringLiteral(" ") + asText(json::at(e, "author_name"));
     if (q.isEmpty() || text.toLower().contains(q)) visible << e;
@@ -548,7 +546,7 @@ qint64 CrmCategoriesPlus::val(const Json& e) const {
 QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::Reload reload) {
   QPointer<CrmCategoriesPlus> self(this);
   QList<Json> all, visible;
-  for (const Json& raw : lxL(json::at(reply, "categories"))) all << lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "categories"))) all << asMap(raw);
   for (const Json& e : all)
     if (state_._showEmpty || lxN(json::at(e, "secs")) > 0 || lxN(json::at(e, "readers")) > 0) visible << e;
   std::stable_sort(visible.begin(), visible.end(),
@@ -652,7 +650,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     items << panel;
   }
 
-  const Json& kinds = lxL(json::at(reply, "types"));
+  const Json& kinds = asList(json::at(reply, "types"));
   if (!kinds.empty()) {
     qint64 k = 1;
     for (const Json& e : kinds) k = std::max(k, lxN(json::at(e, "secs")));

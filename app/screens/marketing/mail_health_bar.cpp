@@ -11,7 +11,7 @@ namespace {
 const Json& healthAt(const Json& mail, const char* key) { return json::at(mail, key); }
 
 QString healthErrorStamp(const Json& mail) {
-  return asText(json::at(crm_lux::lxM(healthAt(mail, "last_error")), "created_at"));
+  return asText(json::at(asMap(healthAt(mail, "last_error")), "created_at"));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
   detail_->setObjectName(QStringLiteral("healthDetail"));
   col->addWidget(flowRow({badge_, headline_, detail_}, 10, 4, Qt::AlignLeft | Qt::AlignVCenter));
   if (failed) {
-    const Json err = crm_lux::lxM(json::at(mail_, "last_error"));
+    const Json err = asMap(json::at(mail_, "last_error"));
     error_ = new PuLabel(
         asText(json::at(err, "error")) + QStringLiteral(" · ") + crm_lux::lxAgo(json::at(err, "created_at")),
         [](const Pu& pu) { return pu.small(pu.toneInk(PuTone::warn)); });

@@ -138,7 +138,7 @@ void puDrawLine(QPainter& p, const QString& text, const QFont& font, const QColo
   p.restore();
 }
 
-Json puM(const Json& v) { return crm_lux::lxM(v); }
+Json puM(const Json& v) { return asMap(v); }
 
 QString puPct(const Json& v) {
   if (v.is_null()) return QStringLiteral("—");
