@@ -148,7 +148,7 @@ QWidget* _AudienceTab::content() {
   // The lifecycle groups.
   QList<Json> groups;
   for (const Json& g : asList(json::at(d, "segments"))) {
-    const Json m = puM(g);
+    const Json m = asMap(g);
     if (asText(json::at(m, "spec")).startsWith(QLatin1String("seg:"))) groups << m;
   }
   qint64 largest = 1;
@@ -179,7 +179,7 @@ QWidget* _AudienceTab::content() {
   if (!tags.empty()) {
     QList<QWidget*> chips;
     for (const Json& raw : tags) {
-      const Json t = puM(raw);
+      const Json t = asMap(raw);
       const QString spec = asText(json::at(t, "spec"));
       const QString label = QStringLiteral("ট্যাগ: ") + asText(json::at(t, "label"));
       auto* chip = new PuChip(

@@ -34,7 +34,7 @@ QString dashFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
 QList<Json> dashFlowList(const Json& flows) {
   QList<Json> out;
-  for (const Json& f : asList(flows)) out << puM(f);
+  for (const Json& f : asList(flows)) out << asMap(f);
   return out;
 }
 
@@ -47,7 +47,7 @@ QList<double> dashSeries(const QList<Json>& trend, const char* key) {
 
 QWidget* dashChartCard(const Json& data) {
   QList<Json> trend;
-  for (const Json& p : asList(json::at(data, "trend"))) trend << puM(p);
+  for (const Json& p : asList(json::at(data, "trend"))) trend << asMap(p);
   QList<QWidget*> items{
       new PuCardHead(QStringLiteral("প্রতিদিন কত ইমেইল"), QStringLiteral("অটোমেশন বনাম ক্যাম্পেইন"))};
   if (trend.size() > 1) {
@@ -143,8 +143,8 @@ _DashTab::_DashTab(std::function<void(int)> onSwitchTab, QWidget* parent)
 }
 
 MailTotals _DashTab::totals(const Json& data) {
-  const Json a = puM(json::at(data, "auto"));
-  const Json c = puM(json::at(data, "campaign"));
+  const Json a = asMap(json::at(data, "auto"));
+  const Json c = asMap(json::at(data, "campaign"));
   const auto sum = [&](const char* key) { return dashN(a, key) + dashN(c, key); };
   return {sum("sent"), sum("opened"), sum("clicked"), sum("returned"), sum("bought")};
 }
@@ -236,11 +236,11 @@ QWidget* _DashTab::content() {
   QPointer<_DashTab> self(this);
   const Json& d = data_;
   const MailTotals t = totals(d);
-  const Json a = puM(json::at(d, "auto"));
-  const Json c = puM(json::at(d, "campaign"));
+  const Json a = asMap(json::at(d, "auto"));
+  const Json c = asMap(json::at(d, "campaign"));
   QList<QWidget*> items;
 
-  items << new MailHealthBar(puM(json::at(d, "mail")));
+  items << new MailHealthBar(asMap(json::at(d, "mail")));
 
   auto* seg =
       new PuSeg({7, 30, 90}, {QStringLiteral("৭ দিন"), QStringLiteral("৩০ দিন"), QStringLiteral("৯০ দিন")},

@@ -128,7 +128,7 @@ QCoro::Task<> ReferralScreen::_load() {
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
-    results_ = puM(reply["referral"]);
+    results_ = asMap(reply["referral"]);
     shownDays_ = days;
   } else {
     error_ = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
