@@ -47,8 +47,6 @@ class FeedCardText {
   // The avatar's gradient (0..4): the first code point of the trimmed name modulo 5, 0 when empty.
   static int gradientIndex(const QString& name);
   static std::pair<QColor, QColor> gradient(int index);
-  // The first code point of the trimmed name, or "?".
-  static QString initial(const QString& name);
   // "রিপ্লাই নেই" or "N টি রিপ্লাই".
   static QString repliesText(const Json& item);
 };
