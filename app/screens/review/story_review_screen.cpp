@@ -86,8 +86,6 @@ QStringList StoryReviewScreen::_mine(const QString& role) {
   return {rv::kStageCm, rv::kStageReviewer};
 }
 
-bool StoryReviewScreen::_isBoss(const QString& role) { return isDeskBossRole(role); }
-
 QString StoryReviewScreen::_roleTag(const QString& role) {
   if (role == QLatin1String("admin")) return QStringLiteral("EDITORIAL ADMIN");
   if (role == QLatin1String("sub_admin")) return QStringLiteral("SUB ADMIN");
@@ -307,12 +305,12 @@ void StoryReviewScreen::buildBody() {
   if (!body_) return;
   const QString role = currentRole();
   // The team is for the desk bosses only: after a role change the desk shows.
-  if (view_ == kViewTeam && !_isBoss(role)) view_ = kViewDesk;
+  if (view_ == kViewTeam && !isDeskBossRole(role)) view_ = kViewDesk;
 
   if (auto* holder = findChild<QWidget*>(QStringLiteral("switchHolder"))) {
     QStringList labels{QStringLiteral("📋 ডেস্ক"), QStringLiteral("🔀 কর্মপ্রবাহ")};
     QStringList keys{kViewDesk, kViewFlow};
-    if (_isBoss(role)) {
+    if (isDeskBossRole(role)) {
       labels << QStringLiteral("👥 টিম 🔐");
       keys << kViewTeam;
     }
