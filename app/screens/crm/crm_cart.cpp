@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -128,7 +129,7 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
     after->setObjectName(QStringLiteral("crmCartAfter"));
     line << after;
   }
-  if (!line.isEmpty()) right << crmWrapRow(line, 10, 6);
+  if (!line.isEmpty()) right << flowRow(line, 10, 6);
   auto* rightBox = columnOf(right, 6);
   auto* body = new QWidget;
   auto* bl = new QHBoxLayout(body);
@@ -311,7 +312,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     }
     const QString key = QLatin1String(chosen->key);
     const Json& rows = asList(json::at(reply, chosen->replyKey));
-    QList<QWidget*> body{crmWrapRow(chips, 0, 0)};
+    QList<QWidget*> body{flowRow(chips, 0, 0)};
     if (rows.empty()) {
       body << new crm_lux::LuxEmpty(QStringLiteral("এই তালিকায় কিছু নেই"));
     } else {

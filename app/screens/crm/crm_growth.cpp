@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -182,7 +183,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
   legend->setMaximumWidth(420);
   legend->setMinimumWidth(240);
   legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* body = crmWrapRow({donut, legend}, 24, 14);
+  auto* body = flowRow({donut, legend}, 24, 14);
   auto* panel = crmSection(QStringLiteral("এই সময়ের পাঠক — চার ধরনে"),
                            lxFmt(double(total)) + QStringLiteral(" জন · একজন একটাই ধরনে"), {body});
   panel->setObjectName(QStringLiteral("crmGrowthTypes"));
@@ -298,7 +299,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
     chart->setProperty("crmSeries", k);
     const bool monthly = asText(json::at(reply, "granularity")) == QLatin1String("month");
     auto* panel = crmSection(monthly ? QStringLiteral("মাসে মাসে ধারা") : QStringLiteral("দিনে দিনে ধারা"),
-                             {}, {crmWrapRow(row, 0, 0), chart});
+                             {}, {flowRow(row, 0, 0), chart});
     panel->setObjectName(QStringLiteral("crmGrowthTrend"));
     items << panel;
   }
@@ -327,7 +328,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
     for (const Json& r : asList(json::at(reply, "readers_list")))
       if (state_._typeFilter == QLatin1String("all") || asText(json::at(r, "type")) == state_._typeFilter)
         rows << r;
-    QList<QWidget*> items2{crmWrapRow(chips, 0, 0)};
+    QList<QWidget*> items2{flowRow(chips, 0, 0)};
     if (rows.isEmpty()) items2 << new crm_lux::LuxEmpty(QStringLiteral("কেউ নেই"));
     const int shown = std::min<int>(int(rows.size()), std::max(0, state_._shown));
     const QString from = from_, to = to_;

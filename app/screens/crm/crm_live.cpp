@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -215,7 +216,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     };
     for (const Counter& c : counters)
       tiles << _miniCount(lux, c.icon, c.label, lxN(json::at(events, c.key)), c.color);
-    QWidget* row = crmWrapRow(tiles, 8, 8);
+    QWidget* row = flowRow(tiles, 8, 8);
     row->setObjectName(QStringLiteral("crmMiniCounts"));
     col->addWidget(row);
     items << new crm_lux::LuxPanel(box);

@@ -25,8 +25,6 @@ namespace crm {
 
 using crm_lux::Lux;
 
-QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
-
 CommText* crmSmall(const QString& text, int maxLines) { return crmSmall(text, Lux::now(), maxLines); }
 
 CommText* crmSmall(const QString& text, const Lux& lux, int maxLines) {

@@ -504,7 +504,7 @@ QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights
       crm::_factChip(QStringLiteral("history"), crm::crmDaysSince(json::at(insights, "days_since")))};
   auto* panel = crm::crmSection(QStringLiteral("পাঠকের ছন্দ"),
                                 QStringLiteral("এনগেজমেন্ট স্কোর = সাম্প্রতিকতা ৪০% + নিয়মিততা ৩৫% + গভীরতা ২৫%"),
-                                {rings, crm::crmWrapRow(facts, 8, 8)});
+                                {rings, flowRow(facts, 8, 8)});
   panel->setObjectName(QStringLiteral("crmRhythm"));
   return panel;
 }
@@ -845,8 +845,8 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
     buttons << exportBtn;
   }
 
-  QList<QWidget*> parts{top, crm::crmWrapRow(badges, 6, 6), crm::crmSmall(asText(json::at(segment, "desc"))),
-                        crm::crmWrapRow(buttons, 8, 8)};
+  QList<QWidget*> parts{top, flowRow(badges, 6, 6), crm::crmSmall(asText(json::at(segment, "desc"))),
+                        flowRow(buttons, 8, 8)};
   if (anyTag) {
     auto* hint = crm::crmSmall(QStringLiteral("ট্যাগ সরাতে ট্যাগে চেপে ধরে রাখুন।"));
     hint->setObjectName(QStringLiteral("crmTagHint"));
@@ -884,7 +884,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
                          new crm_lux::LuxBadge(QStringLiteral("ইমেইল ") + toBn(mails), lux.blue()),
                          new crm_lux::LuxBadge(QStringLiteral("খোলা ") + toBn(opened), lux.gold())};
   for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmCommsBadge"));
-  items << crm::crmWrapRow(badges, 6, 6);
+  items << flowRow(badges, 6, 6);
 
   QList<QWidget*> buttons;
   const auto button = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> tap,
@@ -912,7 +912,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
   if (commCanMail())
     button(QStringLiteral("ইমেইলের লগ"), QStringLiteral("mail"), true, open(PageRoute::mailLog, toLog),
            "crmMailLog");
-  if (!buttons.isEmpty()) items << crm::crmWrapRow(buttons, 8, 8);
+  if (!buttons.isEmpty()) items << flowRow(buttons, 8, 8);
   if (noContact) {
     auto* note = crm::crmSmall(QStringLiteral("\"যোগাযোগ করবেন না\" চালু — তাই হাতে পাঠানো বন্ধ।"));
     note->setObjectName(QStringLiteral("crmNoContactNote"));

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/holders.h"
 #include "core/ui/icon.h"
@@ -240,7 +241,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
                                QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListMail");
-    parts << crm::crmWrapRow(buttons, 8, 8);
+    parts << flowRow(buttons, 8, 8);
     if (!s_._tag.isEmpty())
       parts << crm::crmSmall(QStringLiteral("ট্যাগ বাছা আছে — নোটিফিকেশন/ইমেইল যাবে এই ট্যাগের সবাইকে।"));
     if (!crm::_isAdmin()) parts << crm::crmSmall(QStringLiteral("ইমেইল কপি ও এক্সপোর্ট শুধু Admin করতে পারেন।"));
@@ -270,7 +271,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
       chip->setObjectName(QStringLiteral("crmListTagChip"));
       chips << chip;
     }
-    items << crm::crmWrapRow(chips, 0, 0);
+    items << flowRow(chips, 0, 0);
   }
 
   auto* search = new crm_lux::LuxSearch(QStringLiteral("নাম বা ইমেইল খুঁজুন…"), [self](const QString& text) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/holders.h"
@@ -244,7 +245,7 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
     chip->setObjectName(QStringLiteral("crmStoriesSortChip"));
     chips << chip;
   }
-  items << crmWrapRow(chips, 0, 0);
+  items << flowRow(chips, 0, 0);
 
   const auto note = [&](const QString& text, const char* icon) {
     auto* n = new crm_lux::LuxNote(text, QLatin1String(icon), lux.gold());
@@ -388,7 +389,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
         new crm_lux::LuxBadge(QStringLiteral("বিক্রি ") + toBn(n("sales")) + QStringLiteral("টি"),
                               lux.green())};
     for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmStoryCartBadge"));
-    parts << crmWrapRow(badges, 6, 6);
+    parts << flowRow(badges, 6, 6);
   }
   const qint64 id = n("id");
   QPointer<CrmStoriesPlus> self(this);
@@ -566,7 +567,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       chip->setObjectName(QStringLiteral("crmCategoriesModeChip"));
       chips << chip;
     }
-    items << crmWrapRow(chips, 0, 0);
+    items << flowRow(chips, 0, 0);
     auto* note = new crm_lux::LuxNote(
         state_._mode == QLatin1String("primary")
             ? QStringLiteral("প্রতিটা গল্প শুধু তার প্রধান (প্রথম) ক্যাটাগরিতে — ভাগ যোগ করলে ১০০%।")
@@ -587,7 +588,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       chip->setObjectName(QStringLiteral("crmCategoriesMeasureChip"));
       measures << chip;
     }
-    auto* row = crmWrapRow(measures, 0, 0);
+    auto* row = flowRow(measures, 0, 0);
     auto* box = columnOf({row}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 8);
     items << box;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -212,8 +213,8 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
       badges << new crm_lux::LuxBadge(
           QStringLiteral("দেখা থেকে কেনা ") + crm::crmOneDecimal(lxD(v2b)) + QStringLiteral("%"), lux.gold());
     for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmStoryCartBadge"));
-    items << crm::storySection(QStringLiteral("কার্ট ও বিক্রি"), {}, {crm::crmWrapRow(badges, 8, 8)},
-                               "crmStoryCart", lux.violet());
+    items << crm::storySection(QStringLiteral("কার্ট ও বিক্রি"), {}, {flowRow(badges, 8, 8)}, "crmStoryCart",
+                               lux.violet());
   }
 
   const Json& parts = asList(json::at(reply, "parts"));
