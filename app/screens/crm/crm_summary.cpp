@@ -151,8 +151,6 @@ double crmReaderLinkPercent(const Json& report) {
   return double(lxN(json::at(report, "ever_read_users"))) * 100.0 / double(total);
 }
 
-qint64 crmWholePercent(const Json& v) { return lxN(v); }
-
 // ---- the weekday chart ----
 
 namespace {
@@ -376,14 +374,12 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
     int index = 0;
     for (const Json& raw : drop) {
       const Json e = asMap(raw);
-      const qint64 avg = crmWholePercent(json::at(e, "avg_pct"));
+      const qint64 avg = lxN(json::at(e, "avg_pct"));
       const qint64 id = lxN(json::at(e, "id"));
       const QString title = asText(json::at(e, "story_title"));
       auto* bar = new crm_lux::LuxBar(
           title, double(avg) / 100.0,
-          QStringLiteral("শেষ ") + toBn(crmWholePercent(json::at(e, "completion_rate"))) +
-              QStringLiteral("%"),
-          lux.red(),
+          QStringLiteral("শেষ ") + toBn(lxN(json::at(e, "completion_rate"))) + QStringLiteral("%"), lux.red(),
           asText(json::at(e, "author_name")) + QStringLiteral(" · গড়ে ") + toBn(avg) +
               QStringLiteral("% পড়া হয়"),
           [self, id, title]() {
