@@ -8,33 +8,31 @@
 
 namespace {
 
-const Json& healthAt(const Json& mail, const char* key) { return json::at(mail, key); }
-
 QString healthErrorStamp(const Json& mail) {
-  return asText(json::at(asMap(healthAt(mail, "last_error")), "created_at"));
+  return asText(json::at(asMap(json::at(mail, "last_error")), "created_at"));
 }
 
 }  // namespace
 
-bool MailHealthBar::configured(const Json& mail) { return isTrue(healthAt(mail, "config_found")); }
+bool MailHealthBar::configured(const Json& mail) { return isTrue(json::at(mail, "config_found")); }
 
 bool MailHealthBar::failing(const Json& mail) {
   const QString at = healthErrorStamp(mail);
-  const QString sent = asText(healthAt(mail, "last_sent"));
+  const QString sent = asText(json::at(mail, "last_sent"));
   return !at.isEmpty() && (sent.isEmpty() || at > sent);
 }
 
 bool MailHealthBar::cronRunning(const Json& mail) {
   // Only a figure counts: a text that is no whole number says nothing about the job.
-  const Json& m = healthAt(mail, "cron_minutes_ago");
+  const Json& m = json::at(mail, "cron_minutes_ago");
   const std::optional<qint64> minutes =
       m.is_number() ? std::optional<qint64>(crm_lux::lxN(m)) : parseWholeNumber(m);
   return minutes && *minutes <= kCronMinutes;
 }
 
 QString MailHealthBar::detailLine(const Json& mail) {
-  QString line = asText(healthAt(mail, "from_email"));
-  const Json& sent = healthAt(mail, "last_sent");
+  QString line = asText(json::at(mail, "from_email"));
+  const Json& sent = json::at(mail, "last_sent");
   if (!asText(sent).isEmpty()) line += QStringLiteral(" · শেষ পাঠানো ") + crm_lux::lxAgo(sent);
   line += QStringLiteral(" · ");
   line += cronRunning(mail) ? QStringLiteral("সার্ভারের ঘড়ি চলছে")
