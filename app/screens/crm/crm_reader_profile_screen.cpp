@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/json_fields.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/holders.h"
@@ -106,32 +107,31 @@ QString crmReaderExport(const Json& reply) {
   const Json lifetime = asMap(json::at(reply, "lifetime"));
   const Json insights = asMap(json::at(reply, "insights"));
   const Json purchases = asMap(json::at(reply, "purchases"));
-  const auto t = [](const Json& m, const char* key) { return asText(json::at(m, key)); };
   QString out;
   const auto line = [&](const QString& s) { out += s + QLatin1Char('\n'); };
-  line(QStringLiteral("পাঠক: ") + t(user, "name") + QStringLiteral(" (") + t(user, "email") +
+  line(QStringLiteral("পাঠক: ") + textAt(user, "name") + QStringLiteral(" (") + textAt(user, "email") +
        QStringLiteral(")"));
-  line(QStringLiteral("যোগদান: ") + t(user, "joined") + QStringLiteral(" · ভাগ: ") + t(segment, "name") +
-       QStringLiteral(" · উৎস: ") + t(asMap(json::at(reply, "acquisition")), "label") +
-       QStringLiteral(" · এনগেজমেন্ট: ") + QString::number(lxN(json::at(insights, "engagement"))) +
-       QStringLiteral("/100"));
+  line(QStringLiteral("যোগদান: ") + textAt(user, "joined") + QStringLiteral(" · ভাগ: ") +
+       textAt(segment, "name") + QStringLiteral(" · উৎস: ") +
+       textAt(asMap(json::at(reply, "acquisition")), "label") + QStringLiteral(" · এনগেজমেন্ট: ") +
+       QString::number(lxN(json::at(insights, "engagement"))) + QStringLiteral("/100"));
   line(QStringLiteral("মোট পড়ার সময়: ") + crm_lux::lxDur(double(lxN(json::at(lifetime, "seconds")))) +
-       QStringLiteral(" · সক্রিয় দিন: ") + t(lifetime, "active_days") + QStringLiteral(" · গল্প: ") +
-       t(lifetime, "stories") + QStringLiteral(" · শেষ করা: ") + t(lifetime, "completed_stories"));
-  line(QStringLiteral("কেনা বই: ") + t(purchases, "count") + QStringLiteral("টি"));
+       QStringLiteral(" · সক্রিয় দিন: ") + textAt(lifetime, "active_days") + QStringLiteral(" · গল্প: ") +
+       textAt(lifetime, "stories") + QStringLiteral(" · শেষ করা: ") + textAt(lifetime, "completed_stories"));
+  line(QStringLiteral("কেনা বই: ") + textAt(purchases, "count") + QStringLiteral("টি"));
   QStringList prefs;
   for (const Json& p : asList(json::at(reply, "preferences"))) {
     if (prefs.size() == 3) break;
-    prefs << t(p, "name") + QStringLiteral(" ") + t(p, "pct") + QStringLiteral("%");
+    prefs << textAt(p, "name") + QStringLiteral(" ") + textAt(p, "pct") + QStringLiteral("%");
   }
   line(QStringLiteral("পছন্দ: ") + prefs.join(QStringLiteral(", ")));
-  line(QStringLiteral("পরামর্শ: ") + t(insights, "next_action"));
+  line(QStringLiteral("পরামর্শ: ") + textAt(insights, "next_action"));
   line(QString());
   line(QStringLiteral("পড়ার ইতিহাস:"));
   for (const Json& h : asList(json::at(reply, "history")))
-    line(QStringLiteral("- ") + t(h, "story_title") + QStringLiteral(" — ") + t(h, "progress") +
+    line(QStringLiteral("- ") + textAt(h, "story_title") + QStringLiteral(" — ") + textAt(h, "progress") +
          QStringLiteral("% · ") + crm_lux::lxDur(double(lxN(json::at(h, "secs")))) +
-         QStringLiteral(" · শেষ পড়া ") + t(h, "last_read"));
+         QStringLiteral(" · শেষ পড়া ") + textAt(h, "last_read"));
   return out;
 }
 
