@@ -16,8 +16,6 @@
 namespace {
 constexpr double kRvPillPx = 11.5;
 
-bool rvDarkNow() { return ThemeNotifier::isDarkMode.value(); }
-
 }  // namespace
 
 // ---- pills -------------------------------------------------------------------------------------------
@@ -50,7 +48,7 @@ void RvPill::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const QPainterPath path = boxOutline(r, r.height() / 2);
-  p.fillPath(path, withAlphaPct(colour_, rvDarkNow() ? 16 : 12));
+  p.fillPath(path, withAlphaPct(colour_, ThemeNotifier::isDarkMode.value() ? 16 : 12));
   p.setPen(QPen(withAlphaPct(colour_, 40), 1));
   p.drawPath(path);
   p.setFont(font());
