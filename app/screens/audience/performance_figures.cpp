@@ -9,12 +9,10 @@
 
 namespace perf {
 
-Json _mp(const Json& v) { return v.is_object() ? v : Json::object(); }
-
 Json _ls(const Json& v) {
   Json out = Json::array();
   if (v.is_array())
-    for (const Json& e : v) out.push_back(_mp(e));
+    for (const Json& e : v) out.push_back(asMap(e));
   return out;
 }
 
