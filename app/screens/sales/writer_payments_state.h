@@ -22,8 +22,6 @@ namespace payouts {
 QString _ymLabel(const QString& ym);
 // "2025-03-05…" → "৫ মার্চ ২০২৫"; "" for a text shorter than ten characters.
 QString _bnDate(const QString& text);
-// The long month name, the month clamped to 1..12.
-QString monthName(int month);
 }  // namespace payouts
 
 class WriterPaymentsTabState : public QObject {
