@@ -162,8 +162,8 @@ void FeedScreen::rebuildBody() {
                       list_->itemWidget(bodyFrom_, 0) == cardColumn_ && cardsInColumn_ <= items_.size();
   // A reload over the cards shown keeps its footer line too: a new one would paint the backdrop
   // under it again and move the list's end twice.
-  if (paging && !loadingMore_ && footer_ && list_->sectionCount() == bodyFrom_ + 2 &&
-      list_->itemWidget(bodyFrom_ + 1, 0)->isAncestorOf(footer_)) {
+  QWidget* foot = list_->sectionCount() == bodyFrom_ + 2 ? list_->itemWidget(bodyFrom_ + 1, 0) : nullptr;
+  if (paging && !loadingMore_ && footer_ && foot && foot->isAncestorOf(footer_)) {
     if (cardsInColumn_ < items_.size()) addCards(cardsInColumn_);
     footer_->setText(hasMore_ ? kMoreComing : kAllShown);
     syncPaging();
