@@ -13,6 +13,14 @@ namespace background {
 
 // Runs `job` on the worker (inline when there is no application object to come back to).
 void post(std::function<void()> job);
+// Lets go of `value` on the worker: a long reply's thousands of small objects freed in the reply's
+// turn would hold the event loop. Only for values nothing else on the main thread still refers to
+// (shared owners are fine: the last owner frees it, wherever it is).
+template <typename T>
+void release(T value) {
+  auto held = std::make_shared<T>(std::move(value));
+  post([held = std::move(held)]() mutable { held.reset(); });
+}
 // Blocks until every job handed over so far has run.
 void waitIdle();
 // Jobs handed over and not yet run.

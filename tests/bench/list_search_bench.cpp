@@ -5,10 +5,10 @@
 // the posted layout, deletions and the paints they bring ("work", what a person waits for), then
 // with a full repaint of the window on top ("frame"); a key's cell also counts its paints, a chip's
 // the longest the page held the event loop in one go ("^held": the reply's turn counted with the
-// layouts and paints it leaves, not with the full repaint). A reload waits for the service: its cell
-// is the whole reload and the longest the page held the event loop in one go meanwhile, counted the
-// same way ("total/held"), then the longest turn in the 0.4 s after it ("after"); the fake service
-// answers from bytes made beforehand.
+// layouts and paints it leaves, not with the full repaint). A reload starts once what the chip started
+// has run out and waits for the service: its cell is the whole reload and the longest the page held
+// the event loop in one go meanwhile, counted the same way ("total/held"), then the longest turn in
+// the 0.4 s after it ("after"); the fake service answers from bytes made beforehand.
 // Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -335,6 +335,10 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   } else {
     cells.push_back(QStringLiteral("-"));
   }
+  // As before the keys: what the chip's load started (its cards' entrances, a search pause) runs out
+  // before the reload is timed, whose turn would otherwise carry those frames' paints.
+  rest.restart();
+  while (rest.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   t.restart();
   const double held = finishHeld(c.reload(page));
   frame(&root, t);

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QList>
+#include <memory>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -340,6 +343,30 @@ TEST(PrefsStore, TheCacheWritesInTheBackgroundAndTheFileEndsWithTheNewestState) 
   cache.setFailWrites(true);
   EXPECT_FALSE(cache.setString(QStringLiteral("k"), QStringLiteral("lost")));
   cache.setFailWrites(false);
+}
+
+// What a released value's last owner frees, on the thread that frees it.
+struct FreedOn {
+  explicit FreedOn(std::shared_ptr<Qt::HANDLE> at) : thread(std::move(at)) {}
+  FreedOn(const FreedOn&) = delete;
+  FreedOn& operator=(const FreedOn&) = delete;
+  ~FreedOn() { *thread = QThread::currentThreadId(); }
+  std::shared_ptr<Qt::HANDLE> thread;
+};
+
+TEST(BackgroundRelease, AReleasedListIsFreedOnTheWorkerUnlessAnOwnerOnTheMainThreadOutlivesIt) {
+  const Qt::HANDLE main = QThread::currentThreadId();
+  auto alone = std::make_shared<Qt::HANDLE>(nullptr);
+  auto shared = std::make_shared<Qt::HANDLE>(nullptr);
+  auto kept = std::make_shared<FreedOn>(shared);
+  QList<std::shared_ptr<FreedOn>> list{std::make_shared<FreedOn>(alone), kept};
+  background::release(std::move(list));
+  background::waitIdle();
+  ASSERT_NE(*alone, nullptr);
+  EXPECT_NE(*alone, main) << "freed on the worker";
+  EXPECT_EQ(*shared, nullptr) << "an item the page still holds stays";
+  kept.reset();
+  EXPECT_EQ(*shared, main);
 }
 
 TEST(PrefsStore, SurvivesACrashMidWriteAndCorruptFiles) {

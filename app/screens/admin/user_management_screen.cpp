@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/background.h"
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
@@ -267,7 +268,9 @@ void UserManagementScreen::showBody() {
 
 void UserManagementScreen::fillAll() {
   QList<int> counts;
-  for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
+  const QHash<QString, int> byRole = users::roleCounts(users_);
+  for (const QString& key : users::tabKeys())
+    counts << (key.isEmpty() ? int(users_.size()) : byRole.value(key));
   if (strip_) strip_->pills()->setCounts(counts);
   // The tab shown is filled now; the others as they come into view, or one a turn after this one.
   stale_ = QVector<bool>(users::kTabCount, true);
@@ -400,7 +403,8 @@ bool UserManagementScreen::refillInPlace(int tab, const QList<Json>& rows, const
     retireWidget(list->takeItem(kRowsSection, i));
     if (sameWidth) last->heights[i] = -1;
   }
-  last->rows = rows;
+  // The rows shown before are freed on the worker: thousands of small objects.
+  background::release(std::exchange(last->rows, rows));
   last->in = in;
   if (!sameWidth) last->width = -1;
   for (int i = 0; i < in.size(); ++i)
@@ -564,14 +568,19 @@ QCoro::Task<> UserManagementScreen::_loadUsers() {
   }
   loading_ = true;
   showBody();
-  const ApiReply reply = co_await ApiService::getUsers();
+  ApiReply reply = co_await ApiService::getUsers();
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
     QList<Json> rows;
-    for (const Json& r : asList(reply["users"]))
-      if (r.is_object()) rows << r;
-    users_ = rows;
+    // Taken out of the reply, not copied; the list shown before is freed on the worker.
+    Json list = std::move(reply)["users"];
+    if (list.is_array()) {
+      rows.reserve(qsizetype(list.size()));
+      for (Json& r : list)
+        if (r.is_object()) rows << std::move(r);
+    }
+    background::release(std::exchange(users_, std::move(rows)));
   } else {
     const QString message = reply.message();
     snack(message.isEmpty() ? kLoadFailed : message);

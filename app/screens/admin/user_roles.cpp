@@ -107,6 +107,12 @@ int countOf(const QList<Json>& all, const QString& key) {
   return int(std::count_if(all.begin(), all.end(), [&key](const Json& r) { return roleOfRow(r) == key; }));
 }
 
+QHash<QString, int> roleCounts(const QList<Json>& all) {
+  QHash<QString, int> out;
+  for (const Json& r : all) ++out[roleOfRow(r)];
+  return out;
+}
+
 QList<Json> matchesOf(const QList<Json>& rows, const QString& query) {
   if (query.isEmpty()) return rows;
   QList<Json> out;
@@ -124,8 +130,9 @@ int barWeight(qint64 count, qint64 total) {
 
 QList<std::pair<RoleInfo, int>> presentRoles(const QList<Json>& all) {
   QList<std::pair<RoleInfo, int>> out;
+  const QHash<QString, int> counts = roleCounts(all);
   for (const RoleInfo& r : roleTable())
-    if (const int n = countOf(all, r.key); n > 0) out.append({r, n});
+    if (const int n = counts.value(r.key); n > 0) out.append({r, n});
   return out;
 }
 

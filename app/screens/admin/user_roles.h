@@ -2,6 +2,7 @@
 // The account roles as the users page presents them, and the rules it filters and counts by. Rows
 // are the service's user objects as they came; nothing here changes them.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ bool matches(const Json& row, const QString& query);
 // The rows of a tab: every row for "", else those whose role is exactly the key.
 QList<Json> rowsOf(const QList<Json>& all, const QString& key);
 int countOf(const QList<Json>& all, const QString& key);
+// Each role's row count, every row's role read once (countOf for every tab reads each row ten times).
+QHash<QString, int> roleCounts(const QList<Json>& all);
 QList<Json> matchesOf(const QList<Json>& rows, const QString& query);
 
 // A present role's share of the summary bar: clamp(ceil(count × 1000 / total), 1, 1000), where an

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/ui/follow_theme.h"
+#include "core/background.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/search_pause.h"
@@ -155,10 +157,19 @@ void FeedScreen::buildUi() {
 }
 
 void FeedScreen::rebuildBody() {
-  footer_ = nullptr;
   // The next page (or its spinner) keeps the cards shown: only the footer is made anew.
   const bool paging = !loading_ && !items_.isEmpty() && cardColumn_ && list_->sectionCount() > bodyFrom_ &&
                       list_->itemWidget(bodyFrom_, 0) == cardColumn_ && cardsInColumn_ <= items_.size();
+  // A reload over the cards shown keeps its footer line too: a new one would paint the backdrop
+  // under it again and move the list's end twice.
+  QWidget* foot = list_->sectionCount() == bodyFrom_ + 2 ? list_->itemWidget(bodyFrom_ + 1, 0) : nullptr;
+  if (paging && !loadingMore_ && footer_ && foot && foot->isAncestorOf(footer_)) {
+    if (cardsInColumn_ < items_.size()) addCards(cardsInColumn_);
+    footer_->setText(hasMore_ ? kMoreComing : kAllShown);
+    syncPaging();
+    return;
+  }
+  footer_ = nullptr;
   if (paging) {
     list_->truncate(bodyFrom_ + 1);
     addCards(cardsInColumn_);
@@ -270,7 +281,8 @@ void FeedScreen::keepCards(QList<std::shared_ptr<Json>> fresh) {
   for (int i = 0; i < cardColumn_->count() && i < items_.size(); ++i)
     if (KeptColumn::widgetOf(cardColumn_->item(i)))
       madeAt.insert(wholeNumberOf(json::at(*items_[i], "id")), i);
-  items_ = std::move(fresh);
+  // The items shown before are freed on the worker once the cards that go let go of theirs.
+  QList<std::shared_ptr<Json>> was = std::exchange(items_, std::move(fresh));
   std::vector<KeptColumn::Item*> order;
   order.reserve(size_t(items_.size()));
   for (int i = 0; i < items_.size(); ++i) {
@@ -290,6 +302,7 @@ void FeedScreen::keepCards(QList<std::shared_ptr<Json>> fresh) {
     order.push_back(kept ? kept : appendCard(i));
   }
   cardColumn_->retain(order);
+  background::release(std::move(was));
   cardsInColumn_ = int(items_.size());
   cardColumn_->changed();
 }

@@ -243,6 +243,24 @@ TEST(UserRoles, SearchTabsWeightsAndPresentation) {
   EXPECT_EQ(users::idToSend(Json{{"id", "x"}}), std::nullopt);
 }
 
+TEST(UserRoles, TheOnePassCountsAgreeWithEachTabsOwnCount) {
+  QList<Json> all;
+  for (int i = 0; i < 3; ++i) all << person(i + 1, "রিডার", "reader");
+  all << person(10, "রাইটার", "writer") << person(11, "অ্যাডমিন", "admin") << person(12, "x", "moderator ")
+      << person(13, "y", "", {{"role", 5}}) << Json{{"id", 14}, {"name", "z"}};
+  const QHash<QString, int> counts = users::roleCounts(all);
+  QStringList keys = users::tabKeys();
+  keys << QStringLiteral("moderator ") << QStringLiteral("5") << QStringLiteral("nobody");
+  for (const QString& key : keys) {
+    if (!key.isEmpty()) {
+      EXPECT_EQ(counts.value(key), users::countOf(all, key)) << key.toStdString();
+    }
+  }
+  QStringList present;
+  for (const auto& [role, n] : users::presentRoles(all)) present << role.key + u'=' + QString::number(n);
+  EXPECT_EQ(present, (QStringList{"reader=3", "writer=1", "admin=1"}));
+}
+
 // ---- tabs, counts and search ---------------------------------------------------------------------------
 
 TEST_F(UsersPageTest, TabsCountsAndARoleOutsideTheTable) {

@@ -533,6 +533,42 @@ TEST_F(FeedScreenTest, AReloadKeepsTheCardsOfReviewsThatCameBackAndRepaintsOnlyT
   sameCards("১ ঘণ্টা আগে");
 }
 
+TEST_F(FeedScreenTest, AReloadOfAShortListKeepsItsFooterLineAndPaintsNothingUnderIt) {
+  open();
+  auto* footer = page->findChild<QLabel*>(QStringLiteral("footerText"));
+  ASSERT_TRUE(footer && footer->isVisible());
+  ASSERT_EQ(page->footerText(), FeedScreen::kAllShown);
+  const QPointer<QLabel> shown(footer);
+  auto* ambient = page->findChild<LuxAmbient*>();
+  ASSERT_TRUE(ambient && ambient->glowLayer());
+  QWidget* backdrop = ambient->glowLayer();
+  testsupport::settle();
+  testsupport::PaintCounter painted, footerPainted;
+  backdrop->installEventFilter(&painted);
+  footer->installEventFilter(&footerPainted);
+  // The same three reviews, then one with a new heart: the line under them stays as it was.
+  for (const int likes : {3, 7}) {
+    feed = [likes](const Json&) {
+      Json items = Json::array();
+      for (int i = 1; i <= 3; ++i) items.push_back(feedItem(i, Json{{"like_count", i == 2 ? likes : 3}}));
+      return answer(Json{{"success", true}, {"items", items}, {"has_more", false}});
+    };
+    ASSERT_TRUE(testsupport::run(page->_loadFeed(page->keyword())));
+    testsupport::settle();
+    ASSERT_TRUE(shown) << likes;
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("footerText")), shown.data()) << likes;
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(page->footerText(), FeedScreen::kAllShown);
+  }
+  backdrop->removeEventFilter(&painted);
+  shown->removeEventFilter(&footerPainted);
+  EXPECT_EQ(footerPainted.paints, 0);
+  const QRect footerBox(shown->mapTo(page, QPoint()), shown->size());
+  const QRegion underPage = painted.seen.translated(backdrop->mapTo(page, QPoint()));
+  EXPECT_FALSE(underPage.intersects(footerBox.adjusted(-4, -4, 4, 4)));
+  EXPECT_EQ(page->cards().size(), 3);
+}
+
 TEST(FeedTypingText, NamesTheFirstWriterAndCountsTheRest) {
   const Json ana{{"name", "রিনা"}, {"story_title", "  নিশিডাক "}};
   const Json noTitle{{"name", "রিনা"}, {"story_title", ""}};
