@@ -754,6 +754,63 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
   EXPECT_EQ(shownIds(), QList<qint64>{23});
 }
 
+// The box makes its suggestion rows in a turn after it is shown, so the first key only fills them;
+// a text that finds nothing hides them with their frame, and the key that takes the letter back
+// shows the same rows again, their marks following the text, the field keeping focus and caret.
+TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  TxCheckBox* box = page->txBox();
+  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
+  ASSERT_TRUE(
+      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  EXPECT_TRUE(box->rows().isEmpty());
+  auto* frame = box->findChild<QWidget*>(QStringLiteral("suggestions"));
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->isVisible());
+  const QList<QWidget*> ahead = madeRows();
+  QLineEdit* field = box->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("zb1"));
+  testsupport::settle();
+  const QList<QWidget*> found = box->rows();
+  ASSERT_EQ(found.size(), purchase_check::kMaxSuggestions);
+  for (int i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(found[i], ahead[i]);
+    EXPECT_TRUE(found[i]->isVisible());
+    EXPECT_TRUE(found[i]->property("txid").toString().startsWith(QStringLiteral("ZB1")));
+    EXPECT_EQ(found[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
+  }
+  EXPECT_TRUE(frame->isVisible());
+
+  QList<QPointer<QWidget>> held(found.cbegin(), found.cend());
+  testsupport::typeText(field, QStringLiteral("q"));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(box->rows().isEmpty());
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("কিছু পাওয়া যায়নি"));
+  for (int i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i]) << i;
+
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("zb1"));
+  EXPECT_EQ(field->cursorPosition(), 3);
+  const QList<QWidget*> back = box->rows();
+  ASSERT_EQ(back.size(), held.size());
+  for (int i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back[i], held[i].data());
+    EXPECT_TRUE(back[i]->isVisible());
+    EXPECT_EQ(back[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
+  }
+  // A tap on a row shown again picks the purchase it shows.
+  const QString tx = back[1]->property("txid").toString();
+  click(back[1]);
+  EXPECT_EQ(page->exactTx(), tx);
+  EXPECT_TRUE(box->rows().isEmpty());
+}
+
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
 // and focus, and the list and suggestions follow the text as typed.
 TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {
