@@ -811,6 +811,41 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
   EXPECT_TRUE(box->rows().isEmpty());
 }
 
+// A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
+// made yet the room of their new kind: the column's height stays when every card is made.
+TEST_F(CentreTest, AReloadGivesTheCardsNotMadeYetTheRoomOfTheirNewKind) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 40; ++i)
+    rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
+  serve(listReply(rows));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  click(chip("all"));
+  // Each kind is measured after the load.
+  const auto samples = [this]() {
+    int n = 0;
+    for (QWidget* c : page->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (!page->list()->isAncestorOf(c)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return samples() == 1; }));
+  for (Json& r : rows) {
+    r["status"] = "revoked";
+    r["order_ref"] = "R-" + std::to_string(r["id"].get<int>());
+    r["is_new"] = true;
+  }
+  serve(listReply(rows));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  testsupport::settleAndReap();
+  KeptColumn* column = results();
+  const int width = column->width();
+  const int told = column->heightForWidth(width);
+  ASSERT_EQ(page->cards().size(), 40);  // every card made
+  for (QWidget* c : page->cards()) EXPECT_EQ(c->property("status").toString(), QStringLiteral("revoked"));
+  EXPECT_EQ(column->heightForWidth(width), told);
+}
+
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
 // and focus, and the list and suggestions follow the text as typed.
 TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {
