@@ -379,7 +379,9 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     rows[at] = spare.takeFirst();
     fillRow(rows[at], suggestions[at]);
   }
-  for (QWidget* w : spare) retireHere(w);
+  // Deleted now, not later: a deletion after the paint lays the box out and paints it again. None of
+  // them is the sender of what brought this list (a tap on a row picks it and empties the list).
+  for (QWidget* w : spare) delete w;
   shown_ = suggestions;
   if (rows == rows_) return;  // the same rows in the same order: nothing to lay out again
   auto* l = static_cast<QVBoxLayout*>(list_->layout());

@@ -756,7 +756,8 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
 
 // The box makes its suggestion rows in a turn after it is shown, so the first key only fills them;
 // a text that finds nothing hides them with their frame, and the key that takes the letter back
-// shows the same rows again, their marks following the text, the field keeping focus and caret.
+// shows the same rows again, their marks following the text, the field keeping focus and caret. A
+// text that finds fewer lets the rows it no longer needs go before the frame is painted.
 TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
   ASSERT_NO_FATAL_FAILURE(openKaZb());
   TxCheckBox* box = page->txBox();
@@ -804,9 +805,15 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
     EXPECT_TRUE(back[i]->isVisible());
     EXPECT_EQ(back[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
   }
-  // A tap on a row shown again picks the purchase it shows.
-  const QString tx = back[1]->property("txid").toString();
-  click(back[1]);
+  // A text that finds one of them: the rows no longer needed go at once, not after the frame's
+  // paint; a tap on the row left picks the purchase it shows.
+  const QString tx = back[3]->property("txid").toString();
+  field->selectAll();
+  testsupport::typeText(field, tx.toLower());
+  ASSERT_EQ(box->rows().size(), 1);
+  EXPECT_EQ(box->rows()[0], held[3].data());
+  for (int i = 0; i < held.size(); ++i) EXPECT_EQ(bool(held[i]), i == 3) << i;
+  click(box->rows()[0]);
   EXPECT_EQ(page->exactTx(), tx);
   EXPECT_TRUE(box->rows().isEmpty());
 }
