@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -59,6 +60,9 @@ const QString kDeleteVerified =
     kWarn + QStringLiteral("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।");
 const QString kDeleteOrder = kCart + QStringLiteral("একসাথে কেনা অর্ডার — একই অর্ডারের ");
 const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে যাবে।");
+
+// A measured card's place among the samples' heights: its kind and the width.
+quint64 sampleKey(int kind, int width) { return quint64(quint32(kind)) << 32 | quint32(width); }
 
 QWidget* inset(QWidget* w, int top = 6, int bottom = 6) { return luxInset(w, 16, top, 16, bottom); }
 
@@ -371,6 +375,8 @@ void AdminPurchasesScreen::dropCards() {
     if (w) w->deleteLater();
   samples_.clear();
   sampleHeights_.clear();
+  kindIds_.clear();
+  rowKinds_.clear();
   toMeasure_.clear();
   indexed_ = false;
 }
@@ -449,6 +455,10 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
         pos > 0 && item && (pos == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
       order.push_back(item);
   column->retain(order);
+  // The old rows are let go in a turn of their own: freeing thousands is no part of this frame.
+  QTimer::singleShot(
+      0, this,
+      [rows = std::array{before[0], before[1]}, fields = std::array{fieldsBefore[0], fieldsBefore[1]}]() {});
 }
 
 QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position,
@@ -481,6 +491,16 @@ QString AdminPurchasesScreen::kindOf(const purchase_check::RowRef& ref) const {
          QLatin1Char(purchase_check::isNewRow(row) ? 'n' : '-');
 }
 
+int AdminPurchasesScreen::kindIdOf(const purchase_check::RowRef& ref) {
+  int* known = !ref.deleted && ref.index < rowKinds_.size() ? &rowKinds_[ref.index] : nullptr;
+  if (known && *known >= 0) return *known;
+  const QString kind = kindOf(ref);
+  auto id = kindIds_.constFind(kind);
+  if (id == kindIds_.cend()) id = kindIds_.insert(kind, int(kindIds_.size()));
+  if (known) *known = *id;
+  return *id;
+}
+
 void AdminPurchasesScreen::measureAhead() {
   auto* column = static_cast<KeptColumn*>(results_.data());
   if (!column || !indexed_ || column->width() <= 0) return;
@@ -488,9 +508,9 @@ void AdminPurchasesScreen::measureAhead() {
     // The listing takes a turn of its own.
     kindsListed_ = true;
     toMeasure_.clear();
-    QSet<QString> seen;
+    QSet<int> seen;
     for (int i = 0; i < purchases_.size(); ++i)
-      if (const QString kind = kindOf({false, i}); !seen.contains(kind)) {
+      if (const int kind = kindIdOf({false, i}); !seen.contains(kind)) {
         seen.insert(kind);
         toMeasure_ << purchase_check::RowRef{false, i};
       }
@@ -501,7 +521,7 @@ void AdminPurchasesScreen::measureAhead() {
   const int width = column->width();
   while (!toMeasure_.isEmpty()) {
     const purchase_check::RowRef ref = toMeasure_.takeFirst();
-    if (sampleHeights_.contains(kindOf(ref) + QLatin1Char('@') + QString::number(width))) continue;
+    if (sampleHeights_.contains(sampleKey(kindIdOf(ref), width))) continue;
     cardHeight(ref, rvNowBd(), width);
     break;
   }
@@ -509,8 +529,8 @@ void AdminPurchasesScreen::measureAhead() {
 }
 
 int AdminPurchasesScreen::cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width) {
-  const QString kind = kindOf(ref);
-  const QString key = kind + QLatin1Char('@') + QString::number(width);
+  const int kind = kindIdOf(ref);
+  const quint64 key = sampleKey(kind, width);
   const auto known = sampleHeights_.constFind(key);
   if (known != sampleHeights_.cend()) return *known;
   QPointer<QWidget>& sample = samples_[kind];
@@ -538,6 +558,7 @@ void AdminPurchasesScreen::indexCounts() {
   orderCounts_.clear();
   for (const purchase_check::SearchFields& f : purchaseFields_)
     if (f.buyer.startsWith(QLatin1Char('o'))) ++orderCounts_[f.buyer.mid(1)];
+  rowKinds_ = QVector<int>(purchases_.size(), -1);
   // A zero timer, not a posted call: its turns come after the frame's paint.
   kindsListed_ = false;
   toMeasure_.clear();

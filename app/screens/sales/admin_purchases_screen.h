@@ -113,6 +113,8 @@ class AdminPurchasesScreen : public Page {
   int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
   // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
   QString kindOf(const purchase_check::RowRef& ref) const;
+  // The kind as a number, read once per row and load: a chip asks it of thousands of rows.
+  int kindIdOf(const purchase_check::RowRef& ref);
   // After a load, one kind of card the lists hold is measured a turn, so that a chip or a key that
   // lets a new kind in finds its room known.
   void measureAhead();
@@ -167,8 +169,10 @@ class AdminPurchasesScreen : public Page {
   QVector<KeptColumn::Item*> purchaseItems_;
   QVector<KeptColumn::Item*> deletedItems_;
   // One hidden card of each kind, measured for the room of the cards not made yet.
-  QHash<QString, QPointer<QWidget>> samples_;
-  QHash<QString, int> sampleHeights_;
+  QHash<int, QPointer<QWidget>> samples_;
+  QHash<quint64, int> sampleHeights_;  // by kind and width
+  QHash<QString, int> kindIds_;        // the kinds' numbers, as first seen
+  QVector<int> rowKinds_;              // each purchase's kind number, -1 until read
   QTimer* measure_ = nullptr;
   bool kindsListed_ = false;
   QList<purchase_check::RowRef> toMeasure_;  // a row of each kind not measured yet

@@ -150,7 +150,7 @@ class FilterChip : public LuxInk {
  public:
   FilterChip(const LuxColors& c, const QString& key, const QString& label, qint64 count, bool selected,
              std::function<void()> onTap)
-      : c_(c), label_(label) {
+      : c_(c), label_(label), labelWidth_(QFontMetricsF(luxTextFont(12.5, 700)).horizontalAdvance(label)) {
     setObjectName(QStringLiteral("filterChip"));
     setProperty("key", key);
     setTap(std::move(onTap));
@@ -162,6 +162,7 @@ class FilterChip : public LuxInk {
     if (text == count_ && selected == selected_ && !count_.isNull()) return;
     const bool wasSelected = selected_;
     count_ = text;
+    badgeWidth_ = std::max(20.0, QFontMetricsF(luxTextFont(10.5, 800)).horizontalAdvance(count_) + 12);
     selected_ = selected;
     setProperty("selected", selected);
     setAccessibleName(label_ + QLatin1Char(' ') + count_);
@@ -172,12 +173,7 @@ class FilterChip : public LuxInk {
       setGraphicsEffect(nullptr);
     update();
   }
-  QSize sizeHint() const override {
-    const QFontMetricsF lf(luxTextFont(12.5, 700));
-    const QFontMetricsF bf(luxTextFont(10.5, 800));
-    const double badge = std::max(20.0, bf.horizontalAdvance(count_) + 12);
-    return {int(std::ceil(14 + lf.horizontalAdvance(label_) + 7 + badge + 10)), 38};
-  }
+  QSize sizeHint() const override { return {int(std::ceil(14 + labelWidth_ + 7 + badgeWidth_ + 10)), 38}; }
   QString countText() const { return count_; }
 
  protected:
@@ -195,16 +191,14 @@ class FilterChip : public LuxInk {
       p.drawPath(shape);
     }
     const QColor ink = selected_ ? QColor(Qt::white) : c_.textMuted();
-    const QFont lf = luxTextFont(12.5, 700);
-    const QFontMetricsF lfm(lf);
-    p.setFont(lf);
+    p.setFont(luxTextFont(12.5, 700));
     p.setPen(ink);
-    const double lw = lfm.horizontalAdvance(label_);
+    // The widths are measured when the texts are set: shaping them again on every paint is the
+    // most a chip's repaint costs.
+    const double lw = labelWidth_;
     p.drawText(QRectF(14, 0, lw + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
     const QFont bf = luxTextFont(10.5, 800);
-    const QFontMetricsF bfm(bf);
-    const double bw = std::max(20.0, bfm.horizontalAdvance(count_) + 12);
-    const QRectF badge(14 + lw + 7, (height() - 20) / 2.0, bw, 20);
+    const QRectF badge(14 + lw + 7, (height() - 20) / 2.0, badgeWidth_, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(selected_ ? withAlphaPct(Qt::white, 24) : c_.surface2());
     p.drawRoundedRect(badge, 10, 10);
@@ -217,7 +211,9 @@ class FilterChip : public LuxInk {
  private:
   LuxColors c_;
   QString label_;
+  double labelWidth_;
   QString count_;
+  double badgeWidth_ = 20;
   bool selected_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -270,6 +271,8 @@ TxCheckBox::TxCheckBox(const LuxColors& c, const QString& text, Handlers handler
   extras_->setContentsMargins(0, 0, 0, 0);
   extras_->setSpacing(10);
   col->addLayout(extras_);
+  // A zero timer, not a posted call: it comes after the frame that shows the box.
+  QTimer::singleShot(0, this, [this]() { prepare(); });
 }
 
 bool TxCheckBox::focused() const { return field_->hasFocus(); }
@@ -291,6 +294,7 @@ bool TxCheckBox::eventFilter(QObject* watched, QEvent* e) {
 
 QList<QWidget*> TxCheckBox::rows() const {
   QList<QWidget*> out;
+  if (!list_ || list_->isHidden()) return out;
   for (const QPointer<QWidget>& w : rows_)
     if (w) out << w;
   return out;
@@ -336,24 +340,13 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     }
   }
   if (suggestions.isEmpty()) {
-    retireHere(list_);
-    list_ = nullptr;
-    shown_.clear();
-    rows_.clear();
+    // Hidden with its rows, not deleted: a text that finds nothing is most often a letter too many,
+    // and the key that takes it back shows the same rows again.
+    if (list_ && !list_->isHidden()) list_->hide();
     return;
   }
-  if (!list_) {
-    auto* frame = new LuxTintBox(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2(), 12);
-    frame->setAttribute(Qt::WA_TranslucentBackground);
-    frame->setObjectName(QStringLiteral("suggestions"));
-    auto* l = new QVBoxLayout(frame);
-    l->setContentsMargins(1, 1, 1, 1);
-    l->setSpacing(0);
-    extras_->addWidget(frame);
-    list_ = frame;
-    shown_.clear();
-    rows_.clear();
-  }
+  if (!list_) makeList();
+  if (list_->isHidden()) list_->show();
   // A row already shown for the same purchase stays (most keys narrow or widen the same rows);
   // only the marked letters follow the text. The rows no longer needed show the new ones; only a
   // longer list makes rows, a shorter one lets the rest go.
@@ -386,7 +379,9 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     rows[at] = spare.takeFirst();
     fillRow(rows[at], suggestions[at]);
   }
-  for (QWidget* w : spare) retireHere(w);
+  // Deleted now, not later: a deletion after the paint lays the box out and paints it again. None of
+  // them is the sender of what brought this list (a tap on a row picks it and empties the list).
+  for (QWidget* w : spare) delete w;
   shown_ = suggestions;
   if (rows == rows_) return;  // the same rows in the same order: nothing to lay out again
   auto* l = static_cast<QVBoxLayout*>(list_->layout());
@@ -397,6 +392,33 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
   }
   rows_ = rows;
   update();
+}
+
+void TxCheckBox::makeList() {
+  auto* frame = new LuxTintBox(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2(), 12);
+  frame->setAttribute(Qt::WA_TranslucentBackground);
+  frame->setObjectName(QStringLiteral("suggestions"));
+  auto* l = new QVBoxLayout(frame);
+  l->setContentsMargins(1, 1, 1, 1);
+  l->setSpacing(0);
+  frame->hide();
+  extras_->addWidget(frame);
+  list_ = frame;
+  shown_.clear();
+  rows_.clear();
+}
+
+void TxCheckBox::prepare() {
+  if (list_) return;
+  makeList();
+  // Rows that show no purchase: the first suggestions take them as rows no longer needed.
+  auto* l = static_cast<QVBoxLayout*>(list_->layout());
+  for (int i = 0; i < kMaxSuggestions; ++i) {
+    QWidget* row = suggestionRow(Json::object(), i == 0);
+    l->addWidget(row);
+    rows_ << row;
+    shown_ << Json();
+  }
 }
 
 QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {

@@ -71,6 +71,9 @@ class TxCheckBox : public QWidget {
 
   // Shows the chip of the picked id (none when empty) and the suggestions.
   void present(const QString& exactTx, const QList<Json>& suggestions);
+  // Makes the suggestions' frame and its rows, hidden, so that the first key only fills them. The
+  // box asks for it in a turn after it is made.
+  void prepare();
   // Puts a text into the field without it counting as the user's change.
   void setText(const QString& text);
 
@@ -78,7 +81,7 @@ class TxCheckBox : public QWidget {
   QAction* clearAction() const { return clear_; }
   QWidget* chip() const { return chip_; }
   QWidget* chipCross() const { return chipCross_; }
-  // The suggestion rows shown now, in order.
+  // The suggestion rows shown now, in order (none while nothing is found: the rows wait hidden).
   QList<QWidget*> rows() const;
   bool focused() const;
 
@@ -88,6 +91,8 @@ class TxCheckBox : public QWidget {
 
  private:
   void syncClear();
+  // The suggestions' frame, empty and hidden.
+  void makeList();
   QWidget* suggestionRow(const Json& row, bool first);
   // A row shows this purchase, its id marked for the typed text.
   void fillRow(QWidget* row, const Json& purchase);

@@ -754,6 +754,105 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
   EXPECT_EQ(shownIds(), QList<qint64>{23});
 }
 
+// The box makes its suggestion rows in a turn after it is shown, so the first key only fills them;
+// a text that finds nothing hides them with their frame, and the key that takes the letter back
+// shows the same rows again, their marks following the text, the field keeping focus and caret. A
+// text that finds fewer lets the rows it no longer needs go before the frame is painted.
+TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  TxCheckBox* box = page->txBox();
+  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
+  ASSERT_TRUE(
+      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  EXPECT_TRUE(box->rows().isEmpty());
+  auto* frame = box->findChild<QWidget*>(QStringLiteral("suggestions"));
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->isVisible());
+  const QList<QWidget*> ahead = madeRows();
+  QLineEdit* field = box->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("zb1"));
+  testsupport::settle();
+  const QList<QWidget*> found = box->rows();
+  ASSERT_EQ(found.size(), purchase_check::kMaxSuggestions);
+  for (int i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(found[i], ahead[i]);
+    EXPECT_TRUE(found[i]->isVisible());
+    EXPECT_TRUE(found[i]->property("txid").toString().startsWith(QStringLiteral("ZB1")));
+    EXPECT_EQ(found[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
+  }
+  EXPECT_TRUE(frame->isVisible());
+
+  QList<QPointer<QWidget>> held(found.cbegin(), found.cend());
+  testsupport::typeText(field, QStringLiteral("q"));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(box->rows().isEmpty());
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("কিছু পাওয়া যায়নি"));
+  for (int i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i]) << i;
+
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("zb1"));
+  EXPECT_EQ(field->cursorPosition(), 3);
+  const QList<QWidget*> back = box->rows();
+  ASSERT_EQ(back.size(), held.size());
+  for (int i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back[i], held[i].data());
+    EXPECT_TRUE(back[i]->isVisible());
+    EXPECT_EQ(back[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
+  }
+  // A text that finds one of them: the rows no longer needed go at once, not after the frame's
+  // paint; a tap on the row left picks the purchase it shows.
+  const QString tx = back[3]->property("txid").toString();
+  field->selectAll();
+  testsupport::typeText(field, tx.toLower());
+  ASSERT_EQ(box->rows().size(), 1);
+  EXPECT_EQ(box->rows()[0], held[3].data());
+  for (int i = 0; i < held.size(); ++i) EXPECT_EQ(bool(held[i]), i == 3) << i;
+  click(box->rows()[0]);
+  EXPECT_EQ(page->exactTx(), tx);
+  EXPECT_TRUE(box->rows().isEmpty());
+}
+
+// A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
+// made yet the room of their new kind: the column's height stays when every card is made.
+TEST_F(CentreTest, AReloadGivesTheCardsNotMadeYetTheRoomOfTheirNewKind) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 40; ++i)
+    rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
+  serve(listReply(rows));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  click(chip("all"));
+  // Each kind is measured after the load.
+  const auto samples = [this]() {
+    int n = 0;
+    for (QWidget* c : page->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (!page->list()->isAncestorOf(c)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return samples() == 1; }));
+  for (Json& r : rows) {
+    r["status"] = "revoked";
+    r["order_ref"] = "R-" + std::to_string(r["id"].get<int>());
+    r["is_new"] = true;
+  }
+  serve(listReply(rows));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  testsupport::settleAndReap();
+  KeptColumn* column = results();
+  const int width = column->width();
+  const int told = column->heightForWidth(width);
+  ASSERT_EQ(page->cards().size(), 40);  // every card made
+  for (QWidget* c : page->cards()) EXPECT_EQ(c->property("status").toString(), QStringLiteral("revoked"));
+  EXPECT_EQ(column->heightForWidth(width), told);
+}
+
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
 // and focus, and the list and suggestions follow the text as typed.
 TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {
