@@ -362,6 +362,13 @@ const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
   return frame;
 }
 
+int StepFrames::firstMissing() const {
+  if (frames_.size() != steps_) return 0;
+  for (int i = 0; i < steps_; ++i)
+    if (frames_[i].isNull()) return i;
+  return -1;
+}
+
 void KeptDrawing::paintOn(QWidget* w, const std::function<void(QPainter&)>& paint) {
   const qreal dpr = w->devicePixelRatioF();
   const QImage& picture = frames_.frame(0, (w->size() * dpr).expandedTo(QSize(1, 1)), dpr, 0, paint);

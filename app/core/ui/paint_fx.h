@@ -221,6 +221,8 @@ class StepFrames {
   const QImage& frame(int step, QSize pixels, qreal dpr, int look,
                       const std::function<void(QPainter&)>& paint);
   void clear() { frames_.clear(); }
+  // The first step not drawn yet for the look last asked (0 before any), −1 once all are.
+  int firstMissing() const;
 
  private:
   int steps_;

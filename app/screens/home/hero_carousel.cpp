@@ -219,6 +219,7 @@ HeroFloatingCover::HeroFloatingCover(HeroCarousel* carousel, const Json& story, 
       self->poses_.clear();
       sparePoses().remove(self.data());
       self->update();
+      if (self->carousel_) self->carousel_->drawAhead();
     });
   }
   carousel->floatValue();  // the float starts with the first slide
@@ -380,8 +381,21 @@ void HeroFloatingCover::paintInParent(QPainter& p, const QRect& area) {
   p.drawImage(r, pose->image, QRectF(QPointF(r.topLeft() - pos()) * dpr, QSizeF(r.size()) * dpr));
 }
 
-void HeroFloatingCover::hideEvent(QHideEvent*) {
-  // Out of view the poses wait in the bounded spare cache.
+bool HeroFloatingCover::drawPoseAhead() {
+  int missing = 0;
+  if (poseAt(0) && poses_.size() == kHeroPoseSteps + 1) {
+    missing = -1;
+    for (int i = 0; i <= kHeroPoseSteps && missing < 0; ++i)
+      if (poses_[i].image.isNull()) missing = i;
+  }
+  if (missing > 0) poseAt(missing);
+  if (!isVisible()) parkPoses();
+  return missing >= 0;
+}
+
+void HeroFloatingCover::hideEvent(QHideEvent*) { parkPoses(); }
+
+void HeroFloatingCover::parkPoses() {
   qint64 bytes = 0;
   for (const Pose& pose : poses_) bytes += pose.image.sizeInBytes();
   if (bytes > 0)
@@ -455,6 +469,7 @@ HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidg
           self->setTurning(true);
         }
         self->update();
+        if (self->carousel_) self->carousel_->drawAhead();
       });
     }
   }
@@ -472,7 +487,10 @@ QPainterPath HeroSlide::cardShape() const {
 }
 
 void HeroSlide::resizeEvent(QResizeEvent*) {
-  background_ = QPixmap();
+  // A hidden slide placed by the pager gets its resize when it shows, at the size it had: the ground
+  // (drawn again when the size differs) and the page-change picture stay.
+  if (size() == placedAt_) return;
+  placedAt_ = size();
   const int h = height(), w = width();
   cover_->move(int(kHeroSide - HeroFloatingCover::kPad),
                int(h - kHeroSide - HeroFloatingCover::kHeight - HeroFloatingCover::kPad));
@@ -511,18 +529,8 @@ void HeroSlide::setTurning(bool on) {
   const QList<QWidget*> parts{chip_, title_, author_, rating_, price_, pill_};
   if (on) {
     // Drawn while the text still shows, then hidden: a frame of the change is a copy of this
-    // picture and of the cover's pose, not a paint of six widgets. Kept for the next change while
-    // the ground it was drawn on stays.
-    ensureBackground();
-    if (turnPicture_.isNull() || turnGround_ != background_.cacheKey()) {
-      const qreal dpr = devicePixelRatioF();
-      turnPicture_ = background_.copy();
-      turnPicture_.setDevicePixelRatio(dpr);
-      turnGround_ = background_.cacheKey();
-      QPainter p(&turnPicture_);
-      for (QWidget* w : parts)
-        if (w->isVisibleTo(this)) w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
-    }
+    // picture and of the cover's pose, not a paint of six widgets.
+    ensureTurnPicture();
     for (QWidget* w : parts) w->hide();
     cover_->hide();
   } else {
@@ -530,6 +538,26 @@ void HeroSlide::setTurning(bool on) {
     cover_->show();
   }
   update();
+}
+
+bool HeroSlide::ensureTurnPicture() {
+  // Kept for the next change while the ground it was drawn on stays.
+  ensureBackground();
+  if (!turnPicture_.isNull() && turnGround_ == background_.cacheKey()) return false;
+  const qreal dpr = devicePixelRatioF();
+  turnPicture_ = background_.copy();
+  turnPicture_.setDevicePixelRatio(dpr);
+  turnGround_ = background_.cacheKey();
+  QPainter p(&turnPicture_);
+  for (QWidget* w : {chip_, title_, author_, rating_, static_cast<QWidget*>(price_), pill_})
+    if (w->isVisibleTo(this)) w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
+  return true;
+}
+
+bool HeroSlide::drawTurnPictureAhead() {
+  // While turning the text is hidden: the picture is drawn when the turn starts.
+  if (turning_ || size().isEmpty()) return false;
+  return ensureTurnPicture();
 }
 
 const QPixmap& HeroSlide::shownGround() const {
@@ -663,7 +691,8 @@ HeroCarousel::HeroCarousel(const LuxColors& colors, Json stories, LabelFor label
       stories_(stories.is_array() ? std::move(stories) : Json::array()),
       labelFor_(std::move(labelFor)),
       onTap_(std::move(onTap)),
-      timer_(new ClockTimer(this)) {
+      timer_(new ClockTimer(this)),
+      ahead_(new IdleSlices(this, [this]() { return drawAheadStep(); })) {
   setObjectName(QStringLiteral("heroCarousel"));
   QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
   sp.setHeightForWidth(true);
@@ -731,6 +760,7 @@ void HeroCarousel::rebuild() {
   connect(pager_, &SwipePager::currentChanged, this, [this](int i) {
     index_ = i;
     if (dots_) dots_->setCurrent(i);
+    drawAhead();
   });
   connect(pager_, &SwipePager::positionChanged, this, &HeroCarousel::followPosition);
   if (count() > 1) dots_ = new HeroDots(count(), index_, this);
@@ -740,6 +770,31 @@ void HeroCarousel::rebuild() {
     dots_->show();
     dots_->raise();
   }
+  drawAhead();
+}
+
+void HeroCarousel::drawAhead() {
+  if (painted_ && isVisible())
+    ahead_->start();
+  else
+    aheadPending_ = true;
+}
+
+bool HeroCarousel::isDrawingAhead() const { return ahead_->isRunning(); }
+
+bool HeroCarousel::drawAheadStep() {
+  // One pose or one picture a slice: the covers' poses first (the float needs them soonest).
+  if (!isVisible()) {
+    aheadPending_ = true;
+    return false;
+  }
+  const int n = std::min(count(), 1 + kAheadSlides);
+  for (int k = 0; k < n; ++k)
+    if (HeroSlide* s = slide((index_ + k) % count()); s && s->cover()->drawPoseAhead()) return true;
+  // One slide never turns.
+  for (int k = 0; k < n && count() > 1; ++k)
+    if (HeroSlide* s = slide((index_ + k) % count()); s && s->drawTurnPictureAhead()) return true;
+  return false;
 }
 
 void HeroCarousel::advance() {
@@ -777,6 +832,12 @@ void HeroCarousel::resizeEvent(QResizeEvent*) {
 }
 
 void HeroCarousel::paintEvent(QPaintEvent* e) {
+  if (!painted_ || aheadPending_) {
+    // After the first frame: the slices come between the next ones.
+    painted_ = true;
+    aheadPending_ = false;
+    ahead_->start();
+  }
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = cardRect();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -64,6 +65,9 @@ class HeroFloatingCover : public QWidget {
   // Paints the pose on screen at the cover's place in its parent's coordinates, only over `area`
   // (there too): the slide draws it itself while the cover is hidden for a page change.
   void paintInParent(QPainter& p, const QRect& area);
+  // Draws one pose not drawn yet (out of view it then waits with the spare ones); false once every
+  // pose is drawn.
+  bool drawPoseAhead();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -83,6 +87,8 @@ class HeroFloatingCover : public QWidget {
   const Pose* poseAt(int step);
   QRect poseBounds(int step);
   void rebuildSprite();
+  // Out of view the poses wait in the bounded spare cache.
+  void parkPoses();
   QPointer<HeroCarousel> carousel_;
   QString title_;
   QImage picture_;
@@ -118,6 +124,9 @@ class HeroSlide : public QWidget {
   void paintTurnFrame(QPainter& p, QPoint at, const QRect& area);
   // What a frame copies inside the card: the ground, with the text on it while turning.
   const QPixmap& shownGround() const;
+  // Draws the picture a page change moves when it is not drawn yet; false when there is nothing to
+  // draw.
+  bool drawTurnPictureAhead();
 
   // The blurred copy of a cover address's picture, made once per address and kept for the run.
   static QImage blurredBackdrop(const QString& address, const QImage& picture);
@@ -134,6 +143,8 @@ class HeroSlide : public QWidget {
   QPainterPath cardShape() const;
   // Gradient, backdrop and shade at the current size, drawn when missing.
   void ensureBackground();
+  // The picture a page change moves, drawn when missing; whether it was drawn now.
+  bool ensureTurnPicture();
   QPointer<HeroCarousel> carousel_;
   Json story_;
   QString address_;
@@ -141,6 +152,7 @@ class HeroSlide : public QWidget {
   QPixmap background_;     // gradient, backdrop and shade at the current size
   QPixmap turnPicture_;    // the background with the text on it, for page changes
   qint64 turnGround_ = 0;  // the background it was drawn on
+  QSize placedAt_;         // the size the parts were laid out for
   bool turning_ = false;
   HeroFloatingCover* cover_;
   QWidget* chip_;
@@ -186,6 +198,12 @@ class HeroCarousel : public QWidget {
   // The card inside the widget (the rest is room for its shadow).
   QRect cardRect() const;
   static QMargins shadowRoom(const LuxColors& colors);
+  // After the first frame, between frames, the slide in view and the next kAheadSlides have their
+  // covers' poses and their page-change pictures drawn ahead: no frame of a float or a turn draws
+  // them. Asked again when a slide comes into view or a picture arrives.
+  static constexpr int kAheadSlides = 2;
+  void drawAhead();
+  bool isDrawingAhead() const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
@@ -200,6 +218,7 @@ class HeroCarousel : public QWidget {
   void advance();
   // The slides between which the pager stands turn; the others, and all at a page, rest.
   void followPosition(double position);
+  bool drawAheadStep();
 
   LuxColors colors_;
   Json stories_;
@@ -212,4 +231,7 @@ class HeroCarousel : public QWidget {
   mutable AnimDriver* float_ = nullptr;
   QPointer<QWidget> face_;  // a child of the pager
   StepFrames shadow_{1};    // the card's shadow at the current size
+  IdleSlices* ahead_;
+  bool painted_ = false;
+  bool aheadPending_ = false;  // asked while hidden or before the first frame
 };

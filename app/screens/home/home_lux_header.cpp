@@ -281,7 +281,8 @@ int LuxBagButton::stillLook() const {
 
 // ---- greeting ---------------------------------------------------------------------------------------
 
-DayGlyphView::DayGlyphView(QWidget* parent) : QWidget(parent) {
+DayGlyphView::DayGlyphView(QWidget* parent)
+    : QWidget(parent), ahead_(new IdleSlices(this, [this]() { return drawFrameAhead(); })) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFixedSize(18, 18);
 }
@@ -303,11 +304,24 @@ int DayGlyphView::step() const { return std::clamp(int(std::lround(painter_.t * 
 
 void DayGlyphView::paintEvent(QPaintEvent*) {
   ++paints_;
-  const qreal dpr = devicePixelRatioF();
-  const QImage& frame = frames_.frame(step(), size() * dpr, dpr, 0,
-                                      [this](QPainter& fp) { painter_.paint(fp, QRectF(rect())); });
+  const QImage& frame = frameAt(step());
+  if (frames_.firstMissing() >= 0) ahead_->start();
   QPainter p(this);
   p.drawImage(0, 0, frame);
+}
+
+const QImage& DayGlyphView::frameAt(int step) {
+  const qreal dpr = devicePixelRatioF();
+  DayGlyphPainter at = painter_;
+  at.t = double(step) / kSteps;
+  return frames_.frame(step, size() * dpr, dpr, 0, [&](QPainter& fp) { at.paint(fp, QRectF(rect())); });
+}
+
+bool DayGlyphView::drawFrameAhead() {
+  const int step = frames_.firstMissing();
+  if (!isVisible() || step < 0) return false;
+  frameAt(step);
+  return true;
 }
 
 LuxGreeting::LuxGreeting(const LuxColors& palette, const QString& text, QWidget* parent)
@@ -607,7 +621,11 @@ void LuxStreakChip::paintEvent(QPaintEvent*) {
 
 LuxLiveAvatar::LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size,
                              std::function<void()> onTap, QWidget* parent)
-    : LuxLoopWidget(palette, kPeriodMs, parent), picture_(picture), size_(size), onTap_(std::move(onTap)) {
+    : LuxLoopWidget(palette, kPeriodMs, parent),
+      ahead_(new IdleSlices(this, [this]() { return drawFrameAhead(); })),
+      picture_(picture),
+      size_(size),
+      onTap_(std::move(onTap)) {
   const int side = int(std::ceil(size + 8));
   setFixedSize(side, side);
   setCursor(Qt::PointingHandCursor);
@@ -669,21 +687,35 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
         pictureCache_ = img;
         frames_.clear();
         pictureSame_ = 0;
+        ahead_->start();
       } else {
         pictureSame_ = std::min(pictureSame_ + 1, kPictureBackoff);
       }
     }
   }
+  const QImage& frame = frameAt(std::max(0, step_));
+  if (frames_.firstMissing() >= 0) ahead_->start();
+  QPainter p(this);
+  p.drawImage(0, 0, frame);
+}
+
+const QImage& LuxLiveAvatar::frameAt(int step) {
   const qreal dpr = devicePixelRatioF();
-  const int step = std::max(0, step_);
   // Each frame is drawn in short bands: filled whole, the ring and the picture would wake the paint
   // engine's worker threads for every frame of the first turn, which costs more than the fills.
-  const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& fp) {
+  return frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& fp) {
     paintInBands(
         fp, QRectF(rect()), [&](QPainter& p) { paintFrame(p, step); }, kFrameBandLines);
   });
-  QPainter p(this);
-  p.drawImage(0, 0, frame);
+}
+
+bool LuxLiveAvatar::drawFrameAhead() {
+  // Only as the control shows now: its picture is rendered by its own paint.
+  if (!isVisible() || (picture_ && pictureCache_.isNull())) return false;
+  const int step = frames_.firstMissing();
+  if (step < 0) return false;
+  frameAt(step);
+  return true;
 }
 
 void LuxLiveAvatar::paintFrame(QPainter& p, int step) const {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/idle_slices.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "screens/home/home_header_painters.h"
@@ -169,11 +170,15 @@ class DayGlyphView : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  const QImage& frameAt(int step);
+  // After a paint the frames not drawn yet are drawn ahead between frames: no step draws one.
+  bool drawFrameAhead();
   DayGlyphPainter painter_;
   bool set_ = false;
   int paints_ = 0;
   // The frames drawn so far for the current part, look and size.
   StepFrames frames_{kSteps};
+  IdleSlices* ahead_;
 };
 
 // The greeting: the day glyph, then the text in the day part's colours. The day part is read when
@@ -333,6 +338,11 @@ class LuxLiveAvatar : public LuxLoopWidget {
   // Device lines of the bands a frame is drawn in (fewer than the paint engine shares out).
   static constexpr double kFrameBandLines = 24;
   void paintFrame(QPainter& p, int step) const;
+  const QImage& frameAt(int step);
+  // After the first paint the frames of the turn are drawn ahead between frames, so no step of
+  // the first turn draws one.
+  bool drawFrameAhead();
+  IdleSlices* ahead_;
   QPointer<QWidget> picture_;
   double size_;
   std::function<void()> onTap_;

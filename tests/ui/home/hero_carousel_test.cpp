@@ -331,6 +331,36 @@ TEST_F(HeroCarouselTest, APageChangeMovesPicturesOfTheSlidesThatLookAsTheirWidge
   EXPECT_FALSE(carousel->turnFace()->isVisible());
 }
 
+TEST_F(HeroCarouselTest, BetweenFramesTheNextSlidesAreDrawnAheadSoATurnDrawsNoneOfThem) {
+  // After the first frame the covers' poses and the page-change pictures of the slide in view and
+  // the next two are drawn while nothing else waits; a turn then draws neither, and a slide shown
+  // again by the pager keeps the ground it was drawn on.
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(4));
+  for (int i = 0; i < 100 && carousel->isDrawingAhead(); ++i) QCoreApplication::processEvents();
+  ASSERT_FALSE(carousel->isDrawingAhead());
+  for (int i = 0; i <= HeroCarousel::kAheadSlides; ++i) {
+    SCOPED_TRACE(i);
+    HeroSlide* slide = carousel->slide(i);
+    EXPECT_FALSE(slide->cover()->drawPoseAhead());  // every pose is there
+    EXPECT_FALSE(slide->drawTurnPictureAhead());
+  }
+  // Out of reach: left for when it comes nearer.
+  EXPECT_TRUE(carousel->slide(3)->drawTurnPictureAhead());
+  HeroSlide* next = carousel->slide(1);
+  const qint64 ground = next->shownGround().cacheKey();
+  std::vector<std::unique_ptr<PaintCount>> parts;
+  for (QWidget* w :
+       {next->labelChip(), next->titleWidget(), static_cast<QWidget*>(next->priceLabel()), next->readPill()})
+    parts.push_back(std::make_unique<PaintCount>(w));
+  heroStep(5020);
+  ASSERT_TRUE(next->isTurning());
+  for (auto& c : parts) EXPECT_EQ(c->count, 0);
+  heroStep(800);
+  ASSERT_EQ(carousel->pager()->position(), 1.0);
+  EXPECT_EQ(next->shownGround().cacheKey(), ground);
+}
+
 TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRestAndInATurn) {
   // The top corner squares as the event loop painted them, against the card's rounded outline
   // filled with each slide's ground over what lies beneath the slides (the card's shadow).
