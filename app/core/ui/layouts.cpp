@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 QWidget* centredBox(QWidget* item, QMargins margins) {
@@ -22,6 +23,16 @@ QWidget* layoutBox(QBoxLayout** out, bool vertical, int spacing, QMargins margin
   lay->setSpacing(spacing);
   *out = lay;
   return w;
+}
+
+QScrollArea* seeThroughScroll(const QString& sheet, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + sheet);
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
 }
 
 void retireWidget(QWidget* w) {
