@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QPalette>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -33,6 +34,13 @@ QScrollArea* seeThroughScroll(const QString& sheet, QWidget* parent) {
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + sheet);
   scroll->viewport()->setAutoFillBackground(false);
   return scroll;
+}
+
+void fillGround(QWidget* w, const QColor& colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
 }
 
 void retireWidget(QWidget* w) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QColor;
 class QLayout;
 class QScrollArea;
 class QWidget;
@@ -17,6 +18,8 @@ QWidget* layoutBox(QBoxLayout** out, bool vertical, int spacing, QMargins margin
 // viewport paints a ground, so what stands under it shows through. `sheet` is added to its style
 // sheet (its bars, say).
 QScrollArea* seeThroughScroll(const QString& sheet = {}, QWidget* parent = nullptr);
+// The widget fills its ground with `colour`: its palette's window colour, filled before it paints.
+void fillGround(QWidget* w, const QColor& colour);
 
 // A widget leaving the page: out of the tree at once (so nothing finds it any more), deleted once
 // the event that replaced it (a tap on it, perhaps) is over. Null is ignored.

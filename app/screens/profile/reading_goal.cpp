@@ -142,10 +142,7 @@ void centredText(QPainter& p, const QRectF& box, const QString& s, const QFont& 
 QWidget* hairline(const LuxColors& c) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette pal = line->palette();
-  pal.setColor(QPalette::Window, c.border());
-  line->setPalette(pal);
+  fillGround(line, c.border());
   const QColor b = c.border();
   line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4)")
                           .arg(b.red())

@@ -86,6 +86,27 @@ TEST(LayoutHelpers, ASeeThroughScrollShowsWhatIsUnderItAndKeepsItsContentToItsWi
   EXPECT_TRUE(near(img.pixel(40, 40), Qt::red, 10));
 }
 
+TEST(LayoutHelpers, AFilledGroundShowsItsColourUnderWhatTheWidgetHolds) {
+  Isolation iso;
+  QWidget host;
+  host.resize(100, 60);
+  testsupport::fillBackground(&host, Qt::white);
+  auto* ground = new QWidget(&host);
+  ground->setGeometry(0, 0, 50, 60);
+  auto* child = new QWidget(ground);  // paints nothing of its own
+  child->setGeometry(10, 10, 30, 30);
+  fillGround(ground, Qt::blue);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const QImage img = rendered(&host);
+  EXPECT_TRUE(near(img.pixel(25, 25), Qt::blue, 10));
+  EXPECT_TRUE(near(img.pixel(5, 50), Qt::blue, 10));
+  EXPECT_TRUE(near(img.pixel(75, 30), Qt::white, 10));
+  // A new colour replaces the old one.
+  fillGround(ground, Qt::green);
+  EXPECT_TRUE(near(rendered(&host).pixel(5, 50), Qt::green, 10));
+}
+
 TEST(BusyArcTest, DrawsItsArcAndTurns) {
   Isolation iso;
   QWidget host;
