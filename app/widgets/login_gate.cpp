@@ -11,6 +11,7 @@
 
 #include "core/ui/css_colour.h"
 #include "core/ui/box_paint.h"
+#include "core/ui/layouts.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -298,12 +299,7 @@ GuestLockView::GuestLockView(const QString& icon, const QString& title, const QS
   const GateColours c = GateColours::of(ThemeNotifier::isDarkMode.value());
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = seeThroughScroll();
   outer->addWidget(scroll);
 
   auto* body = new QWidget;

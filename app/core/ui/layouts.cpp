@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QPalette>
+#include <QScrollArea>
 #include <QWidget>
 
 QWidget* centredBox(QWidget* item, QMargins margins) {
@@ -22,6 +24,23 @@ QWidget* layoutBox(QBoxLayout** out, bool vertical, int spacing, QMargins margin
   lay->setSpacing(spacing);
   *out = lay;
   return w;
+}
+
+QScrollArea* seeThroughScroll(const QString& sheet, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + sheet);
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
+}
+
+void fillGround(QWidget* w, const QColor& colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
 }
 
 void retireWidget(QWidget* w) {

@@ -931,3 +931,16 @@ QPainterPath sheetTopPath(const QRectF& r, double k) {
   path.lineTo(r.right(), r.bottom() + 1);
   return path;
 }
+
+void addFourPointStar(QPainterPath& path, const QPointF& c, double r, double inner) {
+  for (int i = 0; i < 8; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 4;
+    const double d = (i % 2 == 0) ? r : inner * r;
+    const QPointF pt(c.x() + d * std::cos(a), c.y() + d * std::sin(a));
+    if (i == 0)
+      path.moveTo(pt);
+    else
+      path.lineTo(pt);
+  }
+  path.closeSubpath();
+}

@@ -300,3 +300,6 @@ bool emojiFontShows(const QFont& font, const QString& text);
 // A bottom sheet's outline: top corners rounded by k, sides running one pixel past the bottom so
 // the edge meets the foot of the window.
 QPainterPath sheetTopPath(const QRectF& r, double k);
+// Adds a four-pointed star to `path`: eight points, alternately at r and at `inner` of it, the first
+// straight up.
+void addFourPointStar(QPainterPath& path, const QPointF& c, double r, double inner);

@@ -14,6 +14,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/admin/notify_compose_tab.h"
 #include "screens/admin/notify_history_tab.h"
 #include "screens/admin/notify_kinds_tab.h"
@@ -83,10 +84,6 @@ QList<double> dashSeries(const Json& trend, const char* key) {
   QList<double> out;
   for (const Json& e : asList(trend)) out << crm_lux::lxD(json::at(asMap(e), key));
   return out;
-}
-
-QCoro::Task<> dashReload(QPointer<_NotifyDashTab> self) {
-  if (self) co_await self->reload();
 }
 
 }  // namespace
@@ -424,7 +421,7 @@ QWidget* _NotifyDashTab::content() {
       items << panel;
     }
   }
-  ScrollList* list = commList(items, [self]() { return dashReload(self); });
+  ScrollList* list = commList(items, weakReload(this, &_NotifyDashTab::reload));
   list->setObjectName(QStringLiteral("dashList"));
   return list;
 }

@@ -9,6 +9,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/admin/notify_log_screen.h"
 #include "services/notify_api.h"
 #include "widgets/push_console/comm_feedback.h"
@@ -24,10 +25,6 @@ using crm_lux::lxFmt;
 using crm_lux::lxN;
 
 namespace {
-
-QCoro::Task<> historyReload(QPointer<_NotifyHistoryTab> self) {
-  if (self) co_await self->reload();
-}
 
 // The folded section's header: the count and an arrow, a tap folds or unfolds.
 class HistoryFoldHeader : public crm_lux::LuxTapWidget {
@@ -224,7 +221,7 @@ QWidget* _NotifyHistoryTab::content() {
         items << panel;
       }
   }
-  ScrollList* list = commList(items, [self]() { return historyReload(self); });
+  ScrollList* list = commList(items, weakReload(this, &_NotifyHistoryTab::reload));
   list->setObjectName(QStringLiteral("historyList"));
   return list;
 }

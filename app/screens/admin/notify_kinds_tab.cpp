@@ -15,6 +15,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/strip_card.h"
+#include "core/ui/weak_reload.h"
 #include "screens/admin/notify_kind_editor_screen.h"
 #include "widgets/push_console/comm_feedback.h"
 #include "widgets/push_console/comm_kit.h"
@@ -194,10 +195,6 @@ void _NotifyKindsTab::showEvent(QShowEvent* e) {
   _load();
 }
 
-static QCoro::Task<> kindsReload(QPointer<_NotifyKindsTab> self) {
-  if (self) co_await self->_load();
-}
-
 QCoro::Task<> _NotifyKindsTab::_load() {
   started_ = true;
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
@@ -318,7 +315,7 @@ QWidget* _NotifyKindsTab::content() {
       items << card;
     }
   }
-  ScrollList* list = commList(items, [self]() { return kindsReload(self); });
+  ScrollList* list = commList(items, weakReload(this, &_NotifyKindsTab::_load));
   list->setObjectName(QStringLiteral("kindsList"));
   return list;
 }

@@ -15,6 +15,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "services/notify_api.h"
 #include "widgets/push_console/comm_feedback.h"
 #include "widgets/push_console/comm_kit.h"
@@ -63,11 +64,6 @@ QStringList logBodyLines(const QString& body, double width) {
 }
 
 }  // namespace
-
-// A pull on the list: the coroutine holds the page weakly, the list is rebuilt by the load it runs.
-static QCoro::Task<> logReload(QPointer<NotifyLogScreen> self) {
-  if (self) co_await self->_load();
-}
 
 // ---- card -------------------------------------------------------------------------------------------
 
@@ -246,7 +242,7 @@ void NotifyLogScreen::rebuild(bool stagger) {
   }
   // The kit's list (commList) with the reveal only on a fresh load, not on every key of the search.
   ScrollList* list =
-      consoleList(children, [self]() { return logReload(self); }, QMargins(14, 4, 14, 40), stagger,
+      consoleList(children, weakReload(this, &NotifyLogScreen::_load), QMargins(14, 4, 14, 40), stagger,
                   {[](bool dark) { return Lux(dark).gold(); }, [](bool dark) { return Lux(dark).panel(); }});
   list->setObjectName(QStringLiteral("logList"));
   list_ = list;

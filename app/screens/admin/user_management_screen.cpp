@@ -39,6 +39,7 @@
 #include "widgets/review/review_ui.h"
 #include "widgets/review/rv_widgets.h"
 #include "core/ui/toast.h"
+#include "core/ui/weak_reload.h"
 
 namespace {
 
@@ -97,15 +98,6 @@ struct UsersRowHeights {
     return h;
   }
 };
-
-namespace {
-
-// A pull on a tab: the coroutine holds the page weakly, the list may be rebuilt meanwhile.
-QCoro::Task<> usersReload(QPointer<UserManagementScreen> self) {
-  if (self) co_await self->_loadUsers();
-}
-
-}  // namespace
 
 UserManagementScreen::UserManagementScreen() {
   setObjectName(QStringLiteral("UserManagementScreen"));
@@ -210,7 +202,7 @@ void UserManagementScreen::build() {
     list->setIndicatorColour(c.accent());
     list->setIndicatorBackground(c.surface());
     list->setStyleSheet(luxScrollBarCss(c));
-    list->setOnRefresh([self]() { return usersReload(self); });
+    list->setOnRefresh(weakReload(this, &UserManagementScreen::_loadUsers));
     lists_ << list;
     fields_ << nullptr;
     pager->addPage(list);

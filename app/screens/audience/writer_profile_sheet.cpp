@@ -67,12 +67,7 @@ class ProfileBookSheet : public QWidget {
     outer->addWidget(surface);
     auto* inner = new QVBoxLayout(surface);
     inner->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = seeThroughScroll(luxScrollBarCss(c));
     // Neither counts as opaque: the card under them must be painted.
     scroll_->setAttribute(Qt::WA_TranslucentBackground);
     scroll_->viewport()->setAttribute(Qt::WA_TranslucentBackground);

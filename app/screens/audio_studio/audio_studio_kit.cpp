@@ -204,12 +204,7 @@ FormFrame _formFrame(const LuxColors& c, QWidget* owner) {
 }
 
 QScrollArea* _formScroll(const LuxColors& c) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = seeThroughScroll(luxScrollBarCss(c));
   return scroll;
 }
 

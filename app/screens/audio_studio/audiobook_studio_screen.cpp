@@ -364,14 +364,9 @@ void AudiobookStudioScreen::buildUi() {
     chips_ << chip;
   }
   cr->addStretch(1);
-  auto* chipScroll = new QScrollArea;
+  auto* chipScroll = seeThroughScroll();
   chipScroll->setObjectName(QStringLiteral("filterRow"));
-  chipScroll->setFrameShape(QFrame::NoFrame);
-  chipScroll->setWidgetResizable(true);
   chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-  chipScroll->viewport()->setAutoFillBackground(false);
   chipRow->setAttribute(Qt::WA_TranslucentBackground);
   // The chips keep their whole labels; the row scrolls sideways instead.
   chipRow->setMinimumWidth(chipRow->sizeHint().width());

@@ -16,6 +16,7 @@
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
@@ -392,10 +393,7 @@ QWidget* AllAuthorsScreen::_spotCard(const Json& author, int position) {
   stats->addWidget(_miniStat(asInt(json::at(author, "story_count")), QStringLiteral("গল্প")), 1);
   auto* divider = new QWidget;
   divider->setFixedSize(1, 26);
-  divider->setAutoFillBackground(true);
-  QPalette dp = divider->palette();
-  dp.setColor(QPalette::Window, colors_.border2());
-  divider->setPalette(dp);
+  fillGround(divider, colors_.border2());
   stats->addWidget(divider, 0, Qt::AlignVCenter);
   stats->addWidget(_miniStat(asInt(json::at(author, "follower_count")), QStringLiteral("অনুসারী")), 1);
   lay->addLayout(stats);

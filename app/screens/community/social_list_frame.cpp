@@ -95,10 +95,7 @@ void SocialListFrame::buildUi() {
   const int offset = list_ ? list_->offset() : 0;
   clearLayout(lay);
   list_ = nullptr;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
-  setAutoFillBackground(true);
+  fillGround(this, colors_.bg());
 
   QLabel* title = colourLabel(spec_.title, luxTextFont(17, 700), colors_.gold());
   title->setObjectName(QStringLiteral("pageTitle"));

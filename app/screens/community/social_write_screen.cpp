@@ -109,10 +109,7 @@ void SocialWriteScreen::buildUi() {
     box_->setParent(this);
   }
   clearLayout(lay);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
-  setAutoFillBackground(true);
+  fillGround(this, colors_.bg());
 
   QLabel* title = colourLabel(asText(json::at(item_, "story_title")), luxTextFont(17, 700), colors_.gold());
   title->setObjectName(QStringLiteral("pageTitle"));

@@ -162,10 +162,7 @@ void SubmitQuoteScreen::buildUi() {
   const QString name = nameField_ ? nameField_->text() : QString();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
-  setAutoFillBackground(true);
+  fillGround(this, colors_.bg());
 
   QLabel* title = luxLabel(kTitle, 16, 700, quoteGold());
   title->setObjectName(QStringLiteral("pageTitle"));

@@ -10,6 +10,7 @@
 
 #include "build_settings.h"
 #include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
@@ -75,10 +76,7 @@ QWidget* HomeDrawer::_buildDrawer() {
   const LuxColors& colors = page_->colors();
   auto* d = new QWidget;
   d->setObjectName(QStringLiteral("homeDrawer"));
-  d->setAutoFillBackground(true);
-  QPalette pal = d->palette();
-  pal.setColor(QPalette::Window, colors.bg());
-  d->setPalette(pal);
+  fillGround(d, colors.bg());
   auto* l = new QVBoxLayout(d);
   l->setContentsMargins(0, 28, 0, 16);
   l->setSpacing(2);
@@ -108,10 +106,7 @@ QWidget* HomeDrawer::_buildDrawer() {
                                }));
   auto* divider = new QWidget;
   divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette dp = divider->palette();
-  dp.setColor(QPalette::Window, colors.border());
-  divider->setPalette(dp);
+  fillGround(divider, colors.border());
   l->addSpacing(6);
   l->addWidget(divider);
   l->addSpacing(6);
@@ -150,10 +145,7 @@ QCoro::Task<> HomeDrawer::_showInfoDialog() {
   const LuxColors& colors = page_->colors();
   auto* card = new QWidget;
   card->setObjectName(QStringLiteral("privacyNote"));
-  card->setAutoFillBackground(true);
-  QPalette pal = card->palette();
-  pal.setColor(QPalette::Window, colors.surface());
-  card->setPalette(pal);
+  fillGround(card, colors.surface());
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(22, 20, 22, 14);
   l->setSpacing(12);

@@ -7,11 +7,14 @@
 
 #include "core/clock.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_bell_glyph.h"
 
 namespace {
 
 constexpr double kTau = 2 * M_PI;
+// The home's stars: their inner points at 35 % of the outer.
+constexpr double kStarInner = 0.35;
 
 // A soft round glow: the colour fading to nothing at radius r.
 void paintGlow(QPainter& p, const QPointF& c, double r, const QColor& color) {
@@ -37,19 +40,6 @@ QLinearGradient pairAcross(const QRectF& box, const QColor& a, const QColor& b) 
 }
 
 }  // namespace
-
-void addFourPointStar(QPainterPath& path, const QPointF& c, double r) {
-  for (int i = 0; i < 8; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 4;
-    const double d = (i % 2 == 0) ? r : 0.35 * r;
-    const QPointF pt(c.x() + d * std::cos(a), c.y() + d * std::sin(a));
-    if (i == 0)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-  }
-  path.closeSubpath();
-}
 
 DayPart dayPartOfHour(int h) {
   if (h >= 5 && h <= 11) return DayPart::dawn;
@@ -100,7 +90,7 @@ void DayGlyphPainter::paint(QPainter& p, const QRectF& box) const {
     for (int i = 0; i < 3; ++i) {
       const double q = std::sin(3 * kTau * (t + 0.33 * i)) * 0.5 + 0.5;
       QPainterPath star;
-      addFourPointStar(star, stars[i], (0.07 + 0.05 * q) * w);
+      addFourPointStar(star, stars[i], (0.07 + 0.05 * q) * w, kStarInner);
       p.setBrush(withOpacity(dark ? QColor(Qt::white) : first, 0.4 + 0.6 * q));
       p.drawPath(star);
     }
@@ -263,7 +253,7 @@ void BagPainter::paint(QPainter& p, const QRectF& box) const {
   handle.arcTo(hb, 180, -180);
   p.drawPath(handle);
   QPainterPath star;
-  addFourPointStar(star, at(0.5, 0.62), starRadius() * w);
+  addFourPointStar(star, at(0.5, 0.62), starRadius() * w, kStarInner);
   p.setPen(Qt::NoPen);
   p.setBrush(grad);
   p.drawPath(star);

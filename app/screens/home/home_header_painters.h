@@ -51,6 +51,3 @@ struct BagPainter {
     return (active && old.t != t) || old.active != active || old.dark != dark;
   }
 };
-
-// A four-pointed star: eight points, alternately at r and at 35 % of it, the first straight up.
-void addFourPointStar(class QPainterPath& path, const QPointF& c, double r);

@@ -48,6 +48,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/weak_reload.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 
@@ -161,10 +162,7 @@ HomeScreen::HomeScreen()
   list_->setObjectName(QStringLiteral("homeList"));
   search_ = new HomeSearch(this, stack_, list_);
   for (ScrollList* l : {list_, search_->list()}) {
-    QPointer<HomeScreen> self(this);
-    l->setOnRefresh([self]() -> QCoro::Task<> {
-      if (self) co_await self->_refreshAll();
-    });
+    l->setOnRefresh(weakReload(this, &HomeScreen::_refreshAll));
     stack_->addWidget(l);
   }
   lay->addWidget(body, 1);

@@ -19,6 +19,7 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
@@ -762,15 +763,10 @@ QWidget* CertificatesTab::chipRow() {
     h->addWidget(chip);
   }
   h->addStretch(1);
-  auto* area = new QScrollArea;
+  auto* area = seeThroughScroll();
   area->setObjectName(QStringLiteral("certChips"));
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setWidgetResizable(true);
   area->setFixedHeight(36);
-  area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  area->viewport()->setAutoFillBackground(false);
   area->viewport()->setStyleSheet(QStringLiteral("background: transparent"));
   strip->setObjectName(QStringLiteral("certChipStrip"));
   strip->setAutoFillBackground(false);

@@ -11,6 +11,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/campaign_editor_screen.h"
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/optout_screen.h"
@@ -21,10 +22,6 @@
 #include "widgets/mail_console/pu_widgets.h"
 
 namespace {
-
-QCoro::Task<> audienceReload(QPointer<_AudienceTab> self) {
-  if (self) co_await self->_load();
-}
 
 QString audFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
@@ -116,7 +113,7 @@ void _AudienceTab::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  puSwapList(lay_, list_, state, QStringLiteral("audienceList"), [self]() { return audienceReload(self); });
+  puSwapList(lay_, list_, state, QStringLiteral("audienceList"), weakReload(this, &_AudienceTab::_load));
 }
 
 QWidget* _AudienceTab::content() {

@@ -11,6 +11,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/campaign_editor_screen.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
@@ -19,10 +20,6 @@
 #include "widgets/mail_console/pu_widgets.h"
 
 namespace {
-
-QCoro::Task<> campaignsReload(QPointer<CampaignsTab> self) {
-  if (self) co_await self->_load();
-}
 
 struct CampaignBadgeLook {
   QString text;
@@ -117,7 +114,7 @@ void CampaignsTab::rebuild() {
         if (self) self->_load();
       });
   puSwapList(layout(), scroll_, shown, QStringLiteral("campaignsList"),
-             [self]() { return campaignsReload(self); });
+             weakReload(this, &CampaignsTab::_load));
 }
 
 QWidget* CampaignsTab::content() {

@@ -10,6 +10,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/flow_chain.h"
 #include "screens/marketing/flow_detail_screen.h"
@@ -24,10 +25,6 @@
 #include "widgets/mail_console/pu_widgets.h"
 
 namespace {
-
-QCoro::Task<> dashTabReload(QPointer<_DashTab> self) {
-  if (self) co_await self->reload();
-}
 
 QString dashFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
@@ -228,7 +225,7 @@ void _DashTab::rebuild() {
       [self]() {
         if (self) self->reload();
       });
-  puSwapList(lay_, list_, state, QStringLiteral("dashList"), [self]() { return dashTabReload(self); });
+  puSwapList(lay_, list_, state, QStringLiteral("dashList"), weakReload(this, &_DashTab::reload));
 }
 
 QWidget* _DashTab::content() {

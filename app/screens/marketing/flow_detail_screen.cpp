@@ -9,6 +9,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/festival_card.h"
 #include "screens/marketing/flow_chain.h"
 #include "screens/marketing/flow_people_screen.h"
@@ -25,10 +26,6 @@
 namespace {
 
 QString detailN(const Json& v) { return crm_lux::lxFmt(double(crm_lux::lxN(v))); }
-
-QCoro::Task<> detailReload(QPointer<FlowDetailScreen> self) {
-  if (self) co_await self->_load();
-}
 
 QWidget* detailBarHolder() {
   auto* w = new QWidget;
@@ -314,7 +311,7 @@ void FlowDetailScreen::rebuild() {
         if (self) self->_load();
       });
   puSwapList(body()->layout(), list_, shown, QStringLiteral("detailList"),
-             [self]() { return detailReload(self); });
+             weakReload(this, &FlowDetailScreen::_load));
   fillBar();
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
@@ -20,10 +21,6 @@ struct PeopleChipText {
 };
 const PeopleChipText kPeopleChips[] = {
     {"active", "চলছে"}, {"goal", "লক্ষ্য পূরণ"}, {"done", "শেষ"}, {"exit", "থামানো"}, {"", "সব"}};
-
-QCoro::Task<> peopleReload(QPointer<FlowPeopleScreen> self) {
-  if (self) co_await self->_load();
-}
 
 }  // namespace
 
@@ -143,7 +140,7 @@ void FlowPeopleScreen::rebuild() {
         if (self) self->_load();
       });
   puSwapList(body()->layout(), list_, content, QStringLiteral("peopleList"),
-             [self]() { return peopleReload(self); });
+             weakReload(this, &FlowPeopleScreen::_load));
 }
 
 QCoro::Task<> FlowPeopleScreen::_load() {

@@ -14,6 +14,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/flow_chain.h"
 #include "screens/marketing/flow_detail_screen.h"
 #include "services/mail_api.h"
@@ -22,10 +23,6 @@
 #include "widgets/mail_console/pu_widgets.h"
 
 namespace {
-
-QCoro::Task<> flowsReload(QPointer<FlowsTab> self) {
-  if (self) co_await self->_load();
-}
 
 // One thin bar per e-mail of the chain, in the group's colour while the flow is on.
 class FlowsEmailBars : public QWidget {
@@ -130,7 +127,7 @@ void FlowsTab::rebuild() {
         if (self) self->_load();
       });
   puSwapList(static_cast<QBoxLayout*>(layout()), list_, shown, QStringLiteral("flowsList"),
-             [self]() { return flowsReload(self); });
+             weakReload(this, &FlowsTab::_load));
 }
 
 QWidget* FlowsTab::content() {

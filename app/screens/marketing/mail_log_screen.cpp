@@ -20,6 +20,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "widgets/gold/format.h"
 #include "widgets/mail_console/pu_feedback.h"
 #include "widgets/mail_console/pu_field.h"
@@ -50,11 +51,6 @@ QWidget* mailChipRow(const QList<PuChip*>& chips, PuChip* extra = nullptr) {
   for (PuChip* c : chips) lay->addWidget(c);
   if (extra) lay->addWidget(extra);
   return row;
-}
-
-// A pull on the list: the coroutine holds the log weakly.
-QCoro::Task<> mailLogReload(QPointer<MailLogBody> self) {
-  if (self) co_await self->_load();
 }
 
 }  // namespace
@@ -323,7 +319,7 @@ void MailLogBody::build() {
   card_ = card;
   box->addWidget(card);
   children << stateBox_;
-  ScrollList* list = puList(children, [self]() { return mailLogReload(self); });
+  ScrollList* list = puList(children, weakReload(this, &MailLogBody::_load));
   list->setObjectName(QStringLiteral("mailLogList"));
   column->setList(list);
   list_ = list;

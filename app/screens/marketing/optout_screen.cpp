@@ -6,18 +6,11 @@
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/mail_console/pu_feedback.h"
-
-namespace {
-
-QCoro::Task<> optoutReload(QPointer<OptoutScreen> self) {
-  if (self) co_await self->_load();
-}
-
-}  // namespace
 
 OptoutScreen::OptoutScreen() : PuPage(QStringLiteral("যাঁরা ইমেইল বন্ধ করেছেন"), QString(), new QWidget) {
   setObjectName(QStringLiteral("OptoutScreen"));
@@ -93,5 +86,5 @@ void OptoutScreen::rebuild() {
         if (self) self->_load();
       });
   puSwapList(body()->layout(), list_, state, QStringLiteral("optoutList"),
-             [self]() { return optoutReload(self); });
+             weakReload(this, &OptoutScreen::_load));
 }

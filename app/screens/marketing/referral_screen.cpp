@@ -8,6 +8,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
@@ -17,10 +18,6 @@ namespace {
 
 QString refF(qint64 v) { return crm_lux::lxFmt(double(v)); }
 QColor refBlue() { return Pu::now().toneAccent(PuTone::primary); }
-
-QCoro::Task<> referralReload(QPointer<ReferralScreen> self) {
-  if (self) co_await self->_load();
-}
 
 QWidget* refCard(const QString& title, const QString& subtitle, const QList<QWidget*>& children,
                  const QString& name) {
@@ -243,7 +240,7 @@ void ReferralScreen::rebuild() {
       QStringLiteral("info"), PuTone::primary);
   note->setObjectName(QStringLiteral("referralNote"));
   children << note;
-  ScrollList* list = puList(children, [self]() { return referralReload(self); });
+  ScrollList* list = puList(children, weakReload(this, &ReferralScreen::_load));
   list->setObjectName(QStringLiteral("referralList"));
   swapScrollList(body()->layout(), list_, list);
 }

@@ -7,20 +7,13 @@
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/flow_row.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/mail_console/pu_feedback.h"
 #include "widgets/mail_console/pu_widgets.h"
-
-namespace {
-
-QCoro::Task<> reportsFlowsReload(QPointer<_ReportsTab> self) {
-  if (self) co_await self->_loadFlows();
-}
-
-}  // namespace
 
 _ReportsTab::_ReportsTab(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("reportsTab"));
@@ -107,7 +100,6 @@ void _ReportsTab::rebuildFlows() {
       [self]() {
         if (self) self->_loadFlows();
       });
-  body_ = puSwapList(
-      lay_, list_, state, QStringLiteral("reportsFlowsList"), [self]() { return reportsFlowsReload(self); },
-      1);
+  body_ = puSwapList(lay_, list_, state, QStringLiteral("reportsFlowsList"),
+                     weakReload(this, &_ReportsTab::_loadFlows), 1);
 }

@@ -11,20 +11,13 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/weak_reload.h"
 #include "screens/marketing/mail_health_bar.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
 #include "widgets/mail_console/pu_feedback.h"
 #include "widgets/mail_console/pu_params.h"
 #include "widgets/mail_console/pu_widgets.h"
-
-namespace {
-
-QCoro::Task<> settingsReload(QPointer<_SettingsTab> self) {
-  if (self) co_await self->_load();
-}
-
-}  // namespace
 
 const QList<_SettingsTab::Group>& _SettingsTab::groups() {
   static const QList<Group> all{
@@ -174,7 +167,7 @@ void _SettingsTab::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  puSwapList(lay_, list_, shown, QStringLiteral("settingsList"), [self]() { return settingsReload(self); });
+  puSwapList(lay_, list_, shown, QStringLiteral("settingsList"), weakReload(this, &_SettingsTab::_load));
 }
 
 QCoro::Task<> _SettingsTab::_load() {

@@ -82,6 +82,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/share/app_links_sheet.h"
 #include "core/ui/toast.h"
+#include "core/ui/weak_reload.h"
 
 namespace pb = profile_blocks;
 
@@ -598,10 +599,7 @@ void ProfileScreen::build() {
   list_ = new ScrollList;
   list_->setIndicatorColour(colors.accent());
   if (member_) {
-    QPointer<ProfileScreen> self(this);
-    list_->setOnRefresh([self]() -> QCoro::Task<> {
-      if (self) co_await self->_reloadProfile(false);
-    });
+    list_->setOnRefresh(weakReload(this, &ProfileScreen::_reloadProfile, false));
   }
   list_->addWidget(content);
   auto* body = new ProfileBody(pb::mesh(colors), list_);

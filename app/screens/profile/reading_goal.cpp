@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
@@ -141,10 +142,7 @@ void centredText(QPainter& p, const QRectF& box, const QString& s, const QFont& 
 QWidget* hairline(const LuxColors& c) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette pal = line->palette();
-  pal.setColor(QPalette::Window, c.border());
-  line->setPalette(pal);
+  fillGround(line, c.border());
   const QColor b = c.border();
   line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4)")
                           .arg(b.red())
@@ -497,13 +495,8 @@ AchievementsRow::AchievementsRow(const LuxColors& colors, const QList<reading::A
   setFixedHeight(kHeight);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* scroll = seeThroughScroll();
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-  scroll->viewport()->setAutoFillBackground(false);
   auto* strip = new QWidget;
   strip->setAutoFillBackground(false);
   auto* h = new QHBoxLayout(strip);
@@ -726,12 +719,7 @@ GoalSheet::GoalSheet(const LuxColors& colors, int goal, QWidget* parent)
   setAttribute(Qt::WA_StyledBackground, false);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(colors));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = seeThroughScroll(luxScrollBarCss(colors));
   auto* page = new QWidget;
   page_ = page;
   page->setAutoFillBackground(false);

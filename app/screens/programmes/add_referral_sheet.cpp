@@ -35,10 +35,7 @@
 #include "core/ui/toast.h"
 
 QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
-  page->setAutoFillBackground(true);
-  QPalette pal = page->palette();
-  pal.setColor(QPalette::Window, c.bg());
-  page->setPalette(pal);
+  fillGround(page, c.bg());
   if (page->layout()) {
     clearLayout(page->layout());
     delete page->layout();

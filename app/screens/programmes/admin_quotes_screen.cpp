@@ -41,10 +41,7 @@ AdminQuotesScreen::AdminQuotesScreen() {
 
 void AdminQuotesScreen::buildUi() {
   const LuxColors c = LuxColors::current();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
+  fillGround(this, c.bg());
   // The tabs keep their state across a change of look: they restyle themselves.
   if (stack_) stack_->setParent(nullptr);
   if (layout()) {
@@ -215,10 +212,7 @@ QWidget* AdminQuotesScreen::_header() {
   }
   auto* divider = new QWidget;
   divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette dp = divider->palette();
-  dp.setColor(QPalette::Window, c.border());
-  divider->setPalette(dp);
+  fillGround(divider, c.border());
   l->addWidget(divider);
   auto* state = new QHBoxLayout;
   state->setSpacing(8);

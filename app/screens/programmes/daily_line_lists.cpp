@@ -399,10 +399,7 @@ AdminUserQuotesScreen::AdminUserQuotesScreen(qint64 id, const QString& name) : i
 
 void AdminUserQuotesScreen::buildUi() {
   const LuxColors c = LuxColors::current();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
+  fillGround(this, c.bg());
   if (layout()) {
     list_->setParent(nullptr);
     clearLayout(layout());

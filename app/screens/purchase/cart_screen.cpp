@@ -273,10 +273,7 @@ QWidget* CartScreen::_summaryCard() {
   }
   auto* hair = new QWidget;
   hair->setFixedHeight(1);
-  hair->setAutoFillBackground(true);
-  QPalette hp = hair->palette();
-  hp.setColor(QPalette::Window, colors_.border());
-  hair->setPalette(hp);
+  fillGround(hair, colors_.border());
   col->addWidget(hair);
   auto* tr = new QHBoxLayout;
   tr->addWidget(colourLabel(QStringLiteral("মোট"), luxTextFont(15, 700), colors_.text()), 1);

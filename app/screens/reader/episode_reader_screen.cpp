@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/read_progress.h"
 #include "core/ui/fonts.h"
+#include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_routes.h"
@@ -586,10 +587,7 @@ void EpisodeReaderScreen::restyle() {
   const AppColors c(dark);
   paper_ = dark ? ReaderPaper::Night : look_.sepia ? ReaderPaper::Sepia : ReaderPaper::Day;
   sheet_->setPaper(paper_);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, dark ? QColor::fromRgba(0xFF0D0C12) : QColor::fromRgba(0xFFEDEAE4));
-  setPalette(pal);
+  fillGround(this, dark ? QColor::fromRgba(0xFF0D0C12) : QColor::fromRgba(0xFFEDEAE4));
   titleLabel_->setStyleSheet(QStringLiteral("color:%1").arg(c.text().name()));
   messageLabel_->setStyleSheet(QStringLiteral("color:%1").arg(c.text().name()));
   back_->setColour(c.text());

@@ -528,14 +528,9 @@ void StaffWorkReportScreen::buildFrame() {
   col->addLayout(bar);
 
   // The six role tabs scroll sideways on a narrow window.
-  auto* tabScroll = new QScrollArea;
-  tabScroll->setFrameShape(QFrame::NoFrame);
-  tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* tabScroll = seeThroughScroll();
   tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  tabScroll->setWidgetResizable(true);
   tabScroll->setFixedHeight(46);
-  tabScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-  tabScroll->viewport()->setAutoFillBackground(false);
   tabBar_ = new WorkReportTabBar(kRoleLabels, c);
   tabBar_->setObjectName(QStringLiteral("roleTabs"));
   tabBar_->setMinimumWidth(6 * 150);

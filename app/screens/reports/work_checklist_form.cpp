@@ -65,14 +65,8 @@ bool WorkChecklistForm::isMine() const { return page_->_isMine; }
 
 QScrollArea* WorkChecklistForm::build(const AppColors& c) {
   fields_.clear();
-  auto* scroll = new QScrollArea;
+  auto* scroll = seeThroughScroll(luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
   scroll->setObjectName(QStringLiteral("checklistScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") +
-                        luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
-  scroll->viewport()->setAutoFillBackground(false);
   auto* body = new QWidget;
   body->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(body);

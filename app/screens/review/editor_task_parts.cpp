@@ -181,13 +181,7 @@ QWidget* editorStoryCard(const RvColors& c, const Json& task, qint64 words, int 
 }
 
 QWidget* editorBannerScroll(QWidget* banner, int maxHeight) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(LuxColors::current()));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = seeThroughScroll(luxScrollBarCss(LuxColors::current()));
   scroll->setWidget(banner);
   banner->setAutoFillBackground(false);
   scroll->setMaximumHeight(maxHeight);

@@ -16,6 +16,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/toast.h"
@@ -153,14 +154,8 @@ class SendSheet : public ActionSheetPanel {
     auto* outer = actionColumn(this, {0, 8, 0, 0}, 0);
     handle_ = luxSheetHandle(c);
     outer->addWidget(handle_, 0, Qt::AlignHCenter);
-    scroll_ = new QScrollArea;
+    scroll_ = seeThroughScroll(luxScrollBarCss(LuxColors(c.isDark)));
     scroll_->setObjectName(QStringLiteral("sendScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                           luxScrollBarCss(LuxColors(c.isDark)));
-    scroll_->viewport()->setAutoFillBackground(false);
     // Neither the content nor the viewport paints a background: the panel's surface shows through.
     // (A see-through mark on the content would tell Qt it paints every pixel itself, and what lay
     // under the sheet stayed on screen.)

@@ -296,10 +296,7 @@ void ReadingStatsScreen::_changeMonth(int step) {
 void ReadingStatsScreen::buildUi() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
-  setAutoFillBackground(true);
+  fillGround(this, colors_.bg());
   lay->addWidget(new plain_page::TitleBar(colors_, luxLabel(kTitle, 16, 700, colors_.gold())));
   auto* holder = new QWidget;
   auto* v = new QVBoxLayout(holder);

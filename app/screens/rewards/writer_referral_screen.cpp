@@ -198,10 +198,7 @@ WriterReferralScreen::WriterReferralScreen() : offsets_(new ScrollOffsetStore(th
 
 void WriterReferralScreen::buildUi() {
   const AppColors c = AppColors::current();
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
+  fillGround(this, c.bg());
   if (layout()) {
     clearLayout(layout());
     delete layout();

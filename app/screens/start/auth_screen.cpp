@@ -52,12 +52,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   setObjectName(QStringLiteral("authScreen"));
   backdrop_ = new auth::Backdrop(this);
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_ = seeThroughScroll({}, this);
 
   // A centred column of at most kMaxAuthColumn: the side stretches take what the column cannot.
   content_ = new QWidget;

@@ -207,10 +207,7 @@ OnboardingScreen::OnboardingScreen(bool replay, QWidget* parent)
   setObjectName(QStringLiteral("onboardingScreen"));
   // The backdrop and the illustrations watch the loop and repaint only what moved.
   t_->setRepaintOnTick(false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, argb(0xFFFCF7F3));
-  setPalette(pal);
+  fillGround(this, argb(0xFFFCF7F3));
 
   backdrop_ = backdropFactory() ? backdropFactory()(t_, page_) : nullptr;
   if (!backdrop_) backdrop_ = new BackdropPlaceholder;

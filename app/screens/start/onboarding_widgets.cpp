@@ -481,19 +481,15 @@ void IllustrationBox::place() {
 
 Slide::Slide(int index, QWidget* parent) : QWidget(parent), index_(index) {
   setAttribute(Qt::WA_TranslucentBackground);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A slim bar in the page's own colours: the slide scrolls only in a short window.
-  scroll_->setStyleSheet(QStringLiteral(
-      "QScrollArea { background: transparent; }"
-      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: rgba(142, 47, 78, 60); border-radius: 3px; min-height: "
-      "24px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_ = seeThroughScroll(
+      QStringLiteral(
+          "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+          "QScrollBar::handle:vertical { background: rgba(142, 47, 78, 60); border-radius: 3px; min-height: "
+          "24px; }"
+          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"),
+      this);
   QBoxLayout* col = nullptr;
   auto* content = layoutBox(&col, true, 0);
   box_ = new IllustrationBox;

@@ -281,14 +281,8 @@ void BookPreviewSheet::build() {
                               colors_.textMuted(), true));
     cl->addWidget(end);
     cl->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = seeThroughScroll(luxScrollBarCss(colors_));
     scroll->setWidget(content);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                          luxScrollBarCss(colors_));
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     bodyLayout_->addWidget(scroll, 1);
   } else {

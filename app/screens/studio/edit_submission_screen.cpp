@@ -141,10 +141,7 @@ void EditSubmissionScreen::build() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The viewport carries the page's background under the translucent column.
-  QPalette vp = scroll->viewport()->palette();
-  vp.setColor(QPalette::Window, colors_.bg());
-  scroll->viewport()->setPalette(vp);
-  scroll->viewport()->setAutoFillBackground(true);
+  fillGround(scroll->viewport(), colors_.bg());
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
                         luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/layouts.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -21,14 +22,8 @@ StoryFormFrame::StoryFormFrame(const LuxColors& colors, int maxWidth, QWidget* b
   page->setAttribute(Qt::WA_TranslucentBackground);
   auto* pl = new QVBoxLayout(page);
   pl->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea;
+  scroll_ = seeThroughScroll(luxScrollBarCss(colors));
   scroll_->setObjectName(QStringLiteral("formScroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                         luxScrollBarCss(colors));
-  scroll_->viewport()->setAutoFillBackground(false);
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
   auto* hl = new QHBoxLayout(holder);

@@ -12,6 +12,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -116,14 +117,9 @@ void StorySubmissionScreen::build() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   col->addWidget(_header());
-  scroll_ = new QScrollArea;
+  scroll_ = seeThroughScroll();
   scroll_->setObjectName(QStringLiteral("stepScroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
   scroll_->verticalScrollBar()->setStyleSheet(luxScrollBarCss(colors_));
-  scroll_->viewport()->setAutoFillBackground(false);
   auto* holder = clearBox();
   holder_ = holder;
   holder->installEventFilter(this);

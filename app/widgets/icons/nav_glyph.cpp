@@ -5,24 +5,12 @@
 #include <cmath>
 
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 
 namespace {
 
 QColor gradAt(const QList<QColor>& cs, int i, const QColor& fallback) {
   return (i >= 0 && i < cs.size()) ? cs[i] : (cs.isEmpty() ? fallback : cs.last());
-}
-
-void fourPointStar(QPainterPath& path, const QPointF& c, double r) {
-  for (int i = 0; i < 8; ++i) {
-    const double a = (i * 45.0 - 90.0) * M_PI / 180.0;
-    const double d = (i % 2 == 0) ? r : 0.36 * r;
-    const QPointF pt(c.x() + d * std::cos(a), c.y() + d * std::sin(a));
-    if (i == 0)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-  }
-  path.closeSubpath();
 }
 
 }  // namespace
@@ -165,7 +153,7 @@ void paintNavGlyph(QPainter& p, const QRectF& box, NavKind kind, bool active, co
       stroke(shoulders);
       if (active) {
         QPainterPath sparkle;
-        fourPointStar(sparkle, at(0.80, 0.14), 0.11 * w);
+        addFourPointStar(sparkle, at(0.80, 0.14), 0.11 * w, 0.36);
         fill(sparkle, lineBrush);
       }
       break;

@@ -14,6 +14,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
@@ -49,10 +50,7 @@ void OutlinedBox::paintEvent(QPaintEvent*) {
 
 TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidget* parent)
     : QWidget(parent), back_(pageBackArrow(c.text(), this)) {
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, c.bg());
-  setPalette(pal);
+  fillGround(this, c.bg());
   setFixedHeight(56);
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(6, 0, 10, 0);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+#include "core/ui/layouts.h"
 #include "core/ui/paint.h"
 
 namespace {
@@ -181,13 +182,8 @@ void RvGoldText::paintEvent(QPaintEvent*) {
 }
 
 QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName) {
-  auto* scroll = new QScrollArea;
+  auto* scroll = seeThroughScroll(luxScrollBarCss(c));
   scroll->setObjectName(objectName);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + luxScrollBarCss(c));
-  scroll->viewport()->setAutoFillBackground(false);
   return scroll;
 }
 

@@ -17,6 +17,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "platform/platform.h"
@@ -542,15 +543,10 @@ class ExclusiveRequiredCard : public QWidget {
   explicit ExclusiveRequiredCard(const LuxColors& colors) : colors_(colors) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The card paints the surface; the scroll area and its page stay clear.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none}"
-                                         "#exclusiveRequiredBody{background:transparent}") +
-                          luxScrollBarCss(colors));
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = seeThroughScroll(
+        QStringLiteral("QScrollArea{border:none}#exclusiveRequiredBody{background:transparent}") +
+        luxScrollBarCss(colors));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("exclusiveRequiredBody"));
     body->setAutoFillBackground(false);

@@ -11,6 +11,7 @@
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "taxonomy_picker.h"
@@ -233,12 +234,7 @@ CategorySheet::CategorySheet(QList<TaxCategory> categories, QList<qint64> initia
   });
   lay->addWidget(searchField_);
   // Grid.
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}") + luxScrollBarCss(colors));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = seeThroughScroll(luxScrollBarCss(colors));
   grid_ = new QWidget;
   grid_->setAutoFillBackground(false);
   auto* gl = new QGridLayout(grid_);

@@ -1,5 +1,6 @@
 // The liveness guard coroutines take before their first await, and the page routes shared widgets
 // open pages through.
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "core/ui/page.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
+#include "core/ui/weak_reload.h"
 #include "screens/shell/page_routes_setup.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -30,6 +32,13 @@ class SlowLoadPage : public Page {
     co_await Clock::delay(waitMs);
     if (!guard) co_return;
     applied += value;
+  }
+  QString told;
+  QCoro::Task<> tell(QString text, qint64 waitMs) {
+    const PageGuard guard = newLoad();
+    co_await Clock::delay(waitMs);
+    if (!guard) co_return;
+    told = text;
   }
 };
 }  // namespace
@@ -103,6 +112,34 @@ TEST(PageGuardTest, OnlyTheNewestLoadIsAppliedAndNothingAfterClose) {
   testsupport::storeVoid(page->load(4, 300), f);
   delete page;
   ASSERT_TRUE(testsupport::pumpUntil([f]() { return f->done; }));
+}
+
+TEST(WeakReloadTest, APullRunsTheLoadWhileThePageLivesAndOutlivesItsCallable) {
+  Isolation iso;
+  QPointer<SlowLoadPage> page = new SlowLoadPage;
+  // The list holding the pull may be rebuilt while the load awaits: the callable goes, the load and
+  // what it was given stay.
+  auto pull = std::make_unique<std::function<QCoro::Task<>()>>(
+      weakReload(page.data(), &SlowLoadPage::tell, QStringLiteral("একটি বেশ লম্বা লেখা, ছোট নয়"), 300));
+  auto a = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeVoid((*pull)(), a);
+  pull.reset();
+  ASSERT_TRUE(testsupport::pumpUntil([a]() { return a->done; }));
+  EXPECT_EQ(page->told, QStringLiteral("একটি বেশ লম্বা লেখা, ছোট নয়"));
+  // Each pull loads again.
+  const auto again = weakReload(page.data(), &SlowLoadPage::load, 6, 100);
+  auto b = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeVoid(again(), b);
+  ASSERT_TRUE(testsupport::pumpUntil([b]() { return b->done; }));
+  EXPECT_EQ(page->applied, 6);
+  // Closed while a pull awaits, then pulled again: neither touches the page, and both end.
+  auto c = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeVoid(again(), c);
+  delete page.data();
+  ASSERT_TRUE(testsupport::pumpUntil([c]() { return c->done; }));
+  auto d = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeVoid(again(), d);
+  EXPECT_TRUE(d->done);  // at once: there is no page to load
 }
 
 TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -58,6 +60,52 @@ TEST(LayoutHelpers, ClearingTakesEveryWidgetOutAtOnceAndDeletesThemLater) {
   clearLayout(column);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(again);
+}
+
+TEST(LayoutHelpers, ASeeThroughScrollShowsWhatIsUnderItAndKeepsItsContentToItsWidth) {
+  Isolation iso;
+  QWidget host;
+  host.resize(120, 80);
+  testsupport::fillBackground(&host, Qt::red);
+  auto* lay = new QVBoxLayout(&host);
+  lay->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* scroll = seeThroughScroll(QStringLiteral("QScrollBar:vertical { width: 7px; }"));
+  lay->addWidget(scroll);
+  auto* body = new QWidget;
+  body->setMinimumHeight(300);  // taller than the area: its bar shows
+  scroll->setWidget(body);
+  body->setAutoFillBackground(false);  // the area fills the widget it is given, as the pages undo
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  EXPECT_EQ(scroll->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  // The content takes the viewport's width; the added sheet styles the bar.
+  EXPECT_EQ(body->width(), scroll->viewport()->width());
+  EXPECT_EQ(scroll->verticalScrollBar()->width(), 7);
+  // Neither the area nor its viewport paints: the host's red shows through the middle.
+  const QImage img = rendered(&host);
+  EXPECT_TRUE(near(img.pixel(40, 40), Qt::red, 10));
+}
+
+TEST(LayoutHelpers, AFilledGroundShowsItsColourUnderWhatTheWidgetHolds) {
+  Isolation iso;
+  QWidget host;
+  host.resize(100, 60);
+  testsupport::fillBackground(&host, Qt::white);
+  auto* ground = new QWidget(&host);
+  ground->setGeometry(0, 0, 50, 60);
+  auto* child = new QWidget(ground);  // paints nothing of its own
+  child->setGeometry(10, 10, 30, 30);
+  fillGround(ground, Qt::blue);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const QImage img = rendered(&host);
+  EXPECT_TRUE(near(img.pixel(25, 25), Qt::blue, 10));
+  EXPECT_TRUE(near(img.pixel(5, 50), Qt::blue, 10));
+  EXPECT_TRUE(near(img.pixel(75, 30), Qt::white, 10));
+  // A new colour replaces the old one.
+  fillGround(ground, Qt::green);
+  EXPECT_TRUE(near(rendered(&host).pixel(5, 50), Qt::green, 10));
 }
 
 TEST(BusyArcTest, DrawsItsArcAndTurns) {
