@@ -536,13 +536,9 @@ TEST_F(CentreTest, ManyPurchasesAreMadeNearTheViewAndKeysAndAReloadKeepWhatIsSho
 TEST_F(CentreTest, AReloadKeepsTheCardsWhoseRowsCameBackUnchanged) {
   // 10:30 in Dhaka: the purchases of 09:30 were an hour ago.
   Clock::useVirtualTime(QDateTime(QDate(2026, 12, 18), QTime(4, 30), Qt::UTC).toMSecsSinceEpoch());
-  Json rows = Json::array();
-  for (int i = 1; i <= 40; ++i)
-    rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
-  serve(listReply(rows));
-  open(760, 700);
-  ASSERT_TRUE(loaded());
-  click(chip("all"));
+  Json rows;
+  openFortyPendingUnderAll(rows);
+  if (HasFatalFailure()) return;
   ScrollList* list = page->list();
   list->setOffset(list->contentHeight() / 2);
   testsupport::settle();
@@ -821,13 +817,9 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
 // A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
 // made yet the room of their new kind: the column's height stays when every card is made.
 TEST_F(CentreTest, AReloadGivesTheCardsNotMadeYetTheRoomOfTheirNewKind) {
-  Json rows = Json::array();
-  for (int i = 1; i <= 40; ++i)
-    rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
-  serve(listReply(rows));
-  open(760, 700);
-  ASSERT_TRUE(loaded());
-  click(chip("all"));
+  Json rows;
+  openFortyPendingUnderAll(rows);
+  if (HasFatalFailure()) return;
   // Each kind is measured after the load.
   const auto samples = [this]() {
     int n = 0;

@@ -135,6 +135,16 @@ class CentreTest : public testsupport::AppPageTest {
     QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(index).center());
     testsupport::settle();
   }
+  // Forty pending purchases KA101…KA140, shown in a 760×700 window under the chip that shows them all.
+  void openFortyPendingUnderAll(Json& rows) {
+    rows = Json::array();
+    for (int i = 1; i <= 40; ++i)
+      rows.push_back(buy(i, "pending_review", ("KA" + std::to_string(100 + i)).c_str()));
+    serve(listReply(rows));
+    open(760, 700);
+    ASSERT_TRUE(loaded());
+    click(chip("all"));
+  }
   // Eighty pending purchases, every fourth id ZB…, the others KA…, shown in the default window.
   void openKaZb() {
     Json rows = Json::array();
