@@ -3,6 +3,7 @@
 #include "vellumo_engine.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QChildEvent>
 #include <QDebug>
 #include <QDir>
@@ -12,11 +13,17 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +114,46 @@ class ContentWatch : public QObject {
   VlEngine* engine_;
 };
 
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+// The first paint of a new window writes every page of its backing store, and each page's first write
+// is a fault that clears it: ~3.5 ms of a 1280x720 first frame. So the hidden window gets its native
+// window and its backing store at the frame's size ahead of the show, and a thread maps the store's
+// pages while the window is shown. The kernel only maps them, and an address range that has gone
+// meanwhile just fails the call, so nothing waits for the thread but the window's end.
+class StoreWarmup : public QObject {
+  static constexpr char kWarmed[] = "vellumo_store_warmed";
+
+ public:
+  static void start(QWidget* top) {
+    if (top == nullptr || !top->isWindow() || top->isVisible() || top->property(kWarmed).toBool()) return;
+    top->setProperty(kWarmed, true);
+    (void)top->winId();
+    QBackingStore* store = top->backingStore();
+    QWindow* window = top->windowHandle();
+    if (store == nullptr || window == nullptr) return;
+    store->resize(top->size());  // what the first paint would ask for, so it keeps this one
+    const QPaintDevice* device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->isNull()) return;
+    new StoreWarmup(window, image->constBits(), image->sizeInBytes());
+  }
+  ~StoreWarmup() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  StoreWarmup(QWindow* window, const uchar* bits, qsizetype size) : QObject(window) {
+    const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const quintptr from = reinterpret_cast<quintptr>(bits) & ~(page - 1);
+    const quintptr to = reinterpret_cast<quintptr>(bits) + static_cast<quintptr>(size);
+    thread_ =
+        std::thread([from, to]() { madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); });
+  }
+  std::thread thread_;
+};
+#endif
+
 bool hasContent(const QWidget* view) {
   return view->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
@@ -124,6 +171,9 @@ void produceFrame(VlEngine* engine) {
   // off-screen render here would paint the whole first page once more before the first visible frame.
   view->ensurePolished();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  StoreWarmup::start(view->window());
+#endif
   auto* callback = std::exchange(engine->frameCallback, nullptr);
   void* userData = std::exchange(engine->frameUserData, nullptr);
   QMetaObject::invokeMethod(

@@ -76,21 +76,21 @@ Json ofList(const QStringList& list) {
   return a;
 }
 
-static const Json& nullJson() {
+const Json& null() {
   static const Json n;
   return n;
 }
 
 const Json& at(const Json& v, const char* key) {
-  if (!v.is_object()) return nullJson();
+  if (!v.is_object()) return null();
   auto it = v.find(key);
-  return it == v.end() ? nullJson() : *it;
+  return it == v.end() ? null() : *it;
 }
 
 const Json& at(const Json& v, const QString& key) { return at(v, key.toStdString().c_str()); }
 
 const Json& at(const Json& v, qsizetype index) {
-  if (!v.is_array() || index < 0 || static_cast<size_t>(index) >= v.size()) return nullJson();
+  if (!v.is_array() || index < 0 || static_cast<size_t>(index) >= v.size()) return null();
   return v[static_cast<size_t>(index)];
 }
 

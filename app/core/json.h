@@ -37,6 +37,8 @@ const Json& at(const Json& v, qsizetype index);
 Json at(Json&& v, const char* key);
 Json at(Json&& v, const QString& key);
 Json at(Json&& v, qsizetype index);
+// The one null value the readers above hand out for what is absent.
+const Json& null();
 
 }  // namespace json
 

@@ -2,11 +2,17 @@
 // Reading the fields of a reply's records: one field by key, the records of a list.
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/json.h"
 
 // The field's text by asText ("" when missing).
 inline QString textAt(const Json& record, const char* key) { return asText(json::at(record, key)); }
+// The same, none when it is empty (a stamp not yet set).
+inline std::optional<QString> nonEmptyTextAt(const Json& record, const char* key) {
+  const QString s = textAt(record, key);
+  return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
+}
 // The field read by wholeNumberOf (0 when it is no whole number).
 inline qint64 wholeNumberAt(const Json& record, const char* key) {
   return wholeNumberOf(json::at(record, key));

@@ -3,8 +3,6 @@
 #include "services/action_fields.h"
 #include "services/session.h"
 
-qint64 quoteInt(const Json& v) { return wholeNumberOf(v); }
-
 QCoro::Task<ApiReply> AdminQuoteApi::_post(Json fields) {
   co_return co_await apiPost(QStringLiteral("admin_daily_quotes.php"), tokenBody(fields));
 }

@@ -26,7 +26,3 @@ class AdminQuoteApi {
   // `token` followed by the fields, in their order.
   static QCoro::Task<ApiReply> _post(Json fields);
 };
-
-// Every count and id of these replies: the value's text read as a whole decimal number, 0 when it
-// does not read as one (absent, null, a fraction, other text).
-qint64 quoteInt(const Json& v);

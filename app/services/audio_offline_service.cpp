@@ -20,6 +20,7 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/prefs.h"
 #include "services/audiobook_api.h"
@@ -489,7 +490,7 @@ QString AudioOfflineService::sizeLabel(qint64 bytes) {
     const qint64 tenths = std::llround(x * 10.0);
     text = QString::number(tenths / 10) + u'.' + QString::number(tenths % 10);
   }
-  return bnNum(text) + QStringLiteral(" MB");
+  return luxBn(text) + QStringLiteral(" MB");
 }
 
 void AudioOfflineService::_save() { storeIndex(books.value()); }

@@ -190,10 +190,6 @@ QCoro::Task<ApiReply> AudiobookApi::updateCover(qint64 audiobookId, QByteArray c
 
 // ---- Bengali numbers and times ----
 
-QString bnNum(const Json& v) { return luxBn(v); }
-
-QString bnNum(const QString& s) { return luxBn(s); }
-
 QString bnClock(std::chrono::milliseconds d) {
   const qint64 s = std::max<qint64>(0, d.count() / 1000);
   const qint64 h = s / 3600;
@@ -203,7 +199,7 @@ QString bnClock(std::chrono::milliseconds d) {
       h < 1
           ? QStringLiteral("%1:%2").arg(m).arg(x, 2, 10, QLatin1Char('0'))
           : QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(x, 2, 10, QLatin1Char('0'));
-  return bnNum(text);
+  return luxBn(text);
 }
 
 QString bnDuration(qint64 seconds, bool shortForm) {
@@ -211,9 +207,9 @@ QString bnDuration(qint64 seconds, bool shortForm) {
   if (seconds < 1) return QStringLiteral("০ ") + minutes;
   const qint64 h = seconds / 3600;
   const qint64 m = (seconds % 3600) / 60;
-  if (h < 1) return bnNum(std::max<qint64>(m, 1)) + u' ' + minutes;
-  QString out = bnNum(h) + u' ' + (shortForm ? QStringLiteral("ঘ") : QStringLiteral("ঘণ্টা"));
-  if (m >= 1) out += u' ' + bnNum(m) + u' ' + minutes;
+  if (h < 1) return luxBn(std::max<qint64>(m, 1)) + u' ' + minutes;
+  QString out = luxBn(h) + u' ' + (shortForm ? QStringLiteral("ঘ") : QStringLiteral("ঘণ্টা"));
+  if (m >= 1) out += u' ' + luxBn(m) + u' ' + minutes;
   return out;
 }
 

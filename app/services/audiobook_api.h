@@ -65,12 +65,6 @@ class AudiobookApi {
   static void resetForTests();
 };
 
-// The value's text form with ASCII digits made Bengali; every other character kept.
-QString bnNum(const Json& v);
-QString bnNum(const QString& s);
-inline QString bnNum(const char* s) { return bnNum(QString::fromUtf8(s)); }
-inline QString bnNum(qint64 n) { return bnNum(QString::number(n)); }
-inline QString bnNum(int n) { return bnNum(QString::number(n)); }
 // A duration as m:ss below one hour, else h:mm:ss, in Bengali digits; negative gives ০:০০.
 QString bnClock(std::chrono::milliseconds d);
 // Whole seconds as hours and minutes with long ("ঘণ্টা", "মিনিট") or short ("ঘ", "মি") unit words.

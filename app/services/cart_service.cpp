@@ -43,13 +43,13 @@ void setItems(QList<CartItem> list) {
 
 bool hasId(const QList<CartItem>& list, qint64 id) {
   for (const CartItem& i : list)
-    if (CartService::_id(json::at(i, "id")) == id) return true;
+    if (wholeNumberOf(json::at(i, "id")) == id) return true;
   return false;
 }
 
 void trackRemove(const CartItem& item, const QString& meta) {
   CrmTracker::track(QStringLiteral("cart_remove"), json::at(item, "id"), nullptr,
-                    CartService::_price(json::at(item, "book_price")), meta);
+                    wholeNumberOf(json::at(item, "book_price")), meta);
 }
 
 }  // namespace
@@ -57,10 +57,6 @@ void trackRemove(const CartItem& item, const QString& meta) {
 QString CartService::_userId() { return sessionUserKey(); }
 
 QString CartService::_key() { return keyOf(_userId()); }
-
-qint64 CartService::_id(const Json& v) { return wholeNumberOf(v); }
-
-qint64 CartService::_price(const Json& v) { return wholeNumberOf(v); }
 
 void CartService::forgetUser(const QString& userKey) {
   if (userKey.isEmpty() || userKey == kGuest) return;
@@ -78,7 +74,7 @@ void CartService::load() {
     const QList<CartItem> guest = readStored(kGuest);
     if (!guest.isEmpty()) {
       for (const CartItem& g : guest) {
-        const qint64 id = _id(json::at(g, "id"));
+        const qint64 id = wholeNumberOf(json::at(g, "id"));
         if (id > 0 && !hasId(list, id)) list << g;
       }
       writeStored(user, list);
@@ -96,14 +92,14 @@ void CartService::_save() {
 bool CartService::canAdd(const Json& story) {
   const Json& type = json::at(story, "pricing_type");
   if (type.is_null() || textForm(type) != QStringLiteral("পেইড")) return false;
-  return _price(json::at(story, "book_price")) > 0;
+  return wholeNumberOf(json::at(story, "book_price")) > 0;
 }
 
-bool CartService::contains(const Json& storyId) { return hasId(items.value(), _id(storyId)); }
+bool CartService::contains(const Json& storyId) { return hasId(items.value(), wholeNumberOf(storyId)); }
 
 bool CartService::add(const Json& story) {
   load();
-  const qint64 id = _id(json::at(story, "id"));
+  const qint64 id = wholeNumberOf(json::at(story, "id"));
   // An id not above 0 could never match at checkout.
   if (id <= 0 || !canAdd(story) || contains(id)) return false;
   const auto text = [&story](const char* key) { return json::of(asText(json::at(story, key))); };
@@ -115,7 +111,7 @@ bool CartService::add(const Json& story) {
   QString thumb = asText(json::at(story, "cover_thumb_url"));
   if (thumb.isEmpty()) thumb = asText(json::at(story, "cover_url"));
   item["cover_thumb_url"] = json::of(thumb);
-  const qint64 price = _price(json::at(story, "book_price"));
+  const qint64 price = wholeNumberOf(json::at(story, "book_price"));
   item["book_price"] = price;
   item["pricing_type"] = "পেইড";
   // Local time without a zone, as the stored format has always been.
@@ -131,9 +127,9 @@ bool CartService::add(const Json& story) {
 
 void CartService::remove(const Json& storyId, const QString& reason) {
   load();
-  const qint64 id = _id(storyId);
+  const qint64 id = wholeNumberOf(storyId);
   QList<CartItem> kept, removed;
-  for (const CartItem& i : items.value()) (_id(json::at(i, "id")) == id ? removed : kept) << i;
+  for (const CartItem& i : items.value()) (wholeNumberOf(json::at(i, "id")) == id ? removed : kept) << i;
   setItems(std::move(kept));
   _save();
   for (const CartItem& i : removed) trackRemove(i, reason);
@@ -142,13 +138,13 @@ void CartService::remove(const Json& storyId, const QString& reason) {
 QList<qint64> CartService::ids() {
   QList<qint64> out;
   for (const CartItem& i : items.value())
-    if (const qint64 id = _id(json::at(i, "id")); id > 0) out << id;
+    if (const qint64 id = wholeNumberOf(json::at(i, "id")); id > 0) out << id;
   return out;
 }
 
 qint64 CartService::total() {
   qint64 sum = 0;
-  for (const CartItem& i : items.value()) sum += _price(json::at(i, "book_price"));
+  for (const CartItem& i : items.value()) sum += wholeNumberOf(json::at(i, "book_price"));
   return sum;
 }
 
@@ -172,7 +168,7 @@ QCoro::Task<int> CartService::_refreshPrices() {
   QList<Change> changes;
   const QList<CartItem> snapshot = items.value();
   for (const CartItem& item : snapshot) {
-    const qint64 id = _id(json::at(item, "id"));
+    const qint64 id = wholeNumberOf(json::at(item, "id"));
     const ApiReply r = co_await WorkflowApi::getStoryCardDetails(id);
     const Json& story = r["story"];
     if (!r.success() || !story.is_object()) continue;  // unreadable: the item stays as it is
@@ -182,7 +178,7 @@ QCoro::Task<int> CartService::_refreshPrices() {
       changes << Change{id,
                         false,
                         {},
-                        _price(json::at(story, "book_price")),
+                        wholeNumberOf(json::at(story, "book_price")),
                         title.is_null() ? json::at(item, "story_title") : json::of(textForm(title))};
     } else {
       changes << Change{
@@ -198,7 +194,7 @@ QCoro::Task<int> CartService::_refreshPrices() {
   for (const Change& c : changes) {
     QList<CartItem> next;
     for (CartItem& i : list) {
-      if (_id(json::at(i, "id")) != c.id) {
+      if (wholeNumberOf(json::at(i, "id")) != c.id) {
         next << i;
         continue;
       }
@@ -207,7 +203,7 @@ QCoro::Task<int> CartService::_refreshPrices() {
         dropped << qMakePair(i, c.meta);
         continue;
       }
-      if (_price(json::at(i, "book_price")) != c.price.get<qint64>()) ++counted;
+      if (wholeNumberOf(json::at(i, "book_price")) != c.price.get<qint64>()) ++counted;
       i["book_price"] = c.price;
       i["story_title"] = c.title;
       next << i;
@@ -234,9 +230,10 @@ QCoro::Task<> CartService::_syncWithPurchases() {
   if (!_owner || *_owner != owner) co_return;
   std::set<qint64> owned;
   for (const Json& b : books)
-    if (b.is_object()) owned.insert(_id(json::at(b, "id")));
+    if (b.is_object()) owned.insert(wholeNumberOf(json::at(b, "id")));
   QList<CartItem> kept, removed;
-  for (const CartItem& i : items.value()) (owned.count(_id(json::at(i, "id"))) ? removed : kept) << i;
+  for (const CartItem& i : items.value())
+    (owned.count(wholeNumberOf(json::at(i, "id"))) ? removed : kept) << i;
   if (removed.isEmpty()) co_return;
   setItems(std::move(kept));
   _save();

@@ -59,10 +59,6 @@ class CartService {
 
   // Writes the list under its owner's key.
   static void _save();
-  // A value's text read as a whole number; 0 otherwise (12 and "12" give 12; 12.5, "abc" 0).
-  static qint64 _id(const Json& v);
-  // The whole price of an item or story; 0 when it is not a whole number.
-  static qint64 _price(const Json& v);
 
   // Forgets the list and its owner, as a restart would (tests).
   static void resetForTests();

@@ -177,8 +177,6 @@ QString bnDate(const QString& ymd) {
   return toBn(QString::number(day)) + u' ' + bnMonthName(int(index) + 1) + u' ' + toBn(parts[0]);
 }
 
-QString _toBnStr(const Json& v) { return toBn(textForm(v)); }
-
 const PeriodWords PeriodWords::week{QStringLiteral("সাপ্তাহিক"), QStringLiteral("এই সপ্তাহে"),
                                     QStringLiteral("আগামী সপ্তাহের"), QStringLiteral("সপ্তাহ")};
 const PeriodWords PeriodWords::month{QStringLiteral("মাসিক"), QStringLiteral("এই মাসে"),

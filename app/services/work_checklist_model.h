@@ -30,8 +30,6 @@ QString diffText(const QString& target, const QString& actual);
 // "2025-03-07" → "৭ মার্চ ২০২৫"; a text of fewer than three parts comes back unchanged. No calendar
 // check: the day as read, the month clamped to the twelve names, the year text kept.
 QString bnDate(const QString& ymd);
-// The value's text form with ASCII digits turned into Bengali ones.
-QString _toBnStr(const Json& v);
 // A figure of a report or checklist map: the value when it is a JSON number, else none.
 std::optional<double> figureAt(const Json& map, const char* key);
 

@@ -28,6 +28,11 @@ QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour
   return l;
 }
 
+QLabel* namedLabel(QLabel* label, const QString& name) {
+  label->setObjectName(name);
+  return label;
+}
+
 QLabel* paletteLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);

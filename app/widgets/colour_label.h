@@ -23,6 +23,8 @@ struct LabelOpts {
   bool selectable = false;     // the text can be selected with the mouse
 };
 QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, const LabelOpts& opts);
+// Names a label made elsewhere (tests and style rules find it by the name) and hands it back.
+QLabel* namedLabel(QLabel* label, const QString& name);
 // The same with the colour in the palette (window text and text) instead of a style rule, for
 // labels whose colour is read or changed through the palette later; the foreground role stays
 // window text inside a scroll list.

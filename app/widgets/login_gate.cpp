@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/css_colour.h"
 #include "core/ui/box_paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/icon.h"
@@ -35,8 +36,6 @@ struct GateColours {
     return {dark, c.bg(), c.text(), c.textMuted(), c.gold(), c.card(), c.border()};
   }
 };
-
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 // A gold-tinted disc with an icon in gold.
 class GateDisc : public QWidget {
@@ -185,7 +184,7 @@ class LoginSheet : public QWidget {
     auto* handle = new QWidget;
     handle->setFixedSize(40, 4);
     handle->setAttribute(Qt::WA_StyledBackground);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(css(c_.handle)));
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssHexArgb(c_.handle)));
     lay->addWidget(handle, 0, Qt::AlignHCenter);
     lay->addSpacing(14);
     lay->addWidget(new GateDisc(92, QStringLiteral("menu_book"), 44, 10, true, true), 0, Qt::AlignHCenter);

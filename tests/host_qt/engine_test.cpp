@@ -1,13 +1,16 @@
 // The engine's C interface on Qt, against a stand-in application library.
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -120,6 +123,73 @@ TEST_F(EngineTest, CallsTheNextFrameCallbackOnceAfterTheFirstFrame) {
   turnTheLoop();
   EXPECT_EQ(seen.calls, 1);  // one-shot
   VlViewControllerDestroy(controller);
+}
+
+// What the window's backing store paints into: its pixels' address and its size.
+struct StoreSeen {
+  const uchar* bits = nullptr;
+  QSize size;
+  static StoreSeen of(QWidget* window) {
+    QBackingStore* store = window->backingStore();
+    const QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
+    const auto* image = static_cast<const QImage*>(device);
+    return {image->constBits(), image->size()};
+  }
+};
+
+// The hidden window gets its backing store at its size with the first frame, before the host shows it,
+// and its first paint goes into that store; a window resized before it is shown gets one of the new size.
+TEST_F(EngineTest, TheFirstFrameReadiesTheHiddenWindowsBackingStoreAndItsFirstPaintUsesIt) {
+  struct Case {
+    const char* name;
+    QSize resizeTo;  // before the show; empty: none
+  };
+  for (const Case& c : {Case{"shown as it is", QSize()}, Case{"resized first", QSize(300, 180)}}) {
+    SCOPED_TRACE(c.name);
+    VlEngine* engine = createEngine(stubPath());
+    VlViewController* controller = VlViewControllerCreate(320, 200, engine);
+    ASSERT_NE(controller, nullptr);
+    auto* view = static_cast<QWidget*>(VlViewGetNativeWindow(VlViewControllerGetView(controller)));
+    struct Frame {
+      QWidget* window;
+      StoreSeen store;
+      bool came = false;
+    } frame{view->window(), {}};
+    VlEngineSetNextFrameCallback(
+        engine,
+        [](void* data) {
+          auto* f = static_cast<Frame*>(data);
+          f->came = true;
+          f->store = StoreSeen::of(f->window);
+        },
+        &frame);
+    VlViewControllerForceRedraw(controller);
+    turnTheLoop();
+    ASSERT_TRUE(frame.came);
+    EXPECT_FALSE(frame.window->isVisible());
+    const qreal ratio = frame.window->devicePixelRatioF();
+    EXPECT_NE(frame.store.bits, nullptr);
+    EXPECT_EQ(frame.store.size, frame.window->size() * ratio);
+
+    if (!c.resizeTo.isEmpty()) frame.window->resize(c.resizeTo);
+    frame.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.window));
+    QCoreApplication::processEvents();
+    const StoreSeen painted = StoreSeen::of(frame.window);
+    EXPECT_EQ(painted.size, frame.window->size() * ratio);
+    if (c.resizeTo.isEmpty()) {
+      EXPECT_EQ(painted.bits, frame.store.bits);
+    }
+    // The stub's label was painted into it: its text is darker than the ground around it.
+    const auto* image = static_cast<const QImage*>(frame.window->backingStore()->paintDevice());
+    const QRgb ground = image->pixel(image->width() - 1, image->height() - 1);
+    bool text = false;
+    for (int y = 0; y < image->height() && !text; ++y)
+      for (int x = 0; x < image->width() && !text; ++x) text = qGray(image->pixel(x, y)) + 60 < qGray(ground);
+    EXPECT_TRUE(text);
+    VlViewControllerDestroy(controller);
+  }
 }
 
 TEST_F(EngineTest, TheFirstFrameWaitsForTheLibrarysContent) {

@@ -67,8 +67,8 @@ TEST(AdminQuoteInt, ReadsOnlyWholeDecimalNumbers) {
     qint64 want;
   } cases[] = {{"7", 7},    {"\"7\"", 7}, {"\"07\"", 7}, {"-3", -3},  {"7.5", 0}, {"\"7.5\"", 0},
                {"null", 0}, {"\"\"", 0},  {"\"7a\"", 0}, {"true", 0}, {"[7]", 0}};
-  for (const auto& c : cases) EXPECT_EQ(quoteInt(Json::parse(c.json)), c.want) << c.json;
-  EXPECT_EQ(quoteInt(json::at(Json::object(), "id")), 0);  // absent
+  for (const auto& c : cases) EXPECT_EQ(wholeNumberOf(Json::parse(c.json)), c.want) << c.json;
+  EXPECT_EQ(wholeNumberOf(json::at(Json::object(), "id")), 0);  // absent
 }
 
 }  // namespace

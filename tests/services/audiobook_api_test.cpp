@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
+#include "core/bn_text.h"
 #include "services/audiobook_api.h"
 
 using nettest::Net;
@@ -502,9 +503,9 @@ TEST(AudiobookApi, AChunkIsSentAtMostThreeTimes) {
 TEST(AudiobookApi, BengaliNumbersAndTimes) {
   using std::chrono::milliseconds;
   using std::chrono::seconds;
-  EXPECT_EQ(bnNum(2024), "২০২৪");
-  EXPECT_EQ(bnNum("৳50"), "৳৫০");
-  EXPECT_EQ(bnNum(Json(12.5)), "১২.৫");
+  EXPECT_EQ(luxBn(2024), "২০২৪");
+  EXPECT_EQ(luxBn("৳50"), "৳৫০");
+  EXPECT_EQ(luxBn(Json(12.5)), "১২.৫");
   struct Clk {
     milliseconds d;
     const char* text;

@@ -38,12 +38,12 @@ TEST(SampleDailyAdminTest, OverviewListsSwitchAndDelete) {
   ASSERT_TRUE(o.success());
   EXPECT_EQ(o["paused"], Json(false));
   ASSERT_TRUE(o["today"].is_object());
-  EXPECT_GE(quoteInt(o["total"]), 30);
-  EXPECT_GE(quoteInt(o["contributors"]), 12);
-  EXPECT_EQ(quoteInt(o["pending"]) + quoteInt(o["shown"]), quoteInt(o["total"]));
-  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("all"), 0), quoteInt(o["total"]));
-  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("pending"), 0), quoteInt(o["pending"]));
-  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("shown"), 0), quoteInt(o["shown"]));
+  EXPECT_GE(wholeNumberOf(o["total"]), 30);
+  EXPECT_GE(wholeNumberOf(o["contributors"]), 12);
+  EXPECT_EQ(wholeNumberOf(o["pending"]) + wholeNumberOf(o["shown"]), wholeNumberOf(o["total"]));
+  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("all"), 0), wholeNumberOf(o["total"]));
+  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("pending"), 0), wholeNumberOf(o["pending"]));
+  EXPECT_EQ(dailyAdminAllRows(QStringLiteral("shown"), 0), wholeNumberOf(o["shown"]));
 
   // Contributors: pages of ten, their counts add up to the lines, and a search narrows them.
   qint64 users = 0, lines = 0;
@@ -53,14 +53,14 @@ TEST(SampleDailyAdminTest, OverviewListsSwitchAndDelete) {
     ASSERT_TRUE(r.success());
     for (const Json& u : asList(r["users"])) {
       ++users;
-      lines += quoteInt(json::at(u, "total"));
-      someone = quoteInt(json::at(u, "id"));
-      EXPECT_EQ(dailyAdminAllRows(QStringLiteral("all"), someone), quoteInt(json::at(u, "total")));
+      lines += wholeNumberOf(json::at(u, "total"));
+      someone = wholeNumberOf(json::at(u, "id"));
+      EXPECT_EQ(dailyAdminAllRows(QStringLiteral("all"), someone), wholeNumberOf(json::at(u, "total")));
     }
     if (!r["has_more"].is_boolean() || !r["has_more"].get<bool>()) break;
   }
-  EXPECT_EQ(users, quoteInt(o["contributors"]));
-  EXPECT_EQ(lines, quoteInt(o["total"]));
+  EXPECT_EQ(users, wholeNumberOf(o["contributors"]));
+  EXPECT_EQ(lines, wholeNumberOf(o["total"]));
   const ApiReply found = dailyAdminCall(AdminQuoteApi::users(0, QStringLiteral("nusrat@")));
   ASSERT_EQ(asList(found["users"]).size(), 1u);
   EXPECT_EQ(asText(json::at(asList(found["users"])[0], "name")), QStringLiteral("নুসরাত জাহান"));
@@ -75,13 +75,13 @@ TEST(SampleDailyAdminTest, OverviewListsSwitchAndDelete) {
             Json(false));
 
   // Deleting today's line: the first of the queue is today's now.
-  const qint64 todayId = quoteInt(json::at(o["today"], "id"));
+  const qint64 todayId = wholeNumberOf(json::at(o["today"], "id"));
   qint64 nextId = 0;
   for (const Json& q : dailyAdminRows(QStringLiteral("pending")))
-    if (quoteInt(json::at(q, "queue_pos")) == 1) nextId = quoteInt(json::at(q, "id"));
+    if (wholeNumberOf(json::at(q, "queue_pos")) == 1) nextId = wholeNumberOf(json::at(q, "id"));
   ASSERT_NE(nextId, 0);
   EXPECT_TRUE(dailyAdminCall(AdminQuoteApi::deleteQuote(todayId)).success());
   o = dailyAdminCall(AdminQuoteApi::overview());
-  EXPECT_EQ(quoteInt(json::at(o["today"], "id")), nextId);
+  EXPECT_EQ(wholeNumberOf(json::at(o["today"], "id")), nextId);
   EXPECT_FALSE(dailyAdminCall(AdminQuoteApi::deleteQuote(todayId)).success());
 }

@@ -2,6 +2,7 @@
 // targets carried from the period before, and the number, difference and date texts.
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "services/work_checklist_model.h"
 #include "test_support.h"
 
@@ -200,7 +201,7 @@ TEST(WorkChecklistModel, NumbersDifferencesAndDates) {
                                          {"2025-03", "2025-03"},
                                          {"", ""}})
     EXPECT_EQ(bnDate(u8(d.in)), u8(d.want)) << d.in;
-  EXPECT_EQ(_toBnStr(Json(2025)), u8("২০২৫"));
+  EXPECT_EQ(toBn(Json(2025)), u8("২০২৫"));
 }
 
 TEST(WorkChecklistModel, PeriodWordsByKey) {

@@ -2,10 +2,19 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 QPainterPath boxOutline(const QRectF& box, double radius) {
   QPainterPath path;
   path.addRoundedRect(box, radius, radius);
+  return path;
+}
+
+QPainterPath clampedBoxOutline(const QRectF& box, double radius) {
+  QPainterPath path;
+  if (box.width() <= 0 || box.height() <= 0) return path;
+  const double rr = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
+  path.addRoundedRect(box, rr, rr);
   return path;
 }
 

@@ -12,6 +12,8 @@ class QPainter;
 
 // The outline of box with corners rounded by radius.
 QPainterPath boxOutline(const QRectF& box, double radius);
+// The same with the radius held between 0 and half the shorter side; empty for an empty box.
+QPainterPath clampedBoxOutline(const QRectF& box, double radius);
 // The outline of box with half-round ends (corners of half its height).
 QPainterPath pillOutline(const QRectF& box);
 // The ellipse inside box.

@@ -7,3 +7,5 @@
 inline QString cssRgba(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
+// "#AARRGGBB", the alpha first, as the style sheets take a colour by name.
+inline QString cssHexArgb(const QColor& c) { return c.name(QColor::HexArgb); }

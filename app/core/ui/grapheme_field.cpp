@@ -9,8 +9,6 @@ GraphemeField::GraphemeField(int maxGraphemes, QWidget* parent) : QLineEdit(pare
   connect(this, &QLineEdit::textChanged, this, [this]() { check(); });
 }
 
-int GraphemeField::graphemeCount(const QString& text) { return ::graphemeCount(text); }
-
 QString GraphemeField::counterText() const {
   return toBn(qint64(count())) + QStringLiteral("/") + toBn(qint64(max_));
 }

@@ -4,13 +4,13 @@
 // whole. Enter does nothing in it.
 #include <QLineEdit>
 
+#include "core/graphemes.h"
+
 class GraphemeField : public QLineEdit {
   Q_OBJECT
  public:
   explicit GraphemeField(int maxGraphemes, QWidget* parent = nullptr);
 
-  // The number of user-perceived characters of a text.
-  static int graphemeCount(const QString& text);
   int maxGraphemes() const { return max_; }
   int count() const { return graphemeCount(text()); }
   // "১২/৪০" in Bengali digits.

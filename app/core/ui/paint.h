@@ -17,6 +17,12 @@ inline QColor withAlphaPct(QColor c, double pct) {
 // Alpha replaced by an opacity 0..1 (rounded half away from zero).
 inline QColor withOpacity(QColor c, double opacity) { return withAlphaPct(c, opacity * 100.0); }
 
+// Alpha replaced by a share 0..1 kept at the colour's full (16-bit) precision, not rounded to 255ths.
+inline QColor withAlphaF(QColor c, double alpha) {
+  c.setAlphaF(float(alpha));
+  return c;
+}
+
 // Linear blend of two colours, all four channels.
 inline QColor lerpColor(const QColor& a, const QColor& b, double t) {
   t = std::clamp(t, 0.0, 1.0);

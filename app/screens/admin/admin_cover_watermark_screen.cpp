@@ -18,6 +18,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "screens/admin/admin_list_parts.h"
 #include "screens/admin/wm_editor_screen.h"
@@ -32,11 +33,6 @@
 #include "widgets/studio/studio_ui.h"
 
 namespace {
-
-QColor wmTint(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 const char* const kWmFilters[][2] = {
     {"all", "সব বই"}, {"on", "নাম বসানো"}, {"exclusive", "এক্সক্লুসিভ"}, {"pd", "পাবলিক ডোমেইন"}};
@@ -146,7 +142,7 @@ void AdminCoverWatermarkScreen::restyle() {
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setStyleSheet(
-      QStringLiteral("background: %1;").arg(wmTint(colors_.accent(), 0.35).name(QColor::HexArgb)));
+      QStringLiteral("background: %1;").arg(withAlphaF(colors_.accent(), 0.35).name(QColor::HexArgb)));
   frame.col->addWidget(line);
 
   list_ = adminListBody(frame.col, colors_, QStringLiteral("wmList"), kMaxWidth);
@@ -239,7 +235,7 @@ QWidget* AdminCoverWatermarkScreen::_defaultsCard() {
 }
 
 QWidget* AdminCoverWatermarkScreen::_tag(const QString& text, const QColor& colour) {
-  auto* box = new LuxTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
+  auto* box = new LuxTintBox(withAlphaF(colour, 0.12), Qt::transparent, 6);
   box->setObjectName(QStringLiteral("wmTag"));
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(7, 2, 7, 2);
@@ -255,7 +251,7 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   auto* rl = new QHBoxLayout(row);
   rl->setContentsMargins(12, 12, 12, 12);
   rl->setSpacing(12);
-  const QColor faint = wmTint(colors_.accent(), 0.18);
+  const QColor faint = withAlphaF(colors_.accent(), 0.18);
   auto* cover = new NetImage(asText(json::at(book, "cover_thumb_url")), QSize(100, 150),
                              [faint](QPainter& p, const QRectF& r) {
                                QPainterPath path;
@@ -290,8 +286,8 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   rl->addLayout(col, 1);
   const bool active = isTrue(json::at(book, "active"));
   const QColor green = QColor::fromRgba(0xFF34D399);
-  auto* pill = active ? new LuxTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
-                      : new LuxTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
+  auto* pill = active ? new LuxTintBox(withAlphaF(green, 0.14), withAlphaF(green, 0.45), 20)
+                      : new LuxTintBox(withAlphaF(colors_.textMuted(), 0.12), Qt::transparent, 20);
   pill->setObjectName(QStringLiteral("wmState"));
   auto* pl = new QHBoxLayout(pill);
   pl->setContentsMargins(10, 4, 10, 4);

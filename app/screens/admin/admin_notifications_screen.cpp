@@ -81,7 +81,7 @@ class DashDisc : public PaintedWidget {
 
 QList<double> dashSeries(const Json& trend, const char* key) {
   QList<double> out;
-  for (const Json& e : asList(trend)) out << crm_lux::lxD(json::at(crm_lux::lxM(e), key));
+  for (const Json& e : asList(trend)) out << crm_lux::lxD(json::at(asMap(e), key));
   return out;
 }
 
@@ -219,7 +219,7 @@ QWidget* _NotifyDashTab::content() {
   const Lux lux = Lux::now();
   QPointer<_NotifyDashTab> self(this);
   const Json& f = figures_;
-  const Json totals = crm_lux::lxM(json::at(f, "totals"));
+  const Json totals = asMap(json::at(f, "totals"));
   const Json& trend = asList(json::at(f, "trend"));
   QList<QWidget*> items;
 
@@ -280,7 +280,7 @@ QWidget* _NotifyDashTab::content() {
   // Day by day, with two days or more.
   if (trend.size() >= 2) {
     QStringList keys;
-    for (const Json& e : trend) keys << asText(json::at(crm_lux::lxM(e), "key"));
+    for (const Json& e : trend) keys << asText(json::at(asMap(e), "key"));
     items << new crm_lux::LuxTitle(
         QStringLiteral("প্রতিদিন"),
         QStringLiteral("কলামে চাপ দিলে সংখ্যা দেখায় · খোলা = নোটিফিকেশনে চেপে অ্যাপে এসেছেন"));
@@ -300,7 +300,7 @@ QWidget* _NotifyDashTab::content() {
                                    if (self && self->showKinds_) self->showKinds_();
                                  }));
   for (const Json& raw : asList(json::at(f, "journeys"))) {
-    const Json j = crm_lux::lxM(raw);
+    const Json j = asMap(raw);
     const QString kind = asText(json::at(j, "kind"));
     QBoxLayout* row = nullptr;
     QWidget* rowBox = layoutBox(&row, false, 12);
@@ -336,14 +336,14 @@ QWidget* _NotifyDashTab::content() {
                                    QStringLiteral("সবাইকে একসাথে = একবারে সব ফোনে"));
     qint64 top = 1;
     for (const Json& raw : byKind) {
-      const Json k = crm_lux::lxM(raw);
+      const Json k = asMap(raw);
       top = std::max(top, lxN(json::at(k, "sent")) + lxN(json::at(k, "broadcasts")));
     }
     QBoxLayout* bars = nullptr;
     QWidget* barBox = layoutBox(&bars, true, 10);
     int i = 0;
     for (const Json& raw : byKind) {
-      const Json k = crm_lux::lxM(raw);
+      const Json k = asMap(raw);
       const qint64 sum = lxN(json::at(k, "sent")) + lxN(json::at(k, "broadcasts"));
       auto* bar = new crm_lux::LuxBar(
           asText(json::at(k, "emoji")) + u' ' + asText(json::at(k, "label")), double(sum) / double(top),
@@ -356,7 +356,7 @@ QWidget* _NotifyDashTab::content() {
 
   // The server clock.
   {
-    const Json cron = crm_lux::lxM(json::at(f, "cron"));
+    const Json cron = asMap(json::at(f, "cron"));
     const bool ok = cronHealthy(cron);
     const QColor colour = ok ? lux.green() : lux.red();
     QBoxLayout* col = nullptr;
@@ -397,7 +397,7 @@ QWidget* _NotifyDashTab::content() {
                                      if (self && self->showCompose_) self->showCompose_();
                                    }));
     for (const Json& raw : recent) {
-      const Json c = crm_lux::lxM(raw);
+      const Json c = asMap(raw);
       const QString status = asText(json::at(c, "status"));
       const QColor colour = status == u"done" ? lux.green() : status == u"failed" ? lux.red() : lux.amber();
       const QString icon = status == u"done"     ? QStringLiteral("check_circle")

@@ -17,6 +17,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "services/cover_watermark_api.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -26,11 +27,6 @@
 #include "core/ui/toast.h"
 
 namespace {
-
-QColor wmAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
 
 // The rendered cover: the last image, a faint fill before the first, and a veil while one loads.
 class WmPreviewBox : public QWidget {
@@ -180,7 +176,7 @@ void WmChoice::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(colors_.grad(r));
   } else {
-    p.setPen(QPen(wmAlpha(colors_.accent(), look_.borderAlpha), 1));
+    p.setPen(QPen(withAlphaF(colors_.accent(), look_.borderAlpha), 1));
     p.setBrush(colors_.surface());
   }
   p.drawRoundedRect(r, look_.radius, look_.radius);
@@ -220,11 +216,7 @@ _WmEditorScreen::_WmEditorScreen(Json settingsReply, std::optional<Json> book)
 
 _WmEditorScreen::~_WmEditorScreen() = default;
 
-const Json& _WmEditorScreen::defaults() const {
-  static const Json empty = Json::object();
-  const Json& s = json::at(reply_, "settings");
-  return s.is_object() ? s : empty;
-}
+const Json& _WmEditorScreen::defaults() const { return asMap(json::at(reply_, "settings")); }
 
 QString _WmEditorScreen::_effPos() const {
   if (!_pos.isEmpty()) return _pos;
@@ -397,7 +389,7 @@ void _WmEditorScreen::rebuild() {
   top->addLayout(texts, 1);
   col->addLayout(top);
 
-  auto* preview = new WmPreviewBox(wmAlpha(colors_.accent(), 0.18));
+  auto* preview = new WmPreviewBox(withAlphaF(colors_.accent(), 0.18));
   if (!shown.isNull()) preview->setImage(shown);
   preview->setBusy(previewBusy_);
   previewBox_ = preview;

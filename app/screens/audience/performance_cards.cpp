@@ -93,26 +93,25 @@ QWidget* WriterPerformanceTab::_hero(const LuxColors& c) {
 }
 
 QWidget* WriterPerformanceTab::_statGrid(const LuxColors& c) {
-  using perf::_int;
   const Json& readers = json::at(insights_, "readers");
-  const qint64 readersMonth = _int(json::at(readers, "month"));
-  const qint64 monthSeconds = _int(json::at(readers, "month_seconds"));
-  const double avg = perf::_dbl(json::at(totals_, "avg_rating"));
-  const qint64 newFollowers = _int(json::at(json::at(insights_, "followers"), "month"));
-  const qint64 saves = _int(json::at(favTotals_, "saves"));
-  const qint64 wish = _int(json::at(favTotals_, "wishlist"));
+  const qint64 readersMonth = asCount(json::at(readers, "month"));
+  const qint64 monthSeconds = asCount(json::at(readers, "month_seconds"));
+  const double avg = asDouble(json::at(totals_, "avg_rating"));
+  const qint64 newFollowers = asCount(json::at(json::at(insights_, "followers"), "month"));
+  const qint64 saves = asCount(json::at(favTotals_, "saves"));
+  const qint64 wish = asCount(json::at(favTotals_, "wishlist"));
   const auto pal = [](quint32 a, quint32 b) { return LuxGlyphPalette{argb(a), argb(b)}; };
   QList<Stat> stats = {
       {LuxGlyphType::calendar,
        pal(0xFF6D5BFF, 0xFFA06BFF),
        QStringLiteral("এই মাসে ভিউ"),
-       luxBnComma(_int(json::at(totals_, "month_views"))),
-       QStringLiteral("এই সপ্তাহে ") + luxBnComma(_int(json::at(totals_, "week_views"))),
+       luxBnComma(asCount(json::at(totals_, "month_views"))),
+       QStringLiteral("এই সপ্তাহে ") + luxBnComma(asCount(json::at(totals_, "week_views"))),
        {}},
       {LuxGlyphType::readers,
        pal(0xFF0FB5A4, 0xFF3FD6C6),
        QStringLiteral("আলাদা পাঠক"),
-       luxBnComma(_int(json::at(readers, "all"))),
+       luxBnComma(asCount(json::at(readers, "all"))),
        readersMonth >= 1 ? std::optional<QString>(QStringLiteral("এই মাসে ") + luxBnComma(readersMonth) +
                                                   QStringLiteral(" জন"))
                          : std::nullopt,
@@ -120,7 +119,7 @@ QWidget* WriterPerformanceTab::_statGrid(const LuxColors& c) {
       {LuxGlyphType::hourglass,
        pal(0xFFF59E0B, 0xFFFFC75F),
        QStringLiteral("পাঠকেরা পড়েছেন"),
-       perf::_dur(_int(json::at(readers, "seconds"))),
+       perf::_dur(asCount(json::at(readers, "seconds"))),
        monthSeconds >= 1 ? std::optional<QString>(QStringLiteral("এই মাসে ") + perf::_dur(monthSeconds))
                          : std::nullopt,
        {}},
@@ -128,16 +127,16 @@ QWidget* WriterPerformanceTab::_statGrid(const LuxColors& c) {
        pal(0xFFC8901A, 0xFFF6CF5A),
        QStringLiteral("গড় রেটিং"),
        avg == 0 ? QStringLiteral("—") : bnRating(avg),
-       luxBnComma(_int(json::at(totals_, "likes"))) + QStringLiteral(" জন ৪–৫ স্টার"),
+       luxBnComma(asCount(json::at(totals_, "likes"))) + QStringLiteral(" জন ৪–৫ স্টার"),
        {}},
       {LuxGlyphType::heart, pal(0xFFF0457E, 0xFFFF8BB0), QStringLiteral("অনুসারী"),
-       luxBnComma(_int(json::at(totals_, "followers"))),
+       luxBnComma(asCount(json::at(totals_, "followers"))),
        newFollowers >= 1 ? QStringLiteral("এই মাসে +") + luxBn(newFollowers) : QStringLiteral("তালিকা দেখুন"),
        [this]() { openFollowers(); }},
       {LuxGlyphType::chat,
        pal(0xFF2F7BFF, 0xFF6BB7FF),
        QStringLiteral("পাঠকের মন্তব্য"),
-       luxBnComma(_int(json::at(totals_, "comments"))),
+       luxBnComma(asCount(json::at(totals_, "comments"))),
        std::nullopt,
        {}},
       {LuxGlyphType::bookmark,
@@ -149,7 +148,7 @@ QWidget* WriterPerformanceTab::_statGrid(const LuxColors& c) {
       {LuxGlyphType::loop,
        pal(0xFF0E9F6E, 0xFF34D399),
        QStringLiteral("ফিরে আসা পাঠক"),
-       luxBnComma(_int(json::at(readers, "loyal"))),
+       luxBnComma(asCount(json::at(readers, "loyal"))),
        QStringLiteral("২টির বেশি বই পড়েছেন"),
        {}},
   };
@@ -224,10 +223,9 @@ QWidget* WriterPerformanceTab::_milestones(const LuxColors& c) {
 }
 
 QWidget* WriterPerformanceTab::_completionCard(const LuxColors& c) {
-  using perf::_int;
   const Json& comp = json::at(insights_, "completion");
-  const qint64 started = _int(json::at(comp, "started"));
-  const qint64 finished = _int(json::at(comp, "finished"));
+  const qint64 started = asCount(json::at(comp, "started"));
+  const qint64 finished = asCount(json::at(comp, "finished"));
   const QList<qint64> buckets = perf::_li(json::at(comp, "buckets"));
   const double rate = started > 0 ? double(finished) / double(started) : 0.0;
   const qint64 largest = buckets.isEmpty() ? 0 : *std::max_element(buckets.begin(), buckets.end());
@@ -272,7 +270,7 @@ QWidget* WriterPerformanceTab::_completionCard(const LuxColors& c) {
   if (started > 0) {
     QString advice;
     if (drop < 0 || finished >= buckets[drop])
-      advice = QStringLiteral("গড়ে পাঠকেরা ") + luxBn(perf::_int(json::at(comp, "avg_progress"))) +
+      advice = QStringLiteral("গড়ে পাঠকেরা ") + luxBn(asCount(json::at(comp, "avg_progress"))) +
                QStringLiteral("% পর্যন্ত পড়েন — চমৎকার ধরে রাখার ক্ষমতা!");
     else
       advice = QStringLiteral("বেশিরভাগ না-শেষ-করা পাঠক ") + perf::bucketLabel(drop) +
@@ -286,7 +284,7 @@ QWidget* WriterPerformanceTab::_starsCard(const LuxColors& c) {
   const QList<qint64> stars = perf::_li(json::at(insights_, "stars"));
   qint64 total = 0;
   for (qint64 s : stars) total += s;
-  const double avg = perf::_dbl(json::at(totals_, "avg_rating"));
+  const double avg = asDouble(json::at(totals_, "avg_rating"));
   PerfCard k = perfCard(c, QStringLiteral("starsCard"));
   perfHeader(c, k.v, QStringLiteral("⭐ পাঠকের রেটিং"),
              total != 0 ? luxBnComma(total) + QStringLiteral(" জন রেটিং দিয়েছেন")
@@ -320,8 +318,8 @@ QWidget* WriterPerformanceTab::_starsCard(const LuxColors& c) {
 QWidget* WriterPerformanceTab::_linesCard(const LuxColors& c) {
   const Json lines = perf::_ls(json::at(insights_, "lines"));
   PerfCard k = perfCard(c, QStringLiteral("linesCard"));
-  auto* count = luxLabel(luxBnComma(perf::_int(json::at(insights_, "lines_total"))) + QStringLiteral(" বার"),
-                         13, 800, c.pink(), {.name = "linesTotal"});
+  auto* count = luxLabel(luxBnComma(asCount(json::at(insights_, "lines_total"))) + QStringLiteral(" বার"), 13,
+                         800, c.pink(), {.name = "linesTotal"});
   perfHeader(c, k.v, QStringLiteral("💬 পাঠকের মনে গেঁথে যাওয়া লাইন"),
              QStringLiteral("পাঠকেরা আপনার যে লাইনগুলো সেভ বা হাইলাইট করেছেন"), count);
   int i = 0;
@@ -350,7 +348,7 @@ QWidget* WriterPerformanceTab::_linesCard(const LuxColors& c) {
                                    luxTextFont(12, 600), c.textMuted(), kAudienceLine),
                     1);
     foot->addWidget(perfChip(
-        QStringLiteral("❤ ") + luxBn(perf::_int(json::at(line, "count"))) + QStringLiteral(" জন"), c.pink()));
+        QStringLiteral("❤ ") + luxBn(asCount(json::at(line, "count"))) + QStringLiteral(" জন"), c.pink()));
     v->addLayout(foot);
     h->addLayout(v, 1);
     k.v->addWidget(entry);
@@ -389,8 +387,8 @@ QWidget* WriterPerformanceTab::_hoursCard(const LuxColors& c) {
 
 QWidget* WriterPerformanceTab::_followersCard(const LuxColors& c) {
   const Json& f = json::at(insights_, "followers");
-  const qint64 month = perf::_int(json::at(f, "month"));
-  const qint64 prev = perf::_int(json::at(f, "prev_month"));
+  const qint64 month = asCount(json::at(f, "month"));
+  const qint64 prev = asCount(json::at(f, "prev_month"));
   LuxGlassOptions o;
   o.onTap = [this]() { openFollowers(); };
   PerfCard k = perfCard(c, QStringLiteral("followersCard"), o);
@@ -398,7 +396,7 @@ QWidget* WriterPerformanceTab::_followersCard(const LuxColors& c) {
              new Icon(QStringLiteral("chevron_right"), 22, c.textMuted()));
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
-  auto* total = colourLabel(luxBnComma(perf::_int(json::at(totals_, "followers"))),
+  auto* total = colourLabel(luxBnComma(asCount(json::at(totals_, "followers"))),
                             luxSerif(c.text(), 30, {.weight = 800, .height = 1.0}).font(), c.text());
   total->setObjectName(QStringLiteral("followersTotal"));
   row->addWidget(total, 0, Qt::AlignBottom);
@@ -419,7 +417,6 @@ QWidget* WriterPerformanceTab::_followersCard(const LuxColors& c) {
 }
 
 QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) {
-  using perf::_int;
   const perf::Health health = perf::_health(book);
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("healthRow"));
@@ -443,16 +440,16 @@ QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) 
   auto* v = new QVBoxLayout;
   v->setSpacing(3);
   v->addWidget(new ElidedLine(title, luxTextFont(13.5, 800), c.text(), kAudienceLine));
-  v->addWidget(new ElidedLine(QStringLiteral("👁 ") + luxBnComma(_int(json::at(book, "views"))) +
-                                  QStringLiteral(" · 👥 ") + luxBnComma(_int(json::at(book, "readers"))) +
-                                  QStringLiteral(" · ⏳ ") + luxBnComma(_int(json::at(book, "minutes"))) +
+  v->addWidget(new ElidedLine(QStringLiteral("👁 ") + luxBnComma(asCount(json::at(book, "views"))) +
+                                  QStringLiteral(" · 👥 ") + luxBnComma(asCount(json::at(book, "readers"))) +
+                                  QStringLiteral(" · ⏳ ") + luxBnComma(asCount(json::at(book, "minutes"))) +
                                   QStringLiteral(" মি."),
                               luxTextFont(11.5, 500), c.textMuted(), kAudienceLine));
-  const double rating = perf::_dbl(json::at(book, "rating"));
+  const double rating = asDouble(json::at(book, "rating"));
   QString second = rating == 0 ? QStringLiteral("★ —") : QStringLiteral("★ ") + bnRating(rating);
-  second += QStringLiteral(" · 🔖 ") + luxBn(_int(json::at(book, "saves")));
+  second += QStringLiteral(" · 🔖 ") + luxBn(asCount(json::at(book, "saves")));
   const Json& comp = json::at(book, "completion");
-  if (!comp.is_null()) second += QStringLiteral(" · শেষ করেছেন ") + luxBn(_int(comp)) + u'%';
+  if (!comp.is_null()) second += QStringLiteral(" · শেষ করেছেন ") + luxBn(asCount(comp)) + u'%';
   auto* line2 = new ElidedLine(second, luxTextFont(11.5, 500), c.textMuted(), kAudienceLine);
   line2->setObjectName(QStringLiteral("healthFigures"));
   v->addWidget(line2);
@@ -506,11 +503,11 @@ QWidget* WriterPerformanceTab::_monthlyCard(const LuxColors& c) {
     return k.card;
   }
   qint64 largest = 0;
-  for (const Json& m : monthly_) largest = std::max(largest, perf::_int(json::at(m, "views")));
+  for (const Json& m : monthly_) largest = std::max(largest, asCount(json::at(m, "views")));
   int n = 0;
   for (const Json& m : monthly_) {
     if (n++ >= 8) break;
-    const qint64 views = perf::_int(json::at(m, "views"));
+    const qint64 views = asCount(json::at(m, "views"));
     auto* entry = new QWidget;
     entry->setObjectName(QStringLiteral("monthRow"));
     auto* v = new QVBoxLayout(entry);
@@ -529,7 +526,7 @@ QWidget* WriterPerformanceTab::_monthlyCard(const LuxColors& c) {
     const Json& best = json::at(m, "best");
     if (best.is_object())
       v->addWidget(new ElidedLine(QStringLiteral("🏆 ") + asText(json::at(best, "title")) +
-                                      QStringLiteral(" (") + luxBnComma(perf::_int(json::at(best, "views"))) +
+                                      QStringLiteral(" (") + luxBnComma(asCount(json::at(best, "views"))) +
                                       u')',
                                   luxTextFont(11.5, 500), c.textMuted(), kAudienceLine));
     k.v->addWidget(entry);
@@ -560,8 +557,8 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
     h->addWidget(pos);
     h->addWidget(new ElidedLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text(), kAudienceLine),
                  1);
-    h->addWidget(luxLabel(QStringLiteral("🔖") + luxBn(perf::_int(json::at(f, "saves"))) +
-                              QStringLiteral("  ❤") + luxBn(perf::_int(json::at(f, "wishlist"))),
+    h->addWidget(luxLabel(QStringLiteral("🔖") + luxBn(asCount(json::at(f, "saves"))) + QStringLiteral("  ❤") +
+                              luxBn(asCount(json::at(f, "wishlist"))),
                           12, 700, c.textMuted(), {.name = "favCounts"}));
     k.v->addWidget(row);
   }

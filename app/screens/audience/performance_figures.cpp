@@ -9,23 +9,17 @@
 
 namespace perf {
 
-qint64 _int(const Json& v) { return asCount(v); }
-
-double _dbl(const Json& v) { return asDouble(v, 0.0); }
-
-Json _mp(const Json& v) { return v.is_object() ? v : Json::object(); }
-
 Json _ls(const Json& v) {
   Json out = Json::array();
   if (v.is_array())
-    for (const Json& e : v) out.push_back(_mp(e));
+    for (const Json& e : v) out.push_back(asMap(e));
   return out;
 }
 
 QList<qint64> _li(const Json& v) {
   QList<qint64> out;
   if (v.is_array())
-    for (const Json& e : v) out << _int(e);
+    for (const Json& e : v) out << asCount(e);
   return out;
 }
 
@@ -86,13 +80,13 @@ QString Health::percentText() const {
 Health _health(const Json& book) {
   const Json& c = json::at(book, "completion");
   // Unknown completion counts as half way.
-  const qint64 completion = c.is_null() ? 50 : _int(c);
-  const double rating = _dbl(json::at(book, "rating"));
-  const qint64 readers = _int(json::at(book, "readers"));
+  const qint64 completion = c.is_null() ? 50 : asCount(c);
+  const double rating = asDouble(json::at(book, "rating"));
+  const qint64 readers = asCount(json::at(book, "readers"));
   const double saveShare =
-      readers > 0 ? std::clamp(double(_int(json::at(book, "saves"))) / double(readers), 0.0, 1.0) : 0.0;
+      readers > 0 ? std::clamp(double(asCount(json::at(book, "saves"))) / double(readers), 0.0, 1.0) : 0.0;
   Health h;
-  if (readers <= 0 && _int(json::at(book, "rating_count")) <= 0) return h;
+  if (readers <= 0 && asCount(json::at(book, "rating_count")) <= 0) return h;
   const double score =
       0.4 * double(completion) / 100.0 + 0.4 * (rating == 0 ? 0.5 : rating / 5.0) + 0.2 * saveShare;
   h.score = score;
@@ -103,11 +97,11 @@ Health _health(const Json& book) {
 // ---- milestones ----
 
 QList<Badge> _badges(const Json& totals, const Json& insights) {
-  const qint64 views = _int(json::at(totals, "views"));
-  const qint64 readers = _int(json::at(json::at(insights, "readers"), "all"));
-  const qint64 followers = _int(json::at(totals, "followers"));
-  const qint64 likes = _int(json::at(totals, "likes"));
-  const qint64 lines = _int(json::at(insights, "lines_total"));
+  const qint64 views = asCount(json::at(totals, "views"));
+  const qint64 readers = asCount(json::at(json::at(insights, "readers"), "all"));
+  const qint64 followers = asCount(json::at(totals, "followers"));
+  const qint64 likes = asCount(json::at(totals, "likes"));
+  const qint64 lines = asCount(json::at(insights, "lines_total"));
   const auto b = [](const char* e, const char* t, const char* d, qint64 value, qint64 goal) {
     return Badge{QString::fromUtf8(e), QString::fromUtf8(t), QString::fromUtf8(d), value, goal};
   };
@@ -148,8 +142,8 @@ QList<Tip> _tips(const Json& totals, const Json& insights) {
     out.append({QString::fromUtf8(emoji), text});
   };
   const Json& completion = json::at(insights, "completion");
-  const qint64 started = _int(json::at(completion, "started"));
-  const qint64 finished = _int(json::at(completion, "finished"));
+  const qint64 started = asCount(json::at(completion, "started"));
+  const qint64 finished = asCount(json::at(completion, "finished"));
   if (started >= 5) {
     const double rate = double(finished) / double(started);
     if (rate < 0.4)
@@ -159,7 +153,7 @@ QList<Tip> _tips(const Json& totals, const Json& insights) {
       add("🏆", QStringLiteral("বেশিরভাগ পাঠক আপনার গল্প শেষ পর্যন্ত পড়েন — এটা বড় শক্তি! একই ধাঁচে "
                               "সিরিজ বা দ্বিতীয় খণ্ড ভাবুন।"));
   }
-  const qint64 linesTotal = _int(json::at(insights, "lines_total"));
+  const qint64 linesTotal = asCount(json::at(insights, "lines_total"));
   if (linesTotal > 0)
     add("✍️", QStringLiteral("পাঠকেরা আপনার ") + luxBnComma(linesTotal) +
                       QStringLiteral("টি লাইন মনে রেখেছেন — ওপরের প্রিয় লাইনগুলোর ধাঁচ আপনার লেখার বিশেষত্ব, "
@@ -176,10 +170,10 @@ QList<Tip> _tips(const Json& totals, const Json& insights) {
   if (stars.size() == 5 && starSum >= 5 && double(stars[0] + stars[1]) * 100.0 / double(starSum) >= 30.0)
     add("🧭", QStringLiteral("কিছু পাঠক কম স্টার দিয়েছেন — \"কমেন্ট\" ট্যাবে তাঁদের মন্তব্য পড়ে দেখুন, "
                                "ভদ্রভাবে উত্তর দিলে মত বদলায়।"));
-  if (_int(json::at(totals, "followers")) < 10)
+  if (asCount(json::at(totals, "followers")) < 10)
     add("💜", QStringLiteral("গল্পের শেষে পাঠককে আপনাকে অনুসরণ করতে বলুন — অনুসারীরা নতুন গল্পের "
                             "নোটিফিকেশন পান।"));
-  const qint64 loyal = _int(json::at(json::at(insights, "readers"), "loyal"));
+  const qint64 loyal = asCount(json::at(json::at(insights, "readers"), "loyal"));
   if (loyal > 0)
     add("🔁", luxBnComma(loyal) +
                  QStringLiteral(" জন পাঠক আপনার একাধিক বই পড়েছেন — নিয়মিত নতুন গল্প দিলে এঁরাই প্রথম পড়বেন।"));
@@ -231,18 +225,18 @@ HeroFigures _heroFigures(const Json& insights, const Json& trend) {
   const Json trend30 = _ls(json::at(insights, "trend30"));
   const Json series = trend30.empty() ? _ls(trend) : trend30;
   for (const Json& e : series) {
-    f.series << _int(json::at(e, "v"));
+    f.series << asCount(json::at(e, "v"));
     f.total += f.series.last();
   }
   const Json& prev = json::at(insights, "prev30");
-  if (!prev.is_null()) f.previous = _int(prev);
+  if (!prev.is_null()) f.previous = asCount(prev);
   if (f.previous && *f.previous != 0) f.change = double(f.total - *f.previous) * 100.0 / double(*f.previous);
   const Json& rank = json::at(insights, "rank");
   if (rank.is_object()) {
     f.hasRank = true;
-    f.rankOf = _int(json::at(rank, "of"));
-    f.rankPosition = _int(json::at(rank, "position"));
-    f.topPercent = _int(json::at(rank, "top_percent"));
+    f.rankOf = asCount(json::at(rank, "of"));
+    f.rankPosition = asCount(json::at(rank, "position"));
+    f.topPercent = asCount(json::at(rank, "top_percent"));
   }
   return f;
 }

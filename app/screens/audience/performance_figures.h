@@ -15,13 +15,7 @@ class LuxColors;
 namespace perf {
 
 // ---- readers of the service's values ----
-// A count: a number truncated, whole-number text parsed, anything else 0.
-qint64 _int(const Json& v);
-// A real: a number, or numeric text; anything else 0.
-double _dbl(const Json& v);
-// A copy of a map, else an empty map.
-Json _mp(const Json& v);
-// A list of maps (each element through _mp), else an empty list.
+// A list of maps (each element through asMap), else an empty list.
 Json _ls(const Json& v);
 // A list of counts (each element through _int), else an empty list.
 QList<qint64> _li(const Json& v);

@@ -139,7 +139,7 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
 
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
-  const qint64 week = perf::_int(json::at(totals, "week_views"));
+  const qint64 week = asCount(json::at(totals, "week_views"));
   top->addWidget(heroPill(new LuxLiveDot(argb(0xFF34D399), 7),
                           QStringLiteral("এই সপ্তাহে ") + luxBnComma(week) + QStringLiteral(" বার পড়া"),
                           QStringLiteral("heroWeekPill")));
@@ -148,7 +148,7 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
   v->addLayout(top);
   v->addSpacing(14);
 
-  const qint64 views = perf::_int(json::at(totals, "views"));
+  const qint64 views = asCount(json::at(totals, "views"));
   const LuxTextStyle big = luxSerif(Qt::white, 46, {.weight = 800, .height = 1.0});
   views_ = colourLabel(luxBnComma(qint64(std::llround(countFrom))), big.font(), Qt::white);
   views_->setObjectName(QStringLiteral("heroViews"));
@@ -159,7 +159,7 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
   views_->setText(luxBnComma(qint64(std::llround(count_->value()))));
   v->addWidget(views_);
   v->addSpacing(4);
-  auto* books = colourLabel(QStringLiteral("মোট ভিউ · ") + luxBn(perf::_int(json::at(totals, "books"))) +
+  auto* books = colourLabel(QStringLiteral("মোট ভিউ · ") + luxBn(asCount(json::at(totals, "books"))) +
                                 QStringLiteral("টি প্রকাশিত বই মিলিয়ে"),
                             luxTextFont(13, 600), withAlphaPct(Qt::white, 80));
   books->setObjectName(QStringLiteral("heroBooks"));

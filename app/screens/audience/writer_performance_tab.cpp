@@ -46,11 +46,11 @@ QCoro::Task<> WriterPerformanceTab::_load() {
   loading_ = false;
   if (overview.success()) {
     error_.clear();
-    totals_ = perf::_mp(overview["totals"]);
+    totals_ = asMap(overview["totals"]);
     monthly_ = perf::_ls(overview["monthly"]);
     favorites_ = perf::_ls(overview["favorites"]);
     trend_ = perf::_ls(overview["trend"]);
-    favTotals_ = perf::_mp(overview["fav_totals"]);
+    favTotals_ = asMap(overview["fav_totals"]);
   } else if (totals_.empty()) {
     const QString m = overview.message();
     error_ = m.isEmpty() ? QStringLiteral("লোড করা যায়নি") : m;

@@ -202,23 +202,14 @@ QList<Json> WriterProfileScreen::_bestsellers() const {
   return out;
 }
 
-double WriterProfileScreen::_dbl(const Json& v) {
-  if (v.is_number()) {
-    const double d = v.get<double>();
-    return std::isfinite(d) ? d : 0.0;
-  }
-  const auto parsed = parseNumberText(textForm(v));
-  return parsed ? *parsed : 0.0;
-}
-
 QString WriterProfileScreen::_ratingText(const Json& story) {
   if (asInt(json::at(story, "rating_count")) < 1) return QStringLiteral("—");
-  return bnRating(_dbl(json::at(story, "avg_rating")));
+  return bnRating(asDouble(json::at(story, "avg_rating")));
 }
 
 QString WriterProfileScreen::_authorRatingText() const {
   if (asInt(json::at(_data, "rating_count")) < 1) return QStringLiteral("—");
-  return bnRating(_dbl(json::at(_data, "author_rating")));
+  return bnRating(asDouble(json::at(_data, "author_rating")));
 }
 
 QString WriterProfileScreen::_tagOf(const Json& story) {

@@ -71,8 +71,6 @@ class WriterProfileScreen : public Page {
   bool _isOwn() const;
   // Stories whose is_bestseller is exactly true, by popularity, highest first.
   QList<Json> _bestsellers() const;
-  // A number as a decimal, anything else its text parsed; 0 when it does not read.
-  static double _dbl(const Json& v);
   // "—" without ratings, else the average to one decimal in Bengali digits.
   static QString _ratingText(const Json& story);
   // The writer's own rating text, from the reply's rating_count and author_rating.

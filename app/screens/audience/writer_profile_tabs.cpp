@@ -256,8 +256,7 @@ QWidget* TabBodies::_gridCard(const LuxColors& c, const Json& story) {
   col->addWidget(cov, 1);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
-  row->addWidget(
-      wprofile::stars(c, profileRoundStars(WriterProfileScreen::_dbl(json::at(story, "avg_rating"))), 11));
+  row->addWidget(wprofile::stars(c, profileRoundStars(asDouble(json::at(story, "avg_rating"))), 11));
   row->addWidget(
       luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"), 11,
                400, c.textMuted(), {.name = "ratingCount"}));
@@ -334,8 +333,8 @@ QWidget* TabBodies::_reviewsTab(const LuxColors& c) {
   left->addLayout(big);
   auto* starsRow = new QHBoxLayout;
   starsRow->setSpacing(6);
-  starsRow->addWidget(wprofile::stars(
-      c, profileRoundStars(WriterProfileScreen::_dbl(json::at(page_->data(), "author_rating"))), 13));
+  starsRow->addWidget(
+      wprofile::stars(c, profileRoundStars(asDouble(json::at(page_->data(), "author_rating"))), 13));
   starsRow->addWidget(
       luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(page_->data(), "rating_count"))) +
                    QStringLiteral("টি রেটিং · ") + vlBn(asInt(json::at(page_->data(), "review_count"))) +

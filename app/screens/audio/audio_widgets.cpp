@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "services/audio_player_service.h"
@@ -177,7 +178,7 @@ void ChapterRow::rebuild() {
     bars_ = new SoundBars(playing, Qt::white, 14);
     dl->addWidget(bars_, 0, Qt::AlignCenter);
   } else {
-    auto* n = audioLabel(bnNum(chapter_.n), luxTextFont(13, 700), colors_.textSoft());
+    auto* n = audioLabel(luxBn(chapter_.n), luxTextFont(13, 700), colors_.textSoft());
     n->setAlignment(Qt::AlignCenter);
     dl->addWidget(n);
   }

@@ -74,8 +74,8 @@ QString listenLabel(const AbBook& book, const QList<AbRecent>& recents) {
 }
 
 QString buyLabel(const AbBook& book) {
-  return book.buyAudioSeparately() ? QStringLiteral("অডিও বুক কিনুন · ৳") + bnNum(book.audioPrice)
-                                   : QStringLiteral("বইটি কিনুন · ৳") + bnNum(book.bookPrice);
+  return book.buyAudioSeparately() ? QStringLiteral("অডিও বুক কিনুন · ৳") + luxBn(book.audioPrice)
+                                   : QStringLiteral("বইটি কিনুন · ৳") + luxBn(book.bookPrice);
 }
 
 QString infoText(const AbBook& book) {
@@ -89,15 +89,15 @@ QString infoText(const AbBook& book) {
 
 QList<QPair<QString, QString>> statTexts(const AbBook& b) {
   QList<QPair<QString, QString>> out{{bnDuration(b.totalSec, true), QStringLiteral("মোট সময়")}};
-  if (showsChapters(b)) out << qMakePair(bnNum(qint64(b.chapters.size())), QStringLiteral("অধ্যায়"));
+  if (showsChapters(b)) out << qMakePair(luxBn(qint64(b.chapters.size())), QStringLiteral("অধ্যায়"));
   if (b.fullAccess)
     out << qMakePair(b.saleMode == QLatin1String("free") ? QStringLiteral("ফ্রি") : QStringLiteral("আপনার"),
                      QStringLiteral("শোনার অনুমতি"));
   else if (b.freeMinutes < 1)
-    out << qMakePair(QStringLiteral("৳") + bnNum(b.buyPrice()),
+    out << qMakePair(QStringLiteral("৳") + luxBn(b.buyPrice()),
                      b.buyAudioSeparately() ? QStringLiteral("অডিওর দাম") : QStringLiteral("বইয়ের দাম"));
   else
-    out << qMakePair(bnNum(b.freeMinutes) + QStringLiteral(" মিনিট"), QStringLiteral("ফ্রি শুনুন"));
+    out << qMakePair(luxBn(b.freeMinutes) + QStringLiteral(" মিনিট"), QStringLiteral("ফ্রি শুনুন"));
   return out;
 }
 
@@ -238,7 +238,7 @@ AudiobookActions::AudiobookActions(const LuxColors& colors, const AbBook& b, boo
     g.icon = QStringLiteral("headphones");
     g.height = 50;
     g.onTap = hooks_.play;
-    freeButton_ = new LuxGhostButton(colors_, bnNum(b.freeMinutes) + QStringLiteral(" মিনিট ফ্রি শুনুন"), g);
+    freeButton_ = new LuxGhostButton(colors_, luxBn(b.freeMinutes) + QStringLiteral(" মিনিট ফ্রি শুনুন"), g);
     freeButton_->setObjectName(QStringLiteral("freeButton"));
     v->addWidget(freeButton_);
   }
@@ -268,7 +268,7 @@ void AudiobookActions::rebuildOffline() {
   const auto& running = AudioOfflineService::progress.value();
   if (running.contains(storyId_)) {
     const double f = running.value(storyId_);
-    label = QStringLiteral("নামছে ") + bnNum(qint64(std::lround(f * 100))) + QStringLiteral("%");
+    label = QStringLiteral("নামছে ") + luxBn(qint64(std::lround(f * 100))) + QStringLiteral("%");
     g.leading = new AudioSpinner(colors_.accent(), 18, 2.5, f);
   } else if (AudioOfflineService::isSaved(storyId_)) {
     label = QStringLiteral("অফলাইনে আছে");

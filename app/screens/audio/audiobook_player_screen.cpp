@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "audio_widgets.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/paint_fx.h"
@@ -212,17 +213,17 @@ void SeekSlider::mouseReleaseEvent(QMouseEvent* e) {
 // ---- texts ----
 
 QString AudiobookPlayerScreen::speedText(double speed) {
-  if (speed == std::floor(speed)) return bnNum(qint64(speed));
+  if (speed == std::floor(speed)) return luxBn(qint64(speed));
   QString t = QString::number(speed, 'f', 3);
   while (t.endsWith(u'0')) t.chop(1);
   if (t.endsWith(u'.')) t.chop(1);
-  return bnNum(t);
+  return luxBn(t);
 }
 
 QString AudiobookPlayerScreen::sleepLabel(const std::optional<int>& sleep) {
   if (!sleep) return QStringLiteral("ঘুমের টাইমার");
   if (*sleep < 0) return QStringLiteral("অধ্যায় শেষে");
-  return bnNum(qint64((*sleep + 59) / 60)) + QStringLiteral(" মিনিট বাকি");
+  return luxBn(qint64((*sleep + 59) / 60)) + QStringLiteral(" মিনিট বাকি");
 }
 
 QString AudiobookPlayerScreen::byline(const AbBook& b) {
@@ -233,7 +234,7 @@ QString AudiobookPlayerScreen::byline(const AbBook& b) {
 }
 
 QString AudiobookPlayerScreen::pillText(const std::optional<AbChapter>& c) {
-  return QStringLiteral("অধ্যায় ") + bnNum(c ? c->n : 1) + QStringLiteral(" — ") + (c ? c->title : QString());
+  return QStringLiteral("অধ্যায় ") + luxBn(c ? c->n : 1) + QStringLiteral(" — ") + (c ? c->title : QString());
 }
 
 QString AudiobookPlayerScreen::chapterSubtitle(const AbChapter& c) {
@@ -247,17 +248,17 @@ AudiobookPlayerScreen::PromptTexts AudiobookPlayerScreen::promptTexts(const AbBo
   PromptTexts t;
   const bool separate = b.buyAudioSeparately();
   if (b.freeMinutes > 0 && !b.fullAccess)
-    t.free = QStringLiteral("ফ্রি ") + bnNum(b.freeMinutes) + QStringLiteral(" মিনিট শেষ");
+    t.free = QStringLiteral("ফ্রি ") + luxBn(b.freeMinutes) + QStringLiteral(" মিনিট শেষ");
   t.heading = separate ? QStringLiteral("পুরোটা শুনতে অডিও বুকটি কিনুন") : QStringLiteral("পুরোটা শুনতে বইটি কিনুন");
   if (separate)
-    t.body = QStringLiteral("অডিও বুকের দাম ৳") + bnNum(b.audioPrice) +
+    t.body = QStringLiteral("অডিও বুকের দাম ৳") + luxBn(b.audioPrice) +
              QStringLiteral(" — কেনার সাথে সাথেই পুরোটা শুনতে পারবেন।");
   else if (b.standalone())
     t.body = QStringLiteral("বইটি কিনলেই পুরো অডিও শুনতে পারবেন।");
   else
     t.body = QStringLiteral("বইটি কিনলেই পুরো অডিও বই সাথে পাবেন — আলাদা দাম নেই।");
   t.button =
-      separate ? QStringLiteral("অডিও বুক কিনুন · ৳") + bnNum(b.audioPrice) : QStringLiteral("বইটি কিনুন");
+      separate ? QStringLiteral("অডিও বুক কিনুন · ৳") + luxBn(b.audioPrice) : QStringLiteral("বইটি কিনুন");
   return t;
 }
 
@@ -265,7 +266,7 @@ QList<AudiobookPlayerScreen::Option> AudiobookPlayerScreen::sleepOptions(const s
   AudioPlayerService* s = &AudioPlayerService::I();
   QList<Option> out{{QStringLiteral("বন্ধ"), [s]() { s->setSleep(0); }, !sleep.has_value()}};
   for (int m : {10, 15, 30, 45, 60})
-    out << Option{bnNum(m) + QStringLiteral(" মিনিট পরে থামবে"), [s, m]() { s->setSleep(m); }, false};
+    out << Option{luxBn(m) + QStringLiteral(" মিনিট পরে থামবে"), [s, m]() { s->setSleep(m); }, false};
   out << Option{QStringLiteral("এই অধ্যায় শেষ হলে"), [s]() { s->setSleep(-1); }, sleep == -1};
   return out;
 }
@@ -687,7 +688,7 @@ QWidget* AudiobookPlayerScreen::extras() {
                1);
   if (b.chaptered)
     h->addWidget(tile(QStringLiteral("chaptersTile"), icon(QStringLiteral("queue_music"), false),
-                      bnNum(qint64(b.chapters.size())) + QStringLiteral(" অধ্যায়"), false,
+                      luxBn(qint64(b.chapters.size())) + QStringLiteral(" অধ্যায়"), false,
                       [self]() {
                         if (self) self->_chaptersSheet();
                       }),
@@ -699,7 +700,7 @@ QWidget* AudiobookPlayerScreen::extras() {
   if (running.contains(b.storyId)) {
     const double p = running.value(b.storyId);
     offIcon = new AudioSpinner(colors_.accent(), 22, 2.5, p);
-    offLabel = bnNum(qint64(std::lround(p * 100))) + QStringLiteral("% নামছে");
+    offLabel = luxBn(qint64(std::lround(p * 100))) + QStringLiteral("% নামছে");
   } else if (AudioOfflineService::isSaved(b.storyId)) {
     offIcon = new LuxGlyph(LuxGlyphType::offline, LuxGlyphPalette{argb(0xFF0E9F6E), argb(0xFF34D399)}, 22,
                            false, false);
@@ -760,7 +761,7 @@ QCoro::Task<> AudiobookPlayerScreen::_offlineTap() {
   QPointer<AudiobookPlayerScreen> self(this);
   QList<Option> options;
   if (missing > 0)
-    options << Option{QStringLiteral("বাকি ") + bnNum(missing) + QStringLiteral("টা অংশও নামান"),
+    options << Option{QStringLiteral("বাকি ") + luxBn(missing) + QStringLiteral("টা অংশও নামান"),
                       [self]() {
                         if (self) self->_download();
                       },
@@ -842,7 +843,7 @@ QCoro::Task<> AudiobookPlayerScreen::_chaptersSheet() {
         if (cur) {
           dl->addWidget(new SoundBars(playing, Qt::white, 14), 0, Qt::AlignCenter);
         } else {
-          auto* n = audioLabel(bnNum(ch.n), luxTextFont(13, 800), c.textSoft());
+          auto* n = audioLabel(luxBn(ch.n), luxTextFont(13, 800), c.textSoft());
           n->setAlignment(Qt::AlignCenter);
           dl->addWidget(n);
         }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/sheet_surface.h"
 #include "core/ui/editor_text.h"
@@ -238,7 +239,7 @@ QWidget* _section(const LuxColors& c, const QString& emoji, const QString& title
 
 QString bookPriceLabel(const Json& row) {
   if (asText(json::at(row, "pricing_type")) == QStringLiteral("পেইড"))
-    return QStringLiteral("৳") + bnNum(wholeNumberOf(json::at(row, "book_price")));
+    return QStringLiteral("৳") + luxBn(wholeNumberOf(json::at(row, "book_price")));
   return QStringLiteral("ফ্রি");
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/ui/icon.h"
+#include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -186,7 +187,7 @@ class ChapterNameDialog : public QWidget {
 QString mebibytes(qint64 bytes) {
   const double tenths = std::round(double(bytes) / 1'048'576.0 * 10.0);
   const qint64 t = qint64(tenths);
-  return bnNum(QStringLiteral("%1.%2").arg(t / 10).arg(t % 10)) + QStringLiteral(" MB");
+  return luxBn(QStringLiteral("%1.%2").arg(t / 10).arg(t % 10)) + QStringLiteral(" MB");
 }
 
 }  // namespace
@@ -213,8 +214,8 @@ bool AudiobookEditScreen::acceptedAudio(const QString& fileName) {
 
 QString AudiobookEditScreen::progressLine(const QString& name, double fraction, int left) {
   QString s = QStringLiteral("আপলোড হচ্ছে: ") + name + QStringLiteral("  (") +
-              bnNum(qint64(std::lround(fraction * 100))) + QStringLiteral("%)");
-  if (left >= 2) s += QStringLiteral(" · আরো ") + bnNum(qint64(left - 1)) + QStringLiteral("টা বাকি");
+              luxBn(qint64(std::lround(fraction * 100))) + QStringLiteral("%)");
+  if (left >= 2) s += QStringLiteral(" · আরো ") + luxBn(qint64(left - 1)) + QStringLiteral("টা বাকি");
   return s;
 }
 
@@ -247,7 +248,7 @@ QWidget* AudiobookEditScreen::_files() {
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 2, 0, 2);
     rl->setSpacing(10);
-    rl->addWidget(new ChapterBadge(c_, _chaptered() ? bnNum(qint64(i + 1)) : QString()));
+    rl->addWidget(new ChapterBadge(c_, _chaptered() ? luxBn(qint64(i + 1)) : QString()));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     QLabel* title = audioLabel(asText(json::at(ch, "title")), luxTextFont(14, 700), c_.text(), true);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -397,7 +398,7 @@ QWidget* AudiobookEditScreen::_headerCard() {
     flow->addWidget(abstudio::_chip(QStringLiteral("সংশোধন বলা হয়েছে"), c_.pink()));
   col->addWidget(chips);
   QString size;
-  if (_chaptered()) size = bnNum(qint64(chapters_.size())) + QStringLiteral(" অধ্যায় · ");
+  if (_chaptered()) size = luxBn(qint64(chapters_.size())) + QStringLiteral(" অধ্যায় · ");
   size += bnDuration(_totalSec());
   QLabel* sizeLine = colourLabel(size, luxTextFont(12.5), c_.textMuted(), true);
   sizeLine->setObjectName(QStringLiteral("headerSize"));
@@ -577,7 +578,7 @@ QWidget* AudiobookEditScreen::_audioSettings() {
   col->addWidget(colourLabel(QStringLiteral("কেনার আগে ফ্রি শোনা"), luxTextFont(14, 700), c_.text()));
   const qint64 minutes = wholeNumberOf(json::at(ab_, "free_minutes"));
   QLabel* line = colourLabel(minutes < 1 ? QStringLiteral("বন্ধ — কেনার আগে শোনা যাবে না")
-                                         : QStringLiteral("শুরু থেকে ") + bnNum(minutes) +
+                                         : QStringLiteral("শুরু থেকে ") + luxBn(minutes) +
                                                QStringLiteral(" মিনিট — এরপর থেমে কেনার কথা বলবে"),
                              luxTextFont(12.5), c_.textMuted(), true);
   line->setObjectName(QStringLiteral("freeLine"));
@@ -585,7 +586,7 @@ QWidget* AudiobookEditScreen::_audioSettings() {
   auto* chips = new QWidget;
   auto* flow = new FlowLayout(chips, 6, 6);
   for (int m = 0; m <= 5; ++m) {
-    auto* chip = new LuxChip(c_, m == 0 ? QStringLiteral("বন্ধ") : bnNum(m) + QStringLiteral(" মিনিট"),
+    auto* chip = new LuxChip(c_, m == 0 ? QStringLiteral("বন্ধ") : luxBn(m) + QStringLiteral(" মিনিট"),
                              m == minutes, [this, m]() {
                                Json p = Json::object();
                                p["free_minutes"] = m;
@@ -659,7 +660,7 @@ QWidget* AudiobookEditScreen::_saleBox() {
   const bool paidBook = asText(json::at(ab_, "pricing_type")) == QStringLiteral("পেইড");
   QLabel* book =
       colourLabel(QStringLiteral("বই: ") +
-                      (paidBook ? QStringLiteral("৳") + bnNum(wholeNumberOf(json::at(ab_, "book_price")))
+                      (paidBook ? QStringLiteral("৳") + luxBn(wholeNumberOf(json::at(ab_, "book_price")))
                                 : QStringLiteral("ফ্রি")),
                   luxTextFont(13, 600), c_.textSoft());
   book->setObjectName(QStringLiteral("saleBook"));
@@ -849,7 +850,7 @@ QWidget* AudiobookEditScreen::_logView() {
     row->addWidget(t, 1);
     const QString at = asText(json::at(e, "created_at"));
     if (at.size() >= 16) {
-      QLabel* when = colourLabel(bnNum(at.mid(5, 11)), luxTextFont(11.5), c_.textMuted());
+      QLabel* when = colourLabel(luxBn(at.mid(5, 11)), luxTextFont(11.5), c_.textMuted());
       when->setObjectName(QStringLiteral("logWhen"));
       row->addWidget(when);
     }

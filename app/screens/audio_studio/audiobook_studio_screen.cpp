@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/follow_theme.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -199,19 +200,19 @@ QList<Json> AudiobookStudioScreen::shown() const {
 }
 
 QString AudiobookStudioScreen::chipText(const QString& key) const {
-  const auto count = [this](const char* k) { return bnNum(asInt(json::at(summary_, k))); };
+  const auto count = [this](const char* k) { return luxBn(asInt(json::at(summary_, k))); };
   if (key == QLatin1String("draft")) return QStringLiteral("খসড়া (") + count("draft") + ')';
   if (key == QLatin1String("published")) return QStringLiteral("প্রকাশিত (") + count("published") + ')';
   if (key == QLatin1String("hidden")) return QStringLiteral("লুকানো (") + count("hidden") + ')';
   if (key == QLatin1String("review")) return QStringLiteral("যাচাইয়ে পাঠানো (") + count("review") + ')';
-  return QStringLiteral("সব (") + bnNum(qint64(rows_.size())) + ')';
+  return QStringLiteral("সব (") + luxBn(qint64(rows_.size())) + ')';
 }
 
 QString AudiobookStudioScreen::priceLabel(const Json& row) {
   if (asText(json::at(row, "kind")) == QLatin1String("standalone")) return abstudio::bookPriceLabel(row);
   const QString mode = asText(json::at(row, "sale_mode"));
   if (mode == QLatin1String("separate"))
-    return QStringLiteral("অডিও ৳") + bnNum(wholeNumberOf(json::at(row, "audio_price")));
+    return QStringLiteral("অডিও ৳") + luxBn(wholeNumberOf(json::at(row, "audio_price")));
   if (mode == QLatin1String("free")) return QStringLiteral("ফ্রি");
   return QStringLiteral("বইয়ের সাথে");
 }
@@ -219,7 +220,7 @@ QString AudiobookStudioScreen::priceLabel(const Json& row) {
 QString AudiobookStudioScreen::metaLine(const Json& row) {
   QString s;
   if (json::at(row, "chaptered") != Json(false))
-    s += bnNum(wholeNumberOf(json::at(row, "chapters"))) + QStringLiteral(" অধ্যায় · ");
+    s += luxBn(wholeNumberOf(json::at(row, "chapters"))) + QStringLiteral(" অধ্যায় · ");
   s += bnDuration(wholeNumberOf(json::at(row, "seconds")), true);
   s += QStringLiteral(" · ") + priceLabel(row);
   return s;

@@ -34,8 +34,6 @@ EbookTextScreen::EbookTextScreen(QString bookTitle, QString text)
   buildUi();
 }
 
-int EbookTextScreen::wordCount(const QString& text) { return countWords(text); }
-
 QPlainTextEdit* EbookTextScreen::textArea() const { return area_ ? area_->area() : nullptr; }
 
 bool EbookTextScreen::canAdd() const { return area_ && area_->text().trimmed().size() >= kMinChars; }
@@ -103,7 +101,7 @@ void EbookTextScreen::buildUi() {
 
 void EbookTextScreen::refresh() {
   if (!area_) return;
-  count_->setText(bnNum(qint64(wordCount(area_->text()))) + QStringLiteral(" শব্দ"));
+  count_->setText(luxBn(qint64(countWords(area_->text()))) + QStringLiteral(" শব্দ"));
   add_->setOnTap(canAdd() ? std::function<void()>([this]() { add(); }) : std::function<void()>());
   const QString label = reading_ ? QStringLiteral("ফাইল পড়া হচ্ছে…")
                         : !docName_.isEmpty()

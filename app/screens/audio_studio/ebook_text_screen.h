@@ -26,8 +26,6 @@ class EbookTextScreen : public Page {
   explicit EbookTextScreen(QString bookTitle, QString text = {});
 
   QCoro::Task<> _pick();
-  // Words of a text: runs of white space apart; 0 for an empty one.
-  static int wordCount(const QString& text);
   bool canAdd() const;
   void add();
 

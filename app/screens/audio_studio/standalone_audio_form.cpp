@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/follow_theme.h"
 #include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
@@ -188,7 +189,7 @@ bool AuthorSearchField::hasAuthor(const std::optional<Json>& picked) {
 QString AuthorSearchField::rowLine(const Json& a) {
   QStringList parts;
   if (isTrue(json::at(a, "public_domain"))) parts << QStringLiteral("পাবলিক ডোমেইন");
-  parts << bnNum(asInt(json::at(a, "books"))) + QStringLiteral("টি বই");
+  parts << luxBn(asInt(json::at(a, "books"))) + QStringLiteral("টি বই");
   const Json& account = json::at(a, "account_name");
   if (!account.is_null() && textForm(account) != textForm(json::at(a, "name")))
     parts << QStringLiteral("অ্যাকাউন্ট: ") + textForm(account);

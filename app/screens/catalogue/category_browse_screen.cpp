@@ -97,8 +97,6 @@ CategoryBrowseScreen::CategoryBrowseScreen(QString genre, QStringList subGenres)
 
 QString CategoryBrowseScreen::title() const { return genre.isEmpty() ? kAllGenres : genre; }
 
-QString CategoryBrowseScreen::_priceLabel(const Json& story) { return GenreBookCard::priceLabel(story); }
-
 GridGeometry CategoryBrowseScreen::gridAt(int width) {
   GridGeometry g;
   g.margins = QMargins(16, 16, 16, 16);

@@ -30,7 +30,6 @@ class CategoryBrowseScreen : public Page {
 
   // Asks for the next page and applies it; answers whether the list may go on asking by itself.
   QCoro::Task<bool> _loadMore();
-  static QString _priceLabel(const Json& story);
   // One card, pressable, opening its story.
   QWidget* _buildBookCard(const AppColors& colors, const Json& story);
   // Grid geometry at a width: cells at most 200 wide, width to height 0.68, 10-pixel gaps.

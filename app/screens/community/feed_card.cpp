@@ -70,8 +70,6 @@ class FeedTextButton : public TapOn<QLabel> {
 
 // ---- texts ----------------------------------------------------------------------------------------
 
-QString FeedCardText::_bn(const Json& value) { return toBn(textForm(value)); }
-
 bool FeedCardText::isPaid(const Json& item) { return asText(json::at(item, "pricing_type")) == kPaid; }
 
 QString FeedCardText::_priceLabel(const Json& item) {
@@ -146,8 +144,6 @@ std::pair<QColor, QColor> FeedCardText::gradient(int index) {
   return {argb(a), argb(b)};
 }
 
-QString FeedCardText::initial(const QString& name) { return nameInitial(name); }
-
 QString FeedCardText::repliesText(const Json& item) {
   const qint64 n = wholeNumberOf(json::at(item, "reply_count"));
   if (n < 1) return QStringLiteral("রিপ্লাই নেই");
@@ -157,7 +153,7 @@ QString FeedCardText::repliesText(const Json& item) {
 // ---- avatar ---------------------------------------------------------------------------------------
 
 FeedAvatar::FeedAvatar(const QString& name, const QString& pictureUrl, QWidget* parent)
-    : QWidget(parent), letter_(FeedCardText::initial(name)), gradient_(FeedCardText::gradientIndex(name)) {
+    : QWidget(parent), letter_(nameInitial(name)), gradient_(FeedCardText::gradientIndex(name)) {
   setObjectName(QStringLiteral("feedAvatar"));
   setFixedSize(kSize, kSize);
   setAttribute(Qt::WA_TranslucentBackground);

@@ -32,8 +32,6 @@ class FeedCardText {
   static inline const QString kFree = QStringLiteral("বিনামূল্যে");
   static inline const QString kPaid = QStringLiteral("পেইড");
 
-  // The value's text with ASCII digits in Bengali.
-  static QString _bn(const Json& value);
   // "৳" and the whole price of a paid book, "পেইড" without one, "বিনামূল্যে" for any other kind.
   static QString _priceLabel(const Json& item);
   static bool isPaid(const Json& item);
@@ -49,8 +47,6 @@ class FeedCardText {
   // The avatar's gradient (0..4): the first code point of the trimmed name modulo 5, 0 when empty.
   static int gradientIndex(const QString& name);
   static std::pair<QColor, QColor> gradient(int index);
-  // The first code point of the trimmed name, or "?".
-  static QString initial(const QString& name);
   // "রিপ্লাই নেই" or "N টি রিপ্লাই".
   static QString repliesText(const Json& item);
 };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -33,8 +34,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 QString crmCartAge(qint64 hours) {
@@ -101,9 +100,9 @@ CartEventLook cartEventLook(const Lux& lux, const Json& e) {
 }
 
 QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
-  const Json conv = lxM(json::at(kpi, "conversion"));
+  const Json conv = asMap(json::at(kpi, "conversion"));
   const Json& rate = json::at(conv, "rate");
-  const Json convPrev = lxM(json::at(kpiPrev, "conversion"));
+  const Json convPrev = asMap(json::at(kpiPrev, "conversion"));
   const Json& prevRate = json::at(convPrev, "rate");
   const bool hasRate = !rate.is_null();
   QWidget* centre = crmRingFigure(hasRate ? toBn(lxN(rate)) + QStringLiteral("%") : QStringLiteral("—"),
@@ -130,7 +129,7 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
     after->setObjectName(QStringLiteral("crmCartAfter"));
     line << after;
   }
-  if (!line.isEmpty()) right << crmWrapRow(line, 10, 6);
+  if (!line.isEmpty()) right << flowRow(line, 10, 6);
   auto* rightBox = columnOf(right, 6);
   auto* body = new QWidget;
   auto* bl = new QHBoxLayout(body);
@@ -153,11 +152,11 @@ QWidget* cartKpis(const Lux& lux, const Json& reply, const Json& kpi, const Json
     return crm_lux::LuxFormatter([u](double v) { return lxFmt(v) + u; });
   };
   QList<double> adds, purchases;
-  for (const Json& row : lxL(json::at(reply, "trend"))) {
+  for (const Json& row : asList(json::at(reply, "trend"))) {
     adds << lxD(json::at(row, "adds"));
     purchases << lxD(json::at(row, "purchases"));
   }
-  const Json abandoned = lxM(json::at(reply, "abandoned"));
+  const Json abandoned = asMap(json::at(reply, "abandoned"));
   const QColor orange = QColor::fromRgba(kCrmOrange);
   const QHash<int, QString> notes{
       {1, QStringLiteral("আলাদা মানুষ")},
@@ -223,8 +222,8 @@ QString cartListValue(const QString& key, const Json& row) {
 QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reload reload) {
   QPointer<CrmCartTab> self(this);
   const QString from = from_, to = to_;
-  const Json kpi = lxM(json::at(reply, "kpi"));
-  const Json kpiPrev = lxM(json::at(reply, "kpi_prev"));
+  const Json kpi = asMap(json::at(reply, "kpi"));
+  const Json kpiPrev = asMap(json::at(reply, "kpi_prev"));
   const QColor orange = QColor::fromRgba(kCrmOrange);
   QList<QWidget*> items;
 
@@ -253,7 +252,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     items << box;
   }
 
-  const Json& tips = lxL(json::at(reply, "tips"));
+  const Json& tips = asList(json::at(reply, "tips"));
   if (!tips.empty()) {
     QList<QWidget*> rows;
     for (const Json& tip : tips) {
@@ -312,8 +311,8 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       chips << chip;
     }
     const QString key = QLatin1String(chosen->key);
-    const Json& rows = lxL(json::at(reply, chosen->replyKey));
-    QList<QWidget*> body{crmWrapRow(chips, 0, 0)};
+    const Json& rows = asList(json::at(reply, chosen->replyKey));
+    QList<QWidget*> body{flowRow(chips, 0, 0)};
     if (rows.empty()) {
       body << new crm_lux::LuxEmpty(QStringLiteral("এই তালিকায় কিছু নেই"));
     } else {
@@ -341,8 +340,8 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
 
   // The carts left unbought for more than a day.
   {
-    const Json abandoned = lxM(json::at(reply, "abandoned"));
-    const Json& list = lxL(json::at(abandoned, "list"));
+    const Json abandoned = asMap(json::at(reply, "abandoned"));
+    const Json& list = asList(json::at(abandoned, "list"));
     QList<QWidget*> body;
     if (list.empty())
       body << new crm_lux::LuxEmpty(QStringLiteral("এখন কারো কার্টে ২৪ ঘণ্টার বেশি বই পড়ে নেই"));
@@ -388,7 +387,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
 
   // The feed.
   {
-    const Json& feed = lxL(json::at(reply, "feed"));
+    const Json& feed = asList(json::at(reply, "feed"));
     QList<QWidget*> body;
     if (feed.empty()) body << new crm_lux::LuxEmpty(QStringLiteral("এখনো কিছু নেই"));
     for (const Json& e : feed) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -26,8 +27,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 const QList<CrmReaderType>& crmReaderTypes() {
@@ -82,7 +81,7 @@ struct GrowthSeries {
 
 GrowthSeries growthSeriesOf(const Json& trend) {
   GrowthSeries s;
-  for (const Json& row : lxL(trend)) {
+  for (const Json& row : asList(trend)) {
     s.labels << asText(json::at(row, "key"));
     s.views << lxD(json::at(row, "views"));
     s.readers << lxD(json::at(row, "readers"));
@@ -94,8 +93,8 @@ GrowthSeries growthSeriesOf(const Json& trend) {
 }
 
 QWidget* growthKpis(const Lux& lux, const Json& reply, const GrowthSeries& series) {
-  const Json sales = lxM(json::at(reply, "sales"));
-  const Json prev = lxM(json::at(reply, "sales_prev"));
+  const Json sales = asMap(json::at(reply, "sales"));
+  const Json prev = asMap(json::at(reply, "sales_prev"));
   const auto fmt = crm_lux::LuxFormatter([](double v) { return lxFmt(v); });
   const auto n = [](const Json& m, const char* key) { return lxN(json::at(m, key)); };
   double views = 0;
@@ -184,7 +183,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
   legend->setMaximumWidth(420);
   legend->setMinimumWidth(240);
   legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* body = crmWrapRow({donut, legend}, 24, 14);
+  auto* body = flowRow({donut, legend}, 24, 14);
   auto* panel = crmSection(QStringLiteral("এই সময়ের পাঠক — চার ধরনে"),
                            lxFmt(double(total)) + QStringLiteral(" জন · একজন একটাই ধরনে"), {body});
   panel->setObjectName(QStringLiteral("crmGrowthTypes"));
@@ -196,7 +195,7 @@ QWidget* growthSources(const Lux& lux, const Json& reply) {
   if (!json::at(reply, "acq_tracking_since").is_null())
     desc += QStringLiteral(" · তথ্য ") + bnLongDate(json::at(reply, "acq_tracking_since")) +
             QStringLiteral(" থেকে");
-  const Json& rows = lxL(json::at(reply, "acquisition"));
+  const Json& rows = asList(json::at(reply, "acquisition"));
   QList<QWidget*> items;
   if (rows.empty()) {
     items << new crm_lux::LuxEmpty(QStringLiteral("এই সময়ে নতুন অ্যাকাউন্ট নেই"));
@@ -300,7 +299,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
     chart->setProperty("crmSeries", k);
     const bool monthly = asText(json::at(reply, "granularity")) == QLatin1String("month");
     auto* panel = crmSection(monthly ? QStringLiteral("মাসে মাসে ধারা") : QStringLiteral("দিনে দিনে ধারা"),
-                             {}, {crmWrapRow(row, 0, 0), chart});
+                             {}, {flowRow(row, 0, 0), chart});
     panel->setObjectName(QStringLiteral("crmGrowthTrend"));
     items << panel;
   }
@@ -326,10 +325,10 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
       chips << chip;
     }
     QList<Json> rows;
-    for (const Json& r : lxL(json::at(reply, "readers_list")))
+    for (const Json& r : asList(json::at(reply, "readers_list")))
       if (state_._typeFilter == QLatin1String("all") || asText(json::at(r, "type")) == state_._typeFilter)
         rows << r;
-    QList<QWidget*> items2{crmWrapRow(chips, 0, 0)};
+    QList<QWidget*> items2{flowRow(chips, 0, 0)};
     if (rows.isEmpty()) items2 << new crm_lux::LuxEmpty(QStringLiteral("কেউ নেই"));
     const int shown = std::min<int>(int(rows.size()), std::max(0, state_._shown));
     const QString from = from_, to = to_;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -22,8 +23,6 @@
 
 using crm_lux::Lux;
 using crm_lux::luxFont;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -195,7 +194,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
 
   // Today's events.
   {
-    const Json events = lxM(json::at(reply, "events_today"));
+    const Json events = asMap(json::at(reply, "events_today"));
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -217,14 +216,14 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     };
     for (const Counter& c : counters)
       tiles << _miniCount(lux, c.icon, c.label, lxN(json::at(events, c.key)), c.color);
-    QWidget* row = crmWrapRow(tiles, 8, 8);
+    QWidget* row = flowRow(tiles, 8, 8);
     row->setObjectName(QStringLiteral("crmMiniCounts"));
     col->addWidget(row);
     items << new crm_lux::LuxPanel(box);
   }
 
   // The stories read most today.
-  const Json& hot = lxL(json::at(reply, "hot"));
+  const Json& hot = asList(json::at(reply, "hot"));
   if (!hot.empty()) {
     qint64 top = 1;
     for (const Json& e : hot) top = std::max(top, lxN(json::at(e, "u")));
@@ -237,7 +236,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     int i = 0;
     QPointer<CrmLiveTab> self(this);
     for (const Json& raw : hot) {
-      const Json e = lxM(raw);
+      const Json e = asMap(raw);
       const qint64 id = lxN(json::at(e, "id"));
       const QString title = asText(json::at(e, "story_title"));
       const qint64 u = lxN(json::at(e, "u"));
@@ -265,11 +264,11 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     col->setSpacing(6);
     col->addWidget(
         new crm_lux::LuxTitle(QStringLiteral("সরাসরি ধারা"), QStringLiteral("সবশেষ ঘটনা সবার উপরে")));
-    const Json& feed = lxL(json::at(reply, "feed"));
+    const Json& feed = asList(json::at(reply, "feed"));
     if (feed.empty())
       col->addWidget(new crm_lux::LuxEmpty(QStringLiteral("নতুন অ্যাপ সংস্করণ থেকে এখানে ঘটনা আসতে শুরু করবে")));
     int i = 0;
-    for (const Json& raw : feed) col->addWidget(_liveRow(lux, lxM(raw), i++));
+    for (const Json& raw : feed) col->addWidget(_liveRow(lux, asMap(raw), i++));
     items << new crm_lux::LuxPanel(box);
   }
   return _list(lux, std::move(reload), items);

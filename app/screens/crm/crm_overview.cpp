@@ -32,8 +32,6 @@
 using crm_lux::Lux;
 using crm_lux::luxFont;
 using crm_lux::lxD;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -105,7 +103,7 @@ bool crmHeatmapHasData(const Json& heatmap) {
 }
 
 bool crmHasCohorts(const Json& cohorts) {
-  return std::any_of(lxL(cohorts).begin(), lxL(cohorts).end(),
+  return std::any_of(asList(cohorts).begin(), asList(cohorts).end(),
                      [](const Json& c) { return lxN(json::at(c, "size")) > 0; });
 }
 
@@ -118,7 +116,7 @@ bool crmExclusiveSegment(const QString& key) {
 
 qint64 crmSegmentTotal(const Json& segments) {
   qint64 total = 0;
-  for (const Json& s : lxL(segments))
+  for (const Json& s : asList(segments))
     if (crmExclusiveSegment(asText(json::at(s, "key")))) total += lxN(json::at(s, "count"));
   return total;
 }
@@ -213,7 +211,7 @@ QWidget* _cohortTable(const Lux& lux, const Json& cohorts) {
     header << cell(QStringLiteral("+") + toBn(qint64(week)) + QStringLiteral(" সপ্তাহ"), true);
   col->addWidget(new CrmCohortRow(header, 0));
   int index = 0;
-  for (const Json& c : lxL(cohorts)) {
+  for (const Json& c : asList(cohorts)) {
     if (!c.is_object()) continue;
     col->addWidget(new CrmCohortRow(crmCohortCells(c, lux), 500 + 120 * qint64(index++)));
   }
@@ -295,12 +293,12 @@ QWidget* CrmOverviewPlus::build(const Lux& lux, const Json& reply) {
   // Each item enters at its own index; a section left out keeps the others' indexes.
   const auto add = [col](QWidget* w, int index) { col->addWidget(new crm_lux::LuxReveal(w, index)); };
 
-  add(new CrmHealthRow(healthCard(lux, lxM(json::at(reply, "health"))),
+  add(new CrmHealthRow(healthCard(lux, asMap(json::at(reply, "health"))),
                        insightsCard(lux, json::at(reply, "insights"))),
       0);
   add(keyFigures(lux, reply), 1);
 
-  const Json activation = lxM(json::at(reply, "activation"));
+  const Json activation = asMap(json::at(reply, "activation"));
   if (lxN(json::at(activation, "activated")) > 0) {
     const auto n = [&](const char* key) { return crm_lux::lxFmt(double(lxN(json::at(activation, key)))); };
     auto* note =
@@ -342,8 +340,8 @@ QWidget* CrmOverviewPlus::build(const Lux& lux, const Json& reply) {
     add(panel, 6);
   }
 
-  if (!lxL(json::at(reply, "at_risk")).empty()) add(atRisk(lux, json::at(reply, "at_risk")), 7);
-  if (!lxL(json::at(reply, "reactivated")).empty()) add(cameBack(lux, json::at(reply, "reactivated")), 8);
+  if (!asList(json::at(reply, "at_risk")).empty()) add(atRisk(lux, json::at(reply, "at_risk")), 7);
+  if (!asList(json::at(reply, "reactivated")).empty()) add(cameBack(lux, json::at(reply, "reactivated")), 8);
 
   // The returns card loads on its own; it moves into each new column rather than loading again.
   if (!returns_) returns_ = new CrmReturnsPanel(from_, to_, this);
@@ -371,7 +369,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
   auto* parts = new QWidget;
   parts->setObjectName(QStringLiteral("crmHealthParts"));
   auto* wrap = new FlowLayout(parts, 10, 10, Qt::AlignHCenter | Qt::AlignVCenter);
-  for (const Json& part : lxL(json::at(health, "parts"))) {
+  for (const Json& part : asList(json::at(health, "parts"))) {
     const qint64 s = lxN(json::at(part, "score"));
     auto* raw = new CommText(
         asText(json::at(part, "raw")), luxFont(11.5, 800), [](const Lux& l) { return l.ink(); }, 0, 1);
@@ -410,7 +408,7 @@ QWidget* CrmOverviewPlus::insightsCard(const Lux& lux, const Json& insights) {
   QList<QWidget*> items;
   items << new crm_lux::LuxTitle(QStringLiteral("কী বদলেছে · কেন · কী করবেন"),
                                  QStringLiteral("সংখ্যা থেকে নিজে তৈরি — আগের সমান সময়ের সাথে তুলনা"));
-  for (const Json& insight : lxL(insights)) {
+  for (const Json& insight : asList(insights)) {
     const QString level = asText(json::at(insight, "level"));
     QColor color = lux.blue();
     QString icon = QStringLiteral("lightbulb");
@@ -450,8 +448,8 @@ QWidget* CrmOverviewPlus::insightsCard(const Lux& lux, const Json& insights) {
 }
 
 QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
-  const Json activation = lxM(json::at(reply, "activation"));
-  const Json activationPrev = lxM(json::at(reply, "activation_prev"));
+  const Json activation = asMap(json::at(reply, "activation"));
+  const Json activationPrev = asMap(json::at(reply, "activation_prev"));
   const auto fmt = crm_lux::LuxFormatter([](double v) { return crm_lux::lxFmt(v); });
   // A rate counts up as a whole percent; "—" when the service sends none.
   const auto rate = [](const Json& v) {
@@ -496,7 +494,7 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
 QWidget* CrmOverviewPlus::lifecycle(const Lux& lux, const Json& segments) {
   QList<double> values;
   QList<QColor> colors;
-  for (const Json& s : lxL(segments)) {
+  for (const Json& s : asList(segments)) {
     const QString key = asText(json::at(s, "key"));
     if (!crmExclusiveSegment(key)) continue;
     values << double(lxN(json::at(s, "count")));
@@ -520,7 +518,7 @@ QWidget* CrmOverviewPlus::lifecycle(const Lux& lux, const Json& segments) {
   tiles->setMaximumWidth(420);
   auto* tileWrap = new FlowLayout(tiles, 8, 8, Qt::AlignLeft | Qt::AlignVCenter);
   QPointer<CrmOverviewPlus> self(this);
-  for (const Json& s : lxL(segments)) {
+  for (const Json& s : asList(segments)) {
     if (!s.is_object()) continue;
     const QString key = asText(json::at(s, "key"));
     const QColor c = segColor(key, lux.isDark);
@@ -565,7 +563,7 @@ QWidget* CrmOverviewPlus::atRisk(const Lux& lux, const Json& list) {
   QList<QWidget*> items{
       new crm_lux::LuxTitle(QStringLiteral("হারিয়ে যাওয়ার ঝুঁকিতে — সবচেয়ে মূল্যবান আগে"), {}, nullptr, orange)};
   QPointer<CrmOverviewPlus> self(this);
-  for (const Json& r : lxL(list)) {
+  for (const Json& r : asList(list)) {
     if (!r.is_object()) continue;
     const qint64 id = lxN(json::at(r, "id"));
     auto* row = new crm_lux::LuxPersonRow(
@@ -593,7 +591,7 @@ QWidget* CrmOverviewPlus::cameBack(const Lux& lux, const Json& list) {
           "কবে গিয়েছিলেন → কবে ফিরলেন · ছোট বিরতি (২–১৩ দিন) সহ সব দেখতে নিচের \"ফিরে আসার বিশ্লেষণ\""),
       nullptr, lux.teal())};
   QPointer<CrmOverviewPlus> self(this);
-  for (const Json& r : lxL(list)) {
+  for (const Json& r : asList(list)) {
     if (!r.is_object()) continue;
     const qint64 id = lxN(json::at(r, "id"));
     const Json& left = json::at(r, "left_date");

@@ -25,8 +25,6 @@ namespace crm {
 
 using crm_lux::Lux;
 
-QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
-
 CommText* crmSmall(const QString& text, int maxLines) { return crmSmall(text, Lux::now(), maxLines); }
 
 CommText* crmSmall(const QString& text, const Lux& lux, int maxLines) {
@@ -97,7 +95,7 @@ QString crmMoreText(qint64 n, const QString& unit) {
 CrmTrend crmTrend(const Json& trend, const QList<const char*>& fields) {
   CrmTrend t;
   t.series.resize(fields.size());
-  for (const Json& row : crm_lux::lxL(trend)) {
+  for (const Json& row : asList(trend)) {
     t.labels << asText(json::at(row, "key"));
     for (qsizetype i = 0; i < fields.size(); ++i) t.series[i] << crm_lux::lxD(json::at(row, fields[i]));
   }

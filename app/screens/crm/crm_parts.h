@@ -23,9 +23,6 @@ class LuxPanel;
 }
 
 namespace crm {
-
-// The items left to right, wrapping onto new lines.
-QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap = 8, int vGap = 8);
 // Text in the small style of the look (follows the look).
 CommText* crmSmall(const QString& text, int maxLines = 0);
 // The same, sized by the look the caller already holds.

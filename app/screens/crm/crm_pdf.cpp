@@ -47,7 +47,7 @@ CrmPdfBlock crmPdfColumn(QList<CrmPdfPiece> pieces) {
 // The largest value of a key over a list, at least 1 (the scale of its bars).
 double crmPdfScale(const Json& list, const char* key) {
   qint64 m = 1;
-  for (const Json& e : list) m = std::max(m, CrmPdf::_n(json::at(e, key)));
+  for (const Json& e : list) m = std::max(m, crm_lux::lxN(json::at(e, key)));
   return double(m);
 }
 
@@ -78,11 +78,7 @@ QString CrmPdf::_s(const Json& v) {
   return s == QLatin1String("null") ? QString() : s;
 }
 
-qint64 CrmPdf::_n(const Json& v) { return crm_lux::lxN(v); }
-
 QString CrmPdf::_fmt(double x) { return crm_lux::lxFmt(std::isfinite(x) ? std::fabs(x) : 0); }
-
-QString CrmPdf::_dur(double seconds) { return crm_lux::lxDur(seconds); }
 
 QString CrmPdf::_chg(qint64 current, qint64 previous) {
   if (previous <= 0) return current > 0 ? QStringLiteral("নতুন") : QStringLiteral("—");
@@ -93,23 +89,23 @@ QString CrmPdf::_chg(qint64 current, qint64 previous) {
   return QStringLiteral("▼ ") + toBn(-p) + u'%';
 }
 
-QString CrmPdf::_pct(const Json& v) { return toBn(_n(v)) + u'%'; }
+QString CrmPdf::_pct(const Json& v) { return toBn(crm_lux::lxN(v)) + u'%'; }
 
 Rows CrmPdf::catRows(const Json& list) {
-  const Json& entries = crm_lux::lxL(list);
+  const Json& entries = asList(list);
   qint64 total = 0;
-  for (const Json& e : entries) total += _n(json::at(e, "secs"));
+  for (const Json& e : entries) total += crm_lux::lxN(json::at(e, "secs"));
   Rows rows;
   for (const Json& e : entries) {
-    const qint64 secs = _n(json::at(e, "secs"));
+    const qint64 secs = crm_lux::lxN(json::at(e, "secs"));
     const QString share = total < 1 ? QStringLiteral("—")
                                     : toBn(qint64(std::round(double(secs) * 100.0 / double(total)))) + u'%';
     rows << QList<CrmPdfCell>{_s(json::at(e, "name")),
                               share,
-                              _dur(double(secs)),
-                              _fmt(double(_n(json::at(e, "opens")))),
-                              _fmt(double(_n(json::at(e, "readers")))),
-                              _fmt(double(_n(json::at(e, "stories"))))};
+                              crm_lux::lxDur(double(secs)),
+                              _fmt(double(crm_lux::lxN(json::at(e, "opens")))),
+                              _fmt(double(crm_lux::lxN(json::at(e, "readers")))),
+                              _fmt(double(crm_lux::lxN(json::at(e, "stories"))))};
   }
   return rows;
 }
@@ -141,11 +137,9 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
 QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const Json& growth,
                                  const Json& report, const QStringList& advice, const QDateTime& madeAt) {
-  using crm_lux::lxL;
-  using crm_lux::lxM;
   QList<CrmPdfBlock> out;
   const auto at = [](const Json& v, const char* key) -> const Json& { return json::at(v, key); };
-  const auto fmtOf = [&](const Json& v, const char* key) { return _fmt(double(_n(at(v, key)))); };
+  const auto fmtOf = [&](const Json& v, const char* key) { return _fmt(double(crm_lux::lxN(at(v, key)))); };
 
   // Title.
   {
@@ -161,8 +155,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 1) Summary against the previous period.
   {
-    const Json sum = lxM(at(report, "summary"));
-    const Json prev = lxM(at(report, "prev"));
+    const Json sum = asMap(at(report, "summary"));
+    const Json prev = asMap(at(report, "prev"));
     struct Figure {
       QString label;
       const char* key;
@@ -182,9 +176,9 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
       figures << Figure{QStringLiteral("📚 যত গল্প পড়া হয়েছে"), "stories", false};
     Rows rows;
     for (const Figure& f : figures) {
-      const qint64 now = _n(at(sum, f.key));
-      const qint64 before = _n(at(prev, f.key));
-      const auto shown = [&](qint64 v) { return f.duration ? _dur(double(v)) : _fmt(double(v)); };
+      const qint64 now = crm_lux::lxN(at(sum, f.key));
+      const qint64 before = crm_lux::lxN(at(prev, f.key));
+      const auto shown = [&](qint64 v) { return f.duration ? crm_lux::lxDur(double(v)) : _fmt(double(v)); };
       rows << QList<CrmPdfCell>{f.label, shown(now), shown(before), _chg(now, before)};
     }
     out << crmPdfTable(QStringLiteral("১) সারসংক্ষেপ"), crmPdfCompareHeads(), {5, 3, 3, 2}, {1, 2, 3},
@@ -193,8 +187,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 2) Reader engagement.
   {
-    const qint64 total = _n(at(report, "total_users"));
-    const qint64 ever = _n(at(report, "ever_read_users"));
+    const qint64 total = crm_lux::lxN(at(report, "total_users"));
+    const qint64 ever = crm_lux::lxN(at(report, "ever_read_users"));
     QString line = QStringLiteral("মোট রেজিস্টার্ড: ") + _fmt(double(total)) +
                    QStringLiteral(" জন · কখনো অন্তত একবার পড়েছেন: ") + _fmt(double(ever)) +
                    QStringLiteral(" জন");
@@ -214,8 +208,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
     out << crmPdfColumn(
         {{CrmPdfPiece::Heading, QStringLiteral("৩) বৃদ্ধি")}, {CrmPdfPiece::Empty, kGrowthFailed}});
   } else {
-    const Json now = lxM(at(growth, "now"));
-    const Json prev = lxM(at(growth, "prev"));
+    const Json now = asMap(at(growth, "now"));
+    const Json prev = asMap(at(growth, "prev"));
     Rows rows;
     const QList<std::pair<QString, const char*>> figures{
         {QStringLiteral("📝 নতুন অ্যাকাউন্ট"), "new_users"},
@@ -223,8 +217,8 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
         {QStringLiteral("📖 মোট পড়া"), "reads"},
         {QStringLiteral("👁 মোট ভিউ"), "views"}};
     for (const auto& [label, key] : figures) {
-      const qint64 a = _n(at(now, key));
-      const qint64 b = _n(at(prev, key));
+      const qint64 a = crm_lux::lxN(at(now, key));
+      const qint64 b = crm_lux::lxN(at(prev, key));
       rows << QList<CrmPdfCell>{label, _fmt(double(a)), _fmt(double(b)), _chg(a, b)};
     }
     const QString note = QStringLiteral("\"পড়া\" গোনা হয় একটা অংশের অন্তত অর্ধেক পড়লে। আগের সময়: ") +
@@ -270,11 +264,11 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
     }
 
     const bool monthly = _s(at(growth, "granularity")) == QLatin1String("month");
-    const Json& trend = lxL(at(growth, "trend"));
+    const Json& trend = asList(at(growth, "trend"));
     const double viewScale = crmPdfScale(trend, "views");
     Rows viewRows;
     for (const Json& e : trend) {
-      const qint64 views = _n(at(e, "views"));
+      const qint64 views = crm_lux::lxN(at(e, "views"));
       viewRows << QList<CrmPdfCell>{crmPdfPeriodLabel(at(e, "key"), monthly), _fmt(double(views)),
                                     CrmPdfCell::barOf(double(views) / viewScale, kBlue)};
     }
@@ -286,13 +280,13 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
     Rows topRows;
     int i = 0;
-    for (const Json& e : lxL(at(growth, "top_stories")))
+    for (const Json& e : asList(at(growth, "top_stories")))
       topRows << QList<CrmPdfCell>{toBn(qint64(++i)), _s(at(e, "title")), fmtOf(e, "views")};
     out << crmPdfTable(QStringLiteral("🏆 এই সময়ের সেরা ৫ গল্প (ভিউ অনুযায়ী)"),
                        {QStringLiteral("#"), QStringLiteral("গল্প"), QStringLiteral("ভিউ")}, {1, 8, 2}, {2},
                        std::move(topRows));
 
-    const Json& list = lxL(at(readers, "list"));
+    const Json& list = asList(at(readers, "list"));
     Rows whoRows;
     i = 0;
     for (const Json& e : list) {
@@ -311,13 +305,13 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   // 4) Reading over time.
   {
     const bool monthly = _s(at(report, "granularity")) == QLatin1String("month");
-    const Json& trend = lxL(at(report, "trend"));
+    const Json& trend = asList(at(report, "trend"));
     const double scale = crmPdfScale(trend, "seconds");
     Rows rows;
     for (const Json& e : trend) {
-      const qint64 secs = _n(at(e, "seconds"));
+      const qint64 secs = crm_lux::lxN(at(e, "seconds"));
       rows << QList<CrmPdfCell>{crmPdfPeriodLabel(at(e, "key"), monthly), fmtOf(e, "readers"),
-                                fmtOf(e, "opens"), _dur(double(secs)),
+                                fmtOf(e, "opens"), crm_lux::lxDur(double(secs)),
                                 CrmPdfCell::barOf(double(secs) / scale, kGreen)};
     }
     out << crmPdfTable(
@@ -329,14 +323,14 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 5) Weekdays: seven rows at most, scaled by the whole list.
   {
-    const Json& weekday = lxL(at(report, "weekday"));
+    const Json& weekday = asList(at(report, "weekday"));
     const double scale = crmPdfScale(weekday, "seconds");
     Rows rows;
     for (qsizetype d = 0; d < std::min<qsizetype>(7, qsizetype(weekday.size())); ++d) {
       const Json& e = weekday.at(size_t(d));
-      const qint64 secs = _n(at(e, "seconds"));
+      const qint64 secs = crm_lux::lxN(at(e, "seconds"));
       rows << QList<CrmPdfCell>{bnWeekday(weekDay(int(d), Qt::Sunday), DayForm::stem), fmtOf(e, "opens"),
-                                _dur(double(secs)), CrmPdfCell::barOf(double(secs) / scale)};
+                                crm_lux::lxDur(double(secs)), CrmPdfCell::barOf(double(secs) / scale)};
     }
     out << crmPdfTable(
         QStringLiteral("৫) সপ্তাহের কোন বারে বেশি পড়া হয়"),
@@ -346,14 +340,18 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 6) Stories.
   {
-    const Json& stories = lxL(at(report, "stories"));
+    const Json& stories = asList(at(report, "stories"));
     Rows rows;
     int i = 0;
     for (const Json& e : stories)
-      rows << QList<CrmPdfCell>{
-          toBn(qint64(++i)),   _s(at(e, "story_title")),        _s(at(e, "author_name")),
-          _s(at(e, "genre")),  _dur(double(_n(at(e, "secs")))), fmtOf(e, "opens"),
-          fmtOf(e, "readers"), _pct(at(e, "completion_rate"))};
+      rows << QList<CrmPdfCell>{toBn(qint64(++i)),
+                                _s(at(e, "story_title")),
+                                _s(at(e, "author_name")),
+                                _s(at(e, "genre")),
+                                crm_lux::lxDur(double(crm_lux::lxN(at(e, "secs")))),
+                                fmtOf(e, "opens"),
+                                fmtOf(e, "readers"),
+                                _pct(at(e, "completion_rate"))};
     out << crmPdfTable(
         QStringLiteral("৬) গল্প অনুযায়ী (") + toBn(qint64(stories.size())) + QStringLiteral("টি) — সাজানো: ") +
             crmPdfSortLabel(_s(at(report, "sort"))),
@@ -365,7 +363,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   // 7) Drop-off.
   {
     Rows rows;
-    for (const Json& e : lxL(at(report, "drop_off")))
+    for (const Json& e : asList(at(report, "drop_off")))
       rows << QList<CrmPdfCell>{_s(at(e, "story_title")), _s(at(e, "author_name")), _pct(at(e, "avg_pct")),
                                 _pct(at(e, "completion_rate"))};
     out << crmPdfTable(QStringLiteral("৭) ড্রপ-অফ গল্প (খুলেছে কিন্তু শেষ করছে না)"),
@@ -387,7 +385,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 10) Top readers.
   {
-    const Json& readers = lxL(at(report, "readers"));
+    const Json& readers = asList(at(report, "readers"));
     Rows rows;
     int i = 0;
     for (const Json& e : readers)
@@ -397,7 +395,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
                                 fmtOf(e, "stories"),
                                 fmtOf(e, "completions"),
                                 fmtOf(e, "opens"),
-                                _dur(double(_n(at(e, "secs")))),
+                                crm_lux::lxDur(double(crm_lux::lxN(at(e, "secs")))),
                                 crmPdfLastRead(at(e, "last_read"))};
     out << crmPdfTable(
         QStringLiteral("১০) পাঠক — সবচেয়ে বেশি পড়েছেন (") + toBn(qint64(readers.size())) +
@@ -411,10 +409,12 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
   {
     Rows rows;
     int i = 0;
-    for (const Json& e : lxL(at(report, "lapsed")))
+    for (const Json& e : asList(at(report, "lapsed")))
       rows << QList<CrmPdfCell>{toBn(qint64(++i)), _s(at(e, "name")), _s(at(e, "email")),
-                                crmPdfLastRead(at(e, "last_read")), _dur(double(_n(at(e, "secs"))))};
-    out << crmPdfTable(QStringLiteral("১১) পড়া ছেড়ে দিয়েছেন (") + toBn(_n(at(report, "lapsed_count"))) +
+                                crmPdfLastRead(at(e, "last_read")),
+                                crm_lux::lxDur(double(crm_lux::lxN(at(e, "secs"))))};
+    out << crmPdfTable(QStringLiteral("১১) পড়া ছেড়ে দিয়েছেন (") +
+                           toBn(crm_lux::lxN(at(report, "lapsed_count"))) +
                            QStringLiteral(" জন) — ফিরিয়ে আনার তালিকা"),
                        {QStringLiteral("#"), QStringLiteral("নাম"), QStringLiteral("ইমেইল"),
                         QStringLiteral("শেষ পড়া"), QStringLiteral("আগের সময়ে পড়েছিলেন")},

@@ -93,9 +93,7 @@ class CrmPdf {
 
   // Text rules of the report, Bengali digits throughout.
   static QString _s(const Json& v);
-  static qint64 _n(const Json& v);
   static QString _fmt(double x);
-  static QString _dur(double seconds);
   static QString _chg(qint64 current, qint64 previous);
   static QString _pct(const Json& v);
   // Category or type rows: name, share of the list's reading time, time, opens, readers, stories.

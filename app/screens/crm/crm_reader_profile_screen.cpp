@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/json_fields.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/holders.h"
@@ -46,8 +47,6 @@ using crm::crmText;
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -103,37 +102,36 @@ QUrl crmMailLink(const QString& address) {
 }
 
 QString crmReaderExport(const Json& reply) {
-  const Json user = lxM(json::at(reply, "user"));
-  const Json segment = lxM(json::at(reply, "segment"));
-  const Json lifetime = lxM(json::at(reply, "lifetime"));
-  const Json insights = lxM(json::at(reply, "insights"));
-  const Json purchases = lxM(json::at(reply, "purchases"));
-  const auto t = [](const Json& m, const char* key) { return asText(json::at(m, key)); };
+  const Json user = asMap(json::at(reply, "user"));
+  const Json segment = asMap(json::at(reply, "segment"));
+  const Json lifetime = asMap(json::at(reply, "lifetime"));
+  const Json insights = asMap(json::at(reply, "insights"));
+  const Json purchases = asMap(json::at(reply, "purchases"));
   QString out;
   const auto line = [&](const QString& s) { out += s + QLatin1Char('\n'); };
-  line(QStringLiteral("পাঠক: ") + t(user, "name") + QStringLiteral(" (") + t(user, "email") +
+  line(QStringLiteral("পাঠক: ") + textAt(user, "name") + QStringLiteral(" (") + textAt(user, "email") +
        QStringLiteral(")"));
-  line(QStringLiteral("যোগদান: ") + t(user, "joined") + QStringLiteral(" · ভাগ: ") + t(segment, "name") +
-       QStringLiteral(" · উৎস: ") + t(lxM(json::at(reply, "acquisition")), "label") +
-       QStringLiteral(" · এনগেজমেন্ট: ") + QString::number(lxN(json::at(insights, "engagement"))) +
-       QStringLiteral("/100"));
+  line(QStringLiteral("যোগদান: ") + textAt(user, "joined") + QStringLiteral(" · ভাগ: ") +
+       textAt(segment, "name") + QStringLiteral(" · উৎস: ") +
+       textAt(asMap(json::at(reply, "acquisition")), "label") + QStringLiteral(" · এনগেজমেন্ট: ") +
+       QString::number(lxN(json::at(insights, "engagement"))) + QStringLiteral("/100"));
   line(QStringLiteral("মোট পড়ার সময়: ") + crm_lux::lxDur(double(lxN(json::at(lifetime, "seconds")))) +
-       QStringLiteral(" · সক্রিয় দিন: ") + t(lifetime, "active_days") + QStringLiteral(" · গল্প: ") +
-       t(lifetime, "stories") + QStringLiteral(" · শেষ করা: ") + t(lifetime, "completed_stories"));
-  line(QStringLiteral("কেনা বই: ") + t(purchases, "count") + QStringLiteral("টি"));
+       QStringLiteral(" · সক্রিয় দিন: ") + textAt(lifetime, "active_days") + QStringLiteral(" · গল্প: ") +
+       textAt(lifetime, "stories") + QStringLiteral(" · শেষ করা: ") + textAt(lifetime, "completed_stories"));
+  line(QStringLiteral("কেনা বই: ") + textAt(purchases, "count") + QStringLiteral("টি"));
   QStringList prefs;
-  for (const Json& p : lxL(json::at(reply, "preferences"))) {
+  for (const Json& p : asList(json::at(reply, "preferences"))) {
     if (prefs.size() == 3) break;
-    prefs << t(p, "name") + QStringLiteral(" ") + t(p, "pct") + QStringLiteral("%");
+    prefs << textAt(p, "name") + QStringLiteral(" ") + textAt(p, "pct") + QStringLiteral("%");
   }
   line(QStringLiteral("পছন্দ: ") + prefs.join(QStringLiteral(", ")));
-  line(QStringLiteral("পরামর্শ: ") + t(insights, "next_action"));
+  line(QStringLiteral("পরামর্শ: ") + textAt(insights, "next_action"));
   line(QString());
   line(QStringLiteral("পড়ার ইতিহাস:"));
-  for (const Json& h : lxL(json::at(reply, "history")))
-    line(QStringLiteral("- ") + t(h, "story_title") + QStringLiteral(" — ") + t(h, "progress") +
+  for (const Json& h : asList(json::at(reply, "history")))
+    line(QStringLiteral("- ") + textAt(h, "story_title") + QStringLiteral(" — ") + textAt(h, "progress") +
          QStringLiteral("% · ") + crm_lux::lxDur(double(lxN(json::at(h, "secs")))) +
-         QStringLiteral(" · শেষ পড়া ") + t(h, "last_read"));
+         QStringLiteral(" · শেষ পড়া ") + textAt(h, "last_read"));
   return out;
 }
 
@@ -406,8 +404,8 @@ QCoro::Task<> CrmReaderProfileScreen::_addTag() {
 }
 
 QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& reply) {
-  const Json insights = lxM(json::at(reply, "insights"));
-  const Json user = lxM(json::at(reply, "user"));
+  const Json insights = asMap(json::at(reply, "insights"));
+  const Json user = asMap(json::at(reply, "user"));
   QList<QWidget*> items;
   items << identity(lux, reply);
   if (QWidget* next = nextActionCard(lux, insights)) items << next;
@@ -459,13 +457,13 @@ QWidget* CrmReaderProfileScreen::nextActionCard(const Lux& lux, const Json& insi
 }
 
 QWidget* CrmReaderProfileScreen::figuresCard(const Lux& lux, const Json& reply, const Json& insights) {
-  const Json lifetime = lxM(json::at(reply, "lifetime"));
+  const Json lifetime = asMap(json::at(reply, "lifetime"));
   const auto n = [](const Json& m, const char* k) { return lxN(json::at(m, k)); };
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(
           QStringLiteral("মোট পড়ার সময়"), double(n(lifetime, "seconds")),
           [](double v) { return crm_lux::lxDur(v); }, lux.green(), QStringLiteral("timer"), std::nullopt,
-          QStringLiteral("এই সময়ে ") + crm_lux::lxDur(double(n(lxM(json::at(reply, "period")), "seconds"))),
+          QStringLiteral("এই সময়ে ") + crm_lux::lxDur(double(n(asMap(json::at(reply, "period")), "seconds"))),
           {}, false, 0),
       new crm_lux::LuxStat(
           QStringLiteral("সক্রিয় দিন"), double(n(lifetime, "active_days")), [](double v) { return lxFmt(v); },
@@ -487,7 +485,7 @@ QWidget* CrmReaderProfileScreen::figuresCard(const Lux& lux, const Json& reply, 
 }
 
 QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights) {
-  const Json parts = lxM(json::at(insights, "engagement_parts"));
+  const Json parts = asMap(json::at(insights, "engagement_parts"));
   // Centred with wide gaps; a narrow window takes the third ring onto a line of its own.
   QWidget* rings =
       flowRow({crm::_ringStat(QStringLiteral("সাম্প্রতিকতা"), lxN(json::at(parts, "recency")), lux.blue()),
@@ -506,13 +504,13 @@ QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights
       crm::_factChip(QStringLiteral("history"), crm::crmDaysSince(json::at(insights, "days_since")))};
   auto* panel = crm::crmSection(QStringLiteral("পাঠকের ছন্দ"),
                                 QStringLiteral("এনগেজমেন্ট স্কোর = সাম্প্রতিকতা ৪০% + নিয়মিততা ৩৫% + গভীরতা ২৫%"),
-                                {rings, crm::crmWrapRow(facts, 8, 8)});
+                                {rings, flowRow(facts, 8, 8)});
   panel->setObjectName(QStringLiteral("crmRhythm"));
   return panel;
 }
 
 QWidget* CrmReaderProfileScreen::favouritesCard(const Lux& lux, const Json& reply) {
-  const Json& prefs = lxL(json::at(reply, "preferences"));
+  const Json& prefs = asList(json::at(reply, "preferences"));
   QList<QWidget*> rows;
   if (prefs.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো বলা যাচ্ছে না"));
   const QString ranks[] = {QStringLiteral("১ম"), QStringLiteral("২য়"), QStringLiteral("৩য়")};
@@ -537,7 +535,7 @@ QWidget* CrmReaderProfileScreen::favouritesCard(const Lux& lux, const Json& repl
 }
 
 QWidget* CrmReaderProfileScreen::recommendationsCard(const Lux& lux, const Json& insights) {
-  const Json& recs = lxL(json::at(insights, "recommendations"));
+  const Json& recs = asList(json::at(insights, "recommendations"));
   if (recs.empty()) return nullptr;
   QList<QWidget*> rows;
   for (const Json& r : recs) {
@@ -562,8 +560,8 @@ QWidget* CrmReaderProfileScreen::recommendationsCard(const Lux& lux, const Json&
 }
 
 QWidget* CrmReaderProfileScreen::purchasesCard(const Lux& lux, const Json& reply) {
-  const Json purchases = lxM(json::at(reply, "purchases"));
-  const Json& list = lxL(json::at(purchases, "list"));
+  const Json purchases = asMap(json::at(reply, "purchases"));
+  const Json& list = asList(json::at(purchases, "list"));
   QList<QWidget*> rows;
   if (list.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো কোনো বই কেনেননি"));
   for (const Json& p : list) {
@@ -589,7 +587,7 @@ QWidget* CrmReaderProfileScreen::purchasesCard(const Lux& lux, const Json& reply
 }
 
 QWidget* CrmReaderProfileScreen::cartCard(const Lux& lux, const Json& reply) {
-  const Json& cart = lxL(json::at(reply, "cart"));
+  const Json& cart = asList(json::at(reply, "cart"));
   QList<QWidget*> cards;
   if (cart.empty())
     cards << new crm_lux::LuxEmpty(QStringLiteral("কার্টের কোনো তথ্য নেই (নতুন অ্যাপ সংস্করণ থেকে জমা হয়)"));
@@ -646,7 +644,7 @@ QWidget* CrmReaderProfileScreen::cartCard(const Lux& lux, const Json& reply) {
 
 QWidget* CrmReaderProfileScreen::historyCard(const Lux& lux, const Json& reply) {
   QPointer<CrmReaderProfileScreen> self(this);
-  const Json& history = lxL(json::at(reply, "history"));
+  const Json& history = asList(json::at(reply, "history"));
   QList<QWidget*> rows;
   if (history.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("কিছু পড়েননি"));
   const int shown = s_._showAllHistory ? int(history.size()) : std::min<int>(8, int(history.size()));
@@ -698,11 +696,11 @@ QWidget* CrmReaderProfileScreen::historyCard(const Lux& lux, const Json& reply) 
 
 QWidget* CrmReaderProfileScreen::timelineCard(const Lux& lux, const Json& reply) {
   QPointer<CrmReaderProfileScreen> self(this);
-  const Json& timeline = lxL(json::at(reply, "timeline"));
+  const Json& timeline = asList(json::at(reply, "timeline"));
   QList<QWidget*> rows;
   const int count = int(timeline.size());
   const int shown = std::min(count, std::max(0, s_._tlShown));
-  for (int i = 0; i < shown; ++i) rows << _tlRow(lux, lxM(timeline[size_t(i)]), i == 0, i == shown - 1);
+  for (int i = 0; i < shown; ++i) rows << _tlRow(lux, asMap(timeline[size_t(i)]), i == 0, i == shown - 1);
   if (count > shown) {
     auto* more = new crm::CrmMoreButton(crm::crmMoreText(count - shown, QStringLiteral("টি")), [self]() {
       if (!self) return;
@@ -747,10 +745,10 @@ QWidget* CrmReaderProfileScreen::_tlRow(const Lux& lux, const Json& e, bool firs
 
 QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   QPointer<CrmReaderProfileScreen> self(this);
-  const Json user = lxM(json::at(reply, "user"));
-  const Json segment = lxM(json::at(reply, "segment"));
-  const Json insights = lxM(json::at(reply, "insights"));
-  const Json referral = lxM(json::at(reply, "referral"));
+  const Json user = asMap(json::at(reply, "user"));
+  const Json segment = asMap(json::at(reply, "segment"));
+  const Json insights = asMap(json::at(reply, "insights"));
+  const Json referral = asMap(json::at(reply, "referral"));
   const bool noContact = isTrue(json::at(reply, "no_contact"));
   const qint64 score = lxN(json::at(insights, "engagement"));
   const QColor engage = crm::crmEngagementColor(score, lux);
@@ -768,7 +766,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   mail->setFont(crm_lux::luxFont(12));
   mail->setStyleSheet(colourRule(lux.muted()));
   right << mail;
-  const Json& label = json::at(lxM(json::at(reply, "acquisition")), "label");
+  const Json& label = json::at(asMap(json::at(reply, "acquisition")), "label");
   right << crm::crmSmall(QStringLiteral("যোগ দিয়েছেন ") + bnLongDate(json::at(user, "joined")) +
                          QStringLiteral(" · এসেছেন: ") + asText(label, QStringLiteral("—")));
   const Json& invited = json::at(referral, "invited_by");
@@ -802,7 +800,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   if (isTrue(json::at(segment, "paying"))) badge(QStringLiteral("ক্রেতা"), lux.gold(), "crmBuyerBadge");
   if (noContact) badge(QStringLiteral("যোগাযোগ করবেন না"), lux.red(), "crmNoContactBadge");
   bool anyTag = false;
-  for (const Json& t : lxL(json::at(reply, "tags"))) {
+  for (const Json& t : asList(json::at(reply, "tags"))) {
     // An entry that is no object, or names no tag, has nothing to show or remove.
     const QString tag = t.is_object() ? asText(json::at(t, "tag")) : QString();
     if (tag.isEmpty() || tag == QLatin1String("no_contact")) continue;
@@ -847,8 +845,8 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
     buttons << exportBtn;
   }
 
-  QList<QWidget*> parts{top, crm::crmWrapRow(badges, 6, 6), crm::crmSmall(asText(json::at(segment, "desc"))),
-                        crm::crmWrapRow(buttons, 8, 8)};
+  QList<QWidget*> parts{top, flowRow(badges, 6, 6), crm::crmSmall(asText(json::at(segment, "desc"))),
+                        flowRow(buttons, 8, 8)};
   if (anyTag) {
     auto* hint = crm::crmSmall(QStringLiteral("ট্যাগ সরাতে ট্যাগে চেপে ধরে রাখুন।"));
     hint->setObjectName(QStringLiteral("crmTagHint"));
@@ -861,7 +859,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
 }
 
 void CrmReaderProfileScreen::exportSummary(const Json& reply) {
-  const QString name = asText(json::at(lxM(json::at(reply, "user")), "name"));
+  const QString name = asText(json::at(asMap(json::at(reply, "user")), "name"));
   shareTextOrCopy(this, crm::crmReaderExport(reply), QStringLiteral("ভেলুমান পাঠক — ") + name);
 }
 
@@ -871,7 +869,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
   const qint64 id = userId_;
   const QString label = name.isEmpty() ? QStringLiteral("পাঠক #") + QString::number(id) : name;
   const QString audience = QStringLiteral("user:") + QString::number(id);
-  const Json& list = lxL(messages);
+  const Json& list = asList(messages);
   qint64 push = 0, mails = 0, opened = 0;
   for (const Json& m : list) {
     const QString ch = asText(json::at(m, "channel")), st = asText(json::at(m, "status"));
@@ -886,7 +884,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
                          new crm_lux::LuxBadge(QStringLiteral("ইমেইল ") + toBn(mails), lux.blue()),
                          new crm_lux::LuxBadge(QStringLiteral("খোলা ") + toBn(opened), lux.gold())};
   for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmCommsBadge"));
-  items << crm::crmWrapRow(badges, 6, 6);
+  items << flowRow(badges, 6, 6);
 
   QList<QWidget*> buttons;
   const auto button = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> tap,
@@ -914,7 +912,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
   if (commCanMail())
     button(QStringLiteral("ইমেইলের লগ"), QStringLiteral("mail"), true, open(PageRoute::mailLog, toLog),
            "crmMailLog");
-  if (!buttons.isEmpty()) items << crm::crmWrapRow(buttons, 8, 8);
+  if (!buttons.isEmpty()) items << flowRow(buttons, 8, 8);
   if (noContact) {
     auto* note = crm::crmSmall(QStringLiteral("\"যোগাযোগ করবেন না\" চালু — তাই হাতে পাঠানো বন্ধ।"));
     note->setObjectName(QStringLiteral("crmNoContactNote"));
@@ -946,7 +944,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
     row->setObjectName(QStringLiteral("crmMessageRow"));
     items << row;
   }
-  const Json& back = lxL(returns);
+  const Json& back = asList(returns);
   if (!back.empty()) {
     items << crmText(QStringLiteral("ফিরে আসার ইতিহাস"), crm_lux::luxFont(13, 800),
                      [](const Lux& l) { return l.teal(); });

@@ -22,8 +22,6 @@
 #include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -170,7 +168,7 @@ namespace {
 // The objects of a list: only objects are readers.
 QList<Json> readerObjects(const Json& list) {
   QList<Json> out;
-  for (const Json& raw : lxL(list))
+  for (const Json& raw : asList(list))
     if (raw.is_object()) out << raw;
   return out;
 }
@@ -243,7 +241,7 @@ bool CrmScreen::keepReaderLists() {
   if (!topColumn_ || !readersReport_ || !readersReport_->isAncestorOf(topColumn_)) return false;
   const QList<Json> lapsed = readerObjects(json::at(s_._data, "lapsed"));
   // The lapsed panel comes or goes, or its title changes: the lists are made anew.
-  if (lxL(json::at(s_._data, "lapsed")).empty() != !lapsedColumn_) return false;
+  if (asList(json::at(s_._data, "lapsed")).empty() != !lapsedColumn_) return false;
   if (lapsedColumn_ && lapsedTitle_ != lapsedTitleText(s_._data)) return false;
   QPointer<CrmScreen> self(this);
   const auto key = [](const Json& e) { return readerKey(e); };
@@ -302,7 +300,7 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
   lapsedPanel_ = nullptr;
   lapsedColumn_ = nullptr;
   lapsedSample_.drop();
-  if (!lxL(json::at(s_._data, "lapsed")).empty()) {
+  if (!asList(json::at(s_._data, "lapsed")).empty()) {
     const QColor orange = QColor::fromRgba(kCrmOrange);
     auto* gone = new QWidget;
     auto* goneCol = new QVBoxLayout(gone);

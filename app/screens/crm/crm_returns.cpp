@@ -24,8 +24,6 @@
 using crm_lux::Lux;
 using crm_lux::luxFont;
 using crm_lux::lxD;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -57,7 +55,7 @@ QColor crmBucketColor(const Json& bucket, const Lux& lux) {
 
 QWidget* _returnBuckets(const Lux& lux, const Json& buckets, const std::optional<QString>& selected,
                         std::function<void(const QString&)> onTap) {
-  const Json& list = lxL(buckets);
+  const Json& list = asList(buckets);
   qint64 top = 1;
   for (const Json& b : list) top = std::max(top, lxN(json::at(b, "n")));
   auto* box = new QWidget;
@@ -99,7 +97,7 @@ CrmReturnsPanel::CrmReturnsPanel(QString from, QString to, QWidget* parent)
 }
 
 QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
-  const Json summary = lxM(json::at(reply, "summary"));
+  const Json summary = asMap(json::at(reply, "summary"));
   QList<QWidget*> items;
   auto* open = new CommIcon(QStringLiteral("open_in_full"), 15, [](const Lux& l) { return l.teal(); });
   items << new crm_lux::LuxTitle(
@@ -121,7 +119,7 @@ QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
   for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmReturnsBadge"));
   items << rowOf(badges, 8);
   items << _returnBuckets(lux, json::at(reply, "buckets"), std::nullopt, {});
-  const Json& events = lxL(json::at(reply, "events"));
+  const Json& events = asList(json::at(reply, "events"));
   QPointer<CrmReturnsPanel> self(this);
   int shown = 0;
   for (const Json& e : events) {
@@ -179,13 +177,13 @@ QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
 QList<Json> crmReturnsShown(const Json& reply, const _CrmReturnsScreenState& s) {
   std::optional<std::pair<qint64, qint64>> bounds;
   if (s._bucket)
-    for (const Json& b : lxL(json::at(reply, "buckets")))
+    for (const Json& b : asList(json::at(reply, "buckets")))
       if (b.is_object() && asText(json::at(b, "key")) == *s._bucket) {
         bounds = {lxN(json::at(b, "min")), lxN(json::at(b, "max"))};
         break;
       }
   QList<Json> out;
-  for (const Json& e : lxL(json::at(reply, "events"))) {
+  for (const Json& e : asList(json::at(reply, "events"))) {
     if (!e.is_object()) continue;
     const qint64 gap = lxN(json::at(e, "gap"));
     if (bounds && (gap < bounds->first || gap > bounds->second)) continue;
@@ -238,7 +236,7 @@ void CrmReturnsScreen::showMore() {
 }
 
 QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader::Reload reload) {
-  const Json summary = lxM(json::at(reply, "summary"));
+  const Json summary = asMap(json::at(reply, "summary"));
   QPointer<CrmReturnsScreen> self(this);
   QList<QWidget*> items;
 

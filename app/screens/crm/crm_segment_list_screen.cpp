@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/holders.h"
 #include "core/ui/icon.h"
@@ -35,8 +36,6 @@
 
 using crm_lux::Lux;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
@@ -81,7 +80,7 @@ QString crmReadersCsv(const QList<Json>& readers) {
       "id,name,email,joined,last_read,days_28,minutes_28,books_bought,cart_items,tags,no_contact\n");
   for (const Json& r : readers) {
     QStringList tags;
-    for (const Json& t : lxL(json::at(r, "tags"))) tags << asText(t);
+    for (const Json& t : asList(json::at(r, "tags"))) tags << asText(t);
     const qint64 minutes = std::llround(double(asInt(json::at(r, "secs28"))) / 60.0);
     const QStringList cells{asText(json::at(r, "id")),
                             slQuoted(asText(json::at(r, "name")), true),
@@ -156,7 +155,7 @@ QList<Json> CrmSegmentListScreen::matching() const {
   QList<Json> out;
   if (!loader_ || !loader_->state()._data) return out;
   const QString q = s_._query.trimmed().toLower();
-  for (const Json& r : lxL(json::at(*loader_->state()._data, "readers"))) {
+  for (const Json& r : asList(json::at(*loader_->state()._data, "readers"))) {
     const QString text = asText(json::at(r, "name")) + QStringLiteral(" ") + asText(json::at(r, "email"));
     if (q.isEmpty() || text.toLower().contains(q)) out << r;
   }
@@ -166,10 +165,10 @@ QList<Json> CrmSegmentListScreen::matching() const {
 QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
   const Lux lux = Lux::now();
   QPointer<CrmSegmentListScreen> self(this);
-  const Json meta = lxM(json::at(reply, "meta"));
+  const Json meta = asMap(json::at(reply, "meta"));
   const QColor c = crm::segColor(segment_, lux.isDark);
   const QString name = asText(json::at(meta, "name"));
-  const bool anyone = !lxL(json::at(reply, "readers")).empty();
+  const bool anyone = !asList(json::at(reply, "readers")).empty();
   const bool anyMatch = !matching().isEmpty();
   QList<QWidget*> items;
 
@@ -242,7 +241,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
                                QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListMail");
-    parts << crm::crmWrapRow(buttons, 8, 8);
+    parts << flowRow(buttons, 8, 8);
     if (!s_._tag.isEmpty())
       parts << crm::crmSmall(QStringLiteral("ট্যাগ বাছা আছে — নোটিফিকেশন/ইমেইল যাবে এই ট্যাগের সবাইকে।"));
     if (!crm::_isAdmin()) parts << crm::crmSmall(QStringLiteral("ইমেইল কপি ও এক্সপোর্ট শুধু Admin করতে পারেন।"));
@@ -251,7 +250,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
     items << panel;
   }
 
-  const Json& tags = lxL(json::at(reply, "all_tags"));
+  const Json& tags = asList(json::at(reply, "all_tags"));
   if (!tags.empty()) {
     QList<QWidget*> chips;
     auto* all = new crm_lux::LuxChip(QStringLiteral("সব ট্যাগ"), s_._tag.isEmpty(), [self]() {
@@ -272,7 +271,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
       chip->setObjectName(QStringLiteral("crmListTagChip"));
       chips << chip;
     }
-    items << crm::crmWrapRow(chips, 0, 0);
+    items << flowRow(chips, 0, 0);
   }
 
   auto* search = new crm_lux::LuxSearch(QStringLiteral("নাম বা ইমেইল খুঁজুন…"), [self](const QString& text) {

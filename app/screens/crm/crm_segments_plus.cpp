@@ -11,6 +11,7 @@
 #include "core/ui/icon.h"
 #include "screens/crm/crm_segment_list_screen.h"
 #include "screens/crm/crm_v2_widgets.h"
+#include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/gold_widgets.h"
@@ -24,8 +25,6 @@ constexpr double kSegTile = 42;
 constexpr double kSegPadY = 10;
 constexpr double kSegGap = 12;
 constexpr double kSegChevron = 18;
-
-int segRowUp(double v) { return int(std::ceil(v - 1e-6)); }
 
 QString segCountText(double v) { return crm_lux::lxFmt(v) + QStringLiteral(" জন"); }
 
@@ -65,7 +64,7 @@ double CrmSegmentRow::textHeight(double w) const {
 }
 
 int CrmSegmentRow::heightForWidth(int w) const {
-  return segRowUp(2 * kSegPadY + std::max(kSegTile, textHeight(w)));
+  return crm_lux::up(2 * kSegPadY + std::max(kSegTile, textHeight(w)));
 }
 
 QSize CrmSegmentRow::sizeHint() const { return {360, heightForWidth(360)}; }
@@ -152,8 +151,8 @@ QWidget* CrmSegmentsPlus::build(const Json& reply) {
   col->setSpacing(4);
   col->addWidget(new crm_lux::LuxTitle(kTitle, describe(json::at(reply, "to"))));
   int index = 0;
-  for (const Json& raw : crm_lux::lxL(json::at(reply, "segments"))) {
-    const Json entry = crm_lux::lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "segments"))) {
+    const Json entry = asMap(raw);
     const QString key = asText(json::at(entry, "key"));
     QPointer<CrmSegmentsPlus> self(this);
     auto* row = new CrmSegmentRow(key, asText(json::at(entry, "name")), asText(json::at(entry, "desc")),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/holders.h"
@@ -30,8 +31,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace {
@@ -246,7 +245,7 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
     chip->setObjectName(QStringLiteral("crmStoriesSortChip"));
     chips << chip;
   }
-  items << crmWrapRow(chips, 0, 0);
+  items << flowRow(chips, 0, 0);
 
   const auto note = [&](const QString& text, const char* icon) {
     auto* n = new crm_lux::LuxNote(text, QLatin1String(icon), lux.gold());
@@ -298,8 +297,8 @@ void CrmStoriesPlus::fillCards() {
   clearLayout(cards_->layout());
   const QString q = state_._query.trimmed().toLower();
   QList<Json> visible;
-  for (const Json& raw : lxL(json::at(reply, "stories"))) {
-    const Json e = lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "stories"))) {
+    const Json e = asMap(raw);
     const QString text =
         asText(json::at(e, "story_title")) + QStringLiteral(" ") + asText(json::at(e, "author_name"));
     if (q.isEmpty() || text.toLower().contains(q)) visible << e;
@@ -390,7 +389,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
         new crm_lux::LuxBadge(QStringLiteral("বিক্রি ") + toBn(n("sales")) + QStringLiteral("টি"),
                               lux.green())};
     for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmStoryCartBadge"));
-    parts << crmWrapRow(badges, 6, 6);
+    parts << flowRow(badges, 6, 6);
   }
   const qint64 id = n("id");
   QPointer<CrmStoriesPlus> self(this);
@@ -548,7 +547,7 @@ qint64 CrmCategoriesPlus::val(const Json& e) const {
 QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::Reload reload) {
   QPointer<CrmCategoriesPlus> self(this);
   QList<Json> all, visible;
-  for (const Json& raw : lxL(json::at(reply, "categories"))) all << lxM(raw);
+  for (const Json& raw : asList(json::at(reply, "categories"))) all << asMap(raw);
   for (const Json& e : all)
     if (state_._showEmpty || lxN(json::at(e, "secs")) > 0 || lxN(json::at(e, "readers")) > 0) visible << e;
   std::stable_sort(visible.begin(), visible.end(),
@@ -568,7 +567,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       chip->setObjectName(QStringLiteral("crmCategoriesModeChip"));
       chips << chip;
     }
-    items << crmWrapRow(chips, 0, 0);
+    items << flowRow(chips, 0, 0);
     auto* note = new crm_lux::LuxNote(
         state_._mode == QLatin1String("primary")
             ? QStringLiteral("প্রতিটা গল্প শুধু তার প্রধান (প্রথম) ক্যাটাগরিতে — ভাগ যোগ করলে ১০০%।")
@@ -589,7 +588,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       chip->setObjectName(QStringLiteral("crmCategoriesMeasureChip"));
       measures << chip;
     }
-    auto* row = crmWrapRow(measures, 0, 0);
+    auto* row = flowRow(measures, 0, 0);
     auto* box = columnOf({row}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 8);
     items << box;
@@ -652,7 +651,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     items << panel;
   }
 
-  const Json& kinds = lxL(json::at(reply, "types"));
+  const Json& kinds = asList(json::at(reply, "types"));
   if (!kinds.empty()) {
     qint64 k = 1;
     for (const Json& e : kinds) k = std::max(k, lxN(json::at(e, "secs")));

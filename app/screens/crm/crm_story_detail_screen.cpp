@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/holders.h"
 #include "core/ui/layouts.h"
@@ -28,8 +29,6 @@ namespace crm {
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 qint64 crmPartDrop(qint64 previous, qint64 readers) {
@@ -75,8 +74,6 @@ using crm::crmText;
 using crm_lux::Lux;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 CrmStoryDetailScreen::CrmStoryDetailScreen(qint64 storyId, QString from, QString to, QString title,
@@ -101,8 +98,8 @@ CrmStoryDetailScreen::CrmStoryDetailScreen(qint64 storyId, QString from, QString
 
 QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   const Lux lux = Lux::now();
-  const Json story = lxM(json::at(reply, "story"));
-  const Json totals = lxM(json::at(reply, "totals"));
+  const Json story = asMap(json::at(reply, "story"));
+  const Json totals = asMap(json::at(reply, "totals"));
   const auto n = [&](const char* key) { return lxN(json::at(totals, key)); };
   const bool paid = asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
   QPointer<CrmStoryDetailScreen> self(this);
@@ -200,7 +197,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   }
 
   if (paid) {
-    const Json cart = lxM(json::at(reply, "cart"));
+    const Json cart = asMap(json::at(reply, "cart"));
     const auto c = [&](const char* key) { return lxFmt(double(lxN(json::at(cart, key)))); };
     QList<QWidget*> badges{
         new crm_lux::LuxBadge(QStringLiteral("কার্টে রাখা ") + c("adds") + QStringLiteral(" বার (") +
@@ -216,11 +213,11 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
       badges << new crm_lux::LuxBadge(
           QStringLiteral("দেখা থেকে কেনা ") + crm::crmOneDecimal(lxD(v2b)) + QStringLiteral("%"), lux.gold());
     for (QWidget* b : badges) b->setObjectName(QStringLiteral("crmStoryCartBadge"));
-    items << crm::storySection(QStringLiteral("কার্ট ও বিক্রি"), {}, {crm::crmWrapRow(badges, 8, 8)},
-                               "crmStoryCart", lux.violet());
+    items << crm::storySection(QStringLiteral("কার্ট ও বিক্রি"), {}, {flowRow(badges, 8, 8)}, "crmStoryCart",
+                               lux.violet());
   }
 
-  const Json& parts = lxL(json::at(reply, "parts"));
+  const Json& parts = asList(json::at(reply, "parts"));
   if (parts.size() > 1) {
     qint64 top = 1;
     for (const Json& p : parts) top = std::max(top, lxN(json::at(p, "readers")));
@@ -260,7 +257,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   }
 
   {
-    const Json& readers = lxL(json::at(reply, "readers"));
+    const Json& readers = asList(json::at(reply, "readers"));
     QList<QWidget*> rows;
     if (readers.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এই সময়ে কেউ পড়েননি"));
     for (const Json& r : readers) {

@@ -35,16 +35,14 @@
 using crm_lux::Lux;
 using crm_lux::luxFont;
 using crm_lux::lxD;
-using crm_lux::lxL;
-using crm_lux::lxM;
 using crm_lux::lxN;
 
 namespace crm {
 
 // ---- figures of the report ----
 
-Json _sum(const Json& report) { return lxM(json::at(report, "summary")); }
-Json _prev(const Json& report) { return lxM(json::at(report, "prev")); }
+Json _sum(const Json& report) { return asMap(json::at(report, "summary")); }
+Json _prev(const Json& report) { return asMap(json::at(report, "prev")); }
 
 bool crmHasData(const Json& report) {
   const Json sum = _sum(report);
@@ -65,9 +63,9 @@ QStringList _adviceTips(const Json& report) {
     const qint64 lapsed = lxN(json::at(report, "lapsed_count"));
     if (lapsed > 0)
       out << toBn(lapsed) + QStringLiteral(" জন পাঠক পড়া ছেড়ে দিয়েছেন — তাঁদের নতুন গল্প বা অফারের খবর দিন।");
-    const Json& drop = lxL(json::at(report, "drop_off"));
+    const Json& drop = asList(json::at(report, "drop_off"));
     if (!drop.empty())
-      out << QStringLiteral("\"") + asText(json::at(lxM(drop.at(0)), "story_title")) +
+      out << QStringLiteral("\"") + asText(json::at(asMap(drop.at(0)), "story_title")) +
                  QStringLiteral(
                      "\" গল্পে অনেকে ঢুকে মাঝপথে ছেড়ে দিচ্ছেন — প্রথম অংশ আরও আকর্ষণীয় করতে "
                      "লেখকের সাথে কথা বলুন।");
@@ -129,10 +127,10 @@ QColor crmMetricColor(const QString& key, const Lux& lux) {
 }
 
 QList<double> crmWeekdayValues(const Json& weekday) {
-  const Json& list = lxL(weekday);
+  const Json& list = asList(weekday);
   QList<double> out;
   for (size_t i = 0; i < 7; ++i)
-    out << (i < list.size() ? std::max(0.0, lxD(json::at(lxM(list.at(i)), "seconds"))) : 0.0);
+    out << (i < list.size() ? std::max(0.0, lxD(json::at(asMap(list.at(i)), "seconds"))) : 0.0);
   return out;
 }
 
@@ -152,8 +150,6 @@ double crmReaderLinkPercent(const Json& report) {
   if (total < 1) return 0;
   return double(lxN(json::at(report, "ever_read_users"))) * 100.0 / double(total);
 }
-
-qint64 crmWholePercent(const Json& v) { return lxN(v); }
 
 // ---- the weekday chart ----
 
@@ -276,7 +272,7 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
   const Json& report = s_._data;
   const Json sum = _sum(report);
   const Json prev = _prev(report);
-  const Json& trend = lxL(json::at(report, "trend"));
+  const Json& trend = asList(json::at(report, "trend"));
 
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("crmBasicNumbers"));
@@ -293,7 +289,7 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
     const CrmKeyFigure& f = figures[i];
     QList<double> series;
     if (f.spark)
-      for (const Json& e : trend) series << lxD(json::at(lxM(e), f.key));
+      for (const Json& e : trend) series << lxD(json::at(asMap(e), f.key));
     const crm_lux::LuxFormatter format =
         f.duration ? crm_lux::LuxFormatter([](double v) { return crm_lux::lxDur(v); })
                    : crm_lux::LuxFormatter([](double v) { return crm_lux::lxFmt(v); });
@@ -370,22 +366,20 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
   }
 
   // Stories that readers leave midway.
-  const Json& drop = lxL(json::at(report, "drop_off"));
+  const Json& drop = asList(json::at(report, "drop_off"));
   if (!drop.empty()) {
     QList<QWidget*> items{new crm_lux::LuxTitle(QStringLiteral("মাঝপথে ছেড়ে দেওয়া গল্প"),
                                                 QStringLiteral("খুলেছেন কিন্তু শেষ করছেন না"), nullptr,
                                                 lux.red())};
     int index = 0;
     for (const Json& raw : drop) {
-      const Json e = lxM(raw);
-      const qint64 avg = crmWholePercent(json::at(e, "avg_pct"));
+      const Json e = asMap(raw);
+      const qint64 avg = lxN(json::at(e, "avg_pct"));
       const qint64 id = lxN(json::at(e, "id"));
       const QString title = asText(json::at(e, "story_title"));
       auto* bar = new crm_lux::LuxBar(
           title, double(avg) / 100.0,
-          QStringLiteral("শেষ ") + toBn(crmWholePercent(json::at(e, "completion_rate"))) +
-              QStringLiteral("%"),
-          lux.red(),
+          QStringLiteral("শেষ ") + toBn(lxN(json::at(e, "completion_rate"))) + QStringLiteral("%"), lux.red(),
           asText(json::at(e, "author_name")) + QStringLiteral(" · গড়ে ") + toBn(avg) +
               QStringLiteral("% পড়া হয়"),
           [self, id, title]() {
@@ -428,8 +422,8 @@ QWidget* CrmScreen::trendChart(const Lux& lux) {
   const QString m = crmMetricKey(s_._metric);
   QStringList labels;
   QList<double> values;
-  for (const Json& raw : lxL(json::at(s_._data, "trend"))) {
-    const Json e = lxM(raw);
+  for (const Json& raw : asList(json::at(s_._data, "trend"))) {
+    const Json e = asMap(raw);
     labels << asText(json::at(e, "key"));
     values << lxD(json::at(e, m));
   }

@@ -57,9 +57,6 @@ QString crmWeekdayName(int index);
 
 // The share of registered users who ever read, in percent (0 without users).
 double crmReaderLinkPercent(const Json& report);
-// `avg_pct` and `completion_rate` of a drop-off entry: a number truncated, whole-number text
-// parsed, anything else 0.
-qint64 crmWholePercent(const Json& v);
 
 // The weekday columns: each rises to its share of the peak on an overshooting curve over 1200 ms.
 class CrmWeekdayChart : public PaintedWidget {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/css_colour.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -24,8 +25,6 @@ namespace {
 const QString kShowOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা দেখুন ▼");
 const QString kHideOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা লুকান ▲");
 constexpr int kOriginalHeight = 170;
-
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 }  // namespace
 
@@ -54,11 +53,11 @@ EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent
   titles->setSpacing(2);
   title_ = plainLabel(QStringLiteral("পর্বের লেখা ঠিক করুন"));
   title_->setFont(luxSerif(c.text(), 20, {.weight = 800}).font());
-  title_->setStyleSheet(QStringLiteral("color: %1;").arg(css(c.text())));
+  title_->setStyleSheet(QStringLiteral("color: %1;").arg(cssHexArgb(c.text())));
   titles->addWidget(title_);
   storyTitle_ = plainLabel(storyTitle);
   storyTitle_->setFont(luxTextFont(13, 500));
-  storyTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(css(c.textMuted())));
+  storyTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(cssHexArgb(c.textMuted())));
   storyTitle_->setVisible(!storyTitle.isEmpty());
   titles->addWidget(storyTitle_);
   head->addLayout(titles, 1);
@@ -68,8 +67,9 @@ EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent
       QStringLiteral(
           "background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 8px 12px;"
           "selection-background-color: %4;")
-          .arg(css(c.surface()), css(c.text()), css(c.border2()), css(withAlphaPct(c.accent(), 35)));
-  const QString focusCss = QStringLiteral("border: 1.5px solid %1;").arg(css(c.accent()));
+          .arg(cssHexArgb(c.surface()), cssHexArgb(c.text()), cssHexArgb(c.border2()),
+               cssHexArgb(withAlphaPct(c.accent(), 35)));
+  const QString focusCss = QStringLiteral("border: 1.5px solid %1;").arg(cssHexArgb(c.accent()));
 
   subtitle_ = new QLineEdit(initialSubtitle_);
   subtitle_->setObjectName(QStringLiteral("subtitleField"));
@@ -86,7 +86,7 @@ EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent
   toggle_->setFont(luxTextFont(13.5, 600));
   toggle_->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0; text-align: left; }")
-          .arg(css(c.accentText())));
+          .arg(cssHexArgb(c.accentText())));
   connect(toggle_, &QPushButton::clicked, this, [this]() { toggleOriginal(); });
   lay->addWidget(toggle_, 0, Qt::AlignLeft);
   original_ = new NumberedStoryBox(c, initialText_, kOriginalHeight);
@@ -95,7 +95,7 @@ EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent
 
   auto* caption = plainLabel(QStringLiteral("✏️ এখানে এডিট করুন"));
   caption->setFont(luxTextFont(13.5, 700));
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(css(c.textSoft())));
+  caption->setStyleSheet(QStringLiteral("color: %1;").arg(cssHexArgb(c.textSoft())));
   lay->addWidget(caption);
 
   text_ = new QPlainTextEdit;

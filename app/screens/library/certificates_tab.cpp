@@ -935,7 +935,7 @@ CertTile::CertTile(const LuxColors& colors, const Json& record, int index, int w
 
 QString CertTile::title() const { return asText(json::at(record_, "story_title")); }
 
-QString CertTile::dateLine() const { return certDateText(asText(json::at(record_, "completed_at"))); }
+QString CertTile::dateLine() const { return bnLongDate(asText(json::at(record_, "completed_at"))); }
 
 QString CertTile::timeLine() const {
   const qint64 seconds = asInt(json::at(record_, "reading_seconds"));

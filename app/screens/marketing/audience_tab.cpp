@@ -26,7 +26,6 @@ QCoro::Task<> audienceReload(QPointer<_AudienceTab> self) {
   if (self) co_await self->_load();
 }
 
-qint64 audN(const Json& m, const char* key) { return crm_lux::lxN(json::at(m, key)); }
 QString audFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
 struct AudienceServed {
@@ -55,19 +54,19 @@ _AudienceTab::_AudienceTab(QWidget* parent) : QWidget(parent) {
 qint64 _AudienceTab::reachable(const Json& data) {
   for (const Json& g : asList(json::at(data, "segments"))) {
     const Json& spec = json::at(g, "spec");
-    if (spec.is_string() && asText(spec) == u"all") return audN(g, "count");
+    if (spec.is_string() && asText(spec) == u"all") return crm_lux::lxN(g, "count");
   }
   return 0;
 }
 
 std::optional<QString> _AudienceTab::reachLine(const Json& data) {
-  const qint64 users = audN(data, "users");
+  const qint64 users = crm_lux::lxN(data, "users");
   if (users < 1) return std::nullopt;
   return QStringLiteral("মোট অ্যাকাউন্টের ") + puPct(Json(double(reachable(data)) * 100.0 / double(users)));
 }
 
 QString _AudienceTab::sunsetLine(const Json& data) {
-  const qint64 days = audN(data, "sunset_days");
+  const qint64 days = crm_lux::lxN(data, "sunset_days");
   if (days < 1) return QStringLiteral("সানসেট বন্ধ");
   return toBn(days) + QStringLiteral(" দিনে একটাও খোলেননি");
 }
@@ -132,13 +131,13 @@ QWidget* _AudienceTab::content() {
   note->setObjectName(QStringLiteral("audienceNote"));
   items << note;
 
-  QList<QWidget*> kpis{
-      new PuKpi(QStringLiteral("ইমেইল পাঠানো যায়"), audFmt(reachable(d)), QStringLiteral("mark_email_read"),
-                reachLine(d).value_or(QString())),
-      new PuKpi(QStringLiteral("ইমেইল বন্ধ করেছেন"), audFmt(audN(d, "optouts")), QStringLiteral("unsubscribe"),
-                QStringLiteral("শেষ ৩০ দিনে নতুন ") + audFmt(audN(d, "optouts_new"))),
-      new PuKpi(QStringLiteral("সানসেট (থামানো)"), audFmt(audN(d, "sunset")), QStringLiteral("bedtime"),
-                sunsetLine(d))};
+  QList<QWidget*> kpis{new PuKpi(QStringLiteral("ইমেইল পাঠানো যায়"), audFmt(reachable(d)),
+                                 QStringLiteral("mark_email_read"), reachLine(d).value_or(QString())),
+                       new PuKpi(QStringLiteral("ইমেইল বন্ধ করেছেন"), audFmt(crm_lux::lxN(d, "optouts")),
+                                 QStringLiteral("unsubscribe"),
+                                 QStringLiteral("শেষ ৩০ দিনে নতুন ") + audFmt(crm_lux::lxN(d, "optouts_new"))),
+                       new PuKpi(QStringLiteral("সানসেট (থামানো)"), audFmt(crm_lux::lxN(d, "sunset")),
+                                 QStringLiteral("bedtime"), sunsetLine(d))};
   const char* const names[] = {"kpiReach", "kpiOptouts", "kpiSunset"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(names[i]));
   auto* grid = columnOf({puGrid(kpis, 12, 3)});
@@ -148,17 +147,17 @@ QWidget* _AudienceTab::content() {
   // The lifecycle groups.
   QList<Json> groups;
   for (const Json& g : asList(json::at(d, "segments"))) {
-    const Json m = puM(g);
+    const Json m = asMap(g);
     if (asText(json::at(m, "spec")).startsWith(QLatin1String("seg:"))) groups << m;
   }
   qint64 largest = 1;
-  for (const Json& g : groups) largest = std::max(largest, audN(g, "count"));
+  for (const Json& g : groups) largest = std::max(largest, crm_lux::lxN(g, "count"));
   QList<QWidget*> groupItems{new PuCardHead(QStringLiteral("পাঠক CRM-এর দল"),
                                             QStringLiteral("কোন অটোমেশন কাকে দেখছে · চাপলে ক্যাম্পেইন"))};
   for (const Json& g : groups) {
     const QString spec = asText(json::at(g, "spec"));
     const QString label = asText(json::at(g, "label"));
-    const qint64 count = audN(g, "count");
+    const qint64 count = crm_lux::lxN(g, "count");
     std::function<void()> tap;
     if (count != 0)
       tap = [self, spec, label]() {
@@ -179,7 +178,7 @@ QWidget* _AudienceTab::content() {
   if (!tags.empty()) {
     QList<QWidget*> chips;
     for (const Json& raw : tags) {
-      const Json t = puM(raw);
+      const Json t = asMap(raw);
       const QString spec = asText(json::at(t, "spec"));
       const QString label = QStringLiteral("ট্যাগ: ") + asText(json::at(t, "label"));
       auto* chip = new PuChip(
@@ -187,7 +186,7 @@ QWidget* _AudienceTab::content() {
           [self, spec, label]() {
             if (self) self->_mail(spec, label);
           },
-          audN(t, "count"), QStringLiteral("sell"));
+          crm_lux::lxN(t, "count"), QStringLiteral("sell"));
       chip->setObjectName(QStringLiteral("tagChip"));
       chip->setProperty("spec", spec);
       chips << chip;

@@ -29,12 +29,11 @@ QCoro::Task<> dashTabReload(QPointer<_DashTab> self) {
   if (self) co_await self->reload();
 }
 
-qint64 dashN(const Json& m, const char* key) { return crm_lux::lxN(json::at(m, key)); }
 QString dashFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
 
 QList<Json> dashFlowList(const Json& flows) {
   QList<Json> out;
-  for (const Json& f : asList(flows)) out << puM(f);
+  for (const Json& f : asList(flows)) out << asMap(f);
   return out;
 }
 
@@ -47,7 +46,7 @@ QList<double> dashSeries(const QList<Json>& trend, const char* key) {
 
 QWidget* dashChartCard(const Json& data) {
   QList<Json> trend;
-  for (const Json& p : asList(json::at(data, "trend"))) trend << puM(p);
+  for (const Json& p : asList(json::at(data, "trend"))) trend << asMap(p);
   QList<QWidget*> items{
       new PuCardHead(QStringLiteral("প্রতিদিন কত ইমেইল"), QStringLiteral("অটোমেশন বনাম ক্যাম্পেইন"))};
   if (trend.size() > 1) {
@@ -143,9 +142,9 @@ _DashTab::_DashTab(std::function<void(int)> onSwitchTab, QWidget* parent)
 }
 
 MailTotals _DashTab::totals(const Json& data) {
-  const Json a = puM(json::at(data, "auto"));
-  const Json c = puM(json::at(data, "campaign"));
-  const auto sum = [&](const char* key) { return dashN(a, key) + dashN(c, key); };
+  const Json a = asMap(json::at(data, "auto"));
+  const Json c = asMap(json::at(data, "campaign"));
+  const auto sum = [&](const char* key) { return crm_lux::lxN(a, key) + crm_lux::lxN(c, key); };
   return {sum("sent"), sum("opened"), sum("clicked"), sum("returned"), sum("bought")};
 }
 
@@ -157,7 +156,7 @@ QString _DashTab::rateText(qint64 part, qint64 sent) {
 QList<Json> _DashTab::bestFlows(const Json& flows) {
   QList<Json> out;
   for (const Json& f : dashFlowList(flows))
-    if (dashN(f, "sent") >= 1 || dashN(f, "entered") >= 1) out << f;
+    if (crm_lux::lxN(f, "sent") >= 1 || crm_lux::lxN(f, "entered") >= 1) out << f;
   const auto rate = [](const Json& f) {
     const Json& g = json::at(f, "goal_rate");
     return g.is_null() ? -1.0 : crm_lux::lxD(g);
@@ -171,7 +170,7 @@ std::optional<Json> _DashTab::needsAttention(const Json& flows) {
   std::optional<Json> pick;
   for (const Json& f : dashFlowList(flows)) {
     const Json& r = json::at(f, "open_rate");
-    if (dashN(f, "sent") < 20 || r.is_null()) continue;
+    if (crm_lux::lxN(f, "sent") < 20 || r.is_null()) continue;
     if (!pick || crm_lux::lxD(r) < crm_lux::lxD(json::at(*pick, "open_rate"))) pick = f;
   }
   return pick;
@@ -181,7 +180,7 @@ std::optional<Json> _DashTab::goingWell(const Json& flows) {
   std::optional<Json> pick;
   for (const Json& f : dashFlowList(flows)) {
     const Json& r = json::at(f, "goal_rate");
-    if (dashN(f, "entered") < 5 || r.is_null()) continue;
+    if (crm_lux::lxN(f, "entered") < 5 || r.is_null()) continue;
     if (!pick || crm_lux::lxD(r) > crm_lux::lxD(json::at(*pick, "goal_rate"))) pick = f;
   }
   return pick;
@@ -236,11 +235,11 @@ QWidget* _DashTab::content() {
   QPointer<_DashTab> self(this);
   const Json& d = data_;
   const MailTotals t = totals(d);
-  const Json a = puM(json::at(d, "auto"));
-  const Json c = puM(json::at(d, "campaign"));
+  const Json a = asMap(json::at(d, "auto"));
+  const Json c = asMap(json::at(d, "campaign"));
   QList<QWidget*> items;
 
-  items << new MailHealthBar(puM(json::at(d, "mail")));
+  items << new MailHealthBar(asMap(json::at(d, "mail")));
 
   auto* seg =
       new PuSeg({7, 30, 90}, {QStringLiteral("৭ দিন"), QStringLiteral("৩০ দিন"), QStringLiteral("৯০ দিন")},
@@ -258,8 +257,8 @@ QWidget* _DashTab::content() {
 
   QList<QWidget*> kpis{
       new PuKpi(QStringLiteral("মোট ইমেইল গেছে"), dashFmt(t.sent), QStringLiteral("outgoing_mail"),
-                QStringLiteral("অটোমেশন ") + dashFmt(dashN(a, "sent")) + QStringLiteral(" · ক্যাম্পেইন ") +
-                    dashFmt(dashN(c, "sent"))),
+                QStringLiteral("অটোমেশন ") + dashFmt(crm_lux::lxN(a, "sent")) +
+                    QStringLiteral(" · ক্যাম্পেইন ") + dashFmt(crm_lux::lxN(c, "sent"))),
       new PuKpi(QStringLiteral("খোলার হার"), rateText(t.opened, t.sent), QStringLiteral("drafts"),
                 QStringLiteral("শিল্প-গড় ~২১–৩৫%")),
       new PuKpi(QStringLiteral("ক্লিকের হার"), rateText(t.clicked, t.sent), QStringLiteral("ads_click"),

@@ -40,8 +40,6 @@ constexpr double kChainIcon = 32;
 constexpr int kChainMaxWidth = 480;
 constexpr double kChainDimmed = 0.55;
 
-Json chainMap(const Json& v) { return v.is_object() ? v : Json::object(); }
-
 QFont chainTitleFont() { return Pu(true).h(14).font(); }
 QFont chainSmallFont() { return Pu(true).small().font(); }
 QFont chainBadgeFont() { return Pu(true).h(11, {.w = 600}).font(); }
@@ -252,7 +250,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
                         {}, false, {}));
   const bool hasJourney = !journey.is_null();
   if (hasJourney) {
-    const Json j = chainMap(journey);
+    const Json j = asMap(journey);
     const bool pushOn = isTrue(json::at(j, "push_on"));
     const bool emailOn = isTrue(json::at(j, "email_on"));
     const bool bothNow = asText(json::at(j, "flow")) == u"both_now";
@@ -285,7 +283,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
   qint64 prev = 0;
   int i = 0;
   for (const Json& raw : asList(steps)) {
-    const Json s = chainMap(raw);
+    const Json s = asMap(raw);
     const qint64 d = crm_lux::lxN(json::at(s, "days"));
     const qint64 gap = d - prev;
     QString waitText;

@@ -65,7 +65,7 @@ FlowDetailScreen::FlowDetailScreen(QString kind)
   _load();
 }
 
-Json FlowDetailScreen::f() const { return puM(json::at(detail_, "flow")); }
+Json FlowDetailScreen::f() const { return asMap(json::at(detail_, "flow")); }
 
 bool FlowDetailScreen::journeyOnly() const { return isTrue(json::at(f(), "journey_only")); }
 
@@ -164,7 +164,7 @@ QWidget* FlowDetailScreen::content() {
 
   // 2. The figures.
   if (!jOnly) {
-    const Json stats = puM(json::at(detail_, "stats"));
+    const Json stats = asMap(json::at(detail_, "stats"));
     QList<QWidget*> tiles{
         new PuKpi(QStringLiteral("এখন ফ্লোর ভেতরে"), detailN(json::at(stats, "active")),
                   QStringLiteral("groups"),

@@ -38,7 +38,7 @@ FlowRow::FlowRow(const Json& flow, bool last, QWidget* parent)
           },
           parent),
       last_(last) {
-  const Json f = puM(flow);
+  const Json f = asMap(flow);
   kind_ = asText(json::at(f, "kind"));
   group_ = asText(json::at(f, "group"));
   setObjectName(QStringLiteral("FlowRow"));

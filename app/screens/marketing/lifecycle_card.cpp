@@ -167,7 +167,7 @@ LifecycleCard::LifecycleCard(const Json& lifecycle, QWidget* parent)
   phases->setObjectName(QStringLiteral("lifecyclePhases"));
   col->addWidget(phases);
   QList<Json> stages;
-  for (const Json& s : asList(lifecycle)) stages << puM(s);
+  for (const Json& s : asList(lifecycle)) stages << asMap(s);
   qint64 largest = 1;
   for (const Json& s : stages) largest = std::max(largest, crm_lux::lxN(json::at(s, "count")));
   QList<QWidget*> cells;

@@ -8,33 +8,31 @@
 
 namespace {
 
-const Json& healthAt(const Json& mail, const char* key) { return json::at(mail, key); }
-
 QString healthErrorStamp(const Json& mail) {
-  return asText(json::at(crm_lux::lxM(healthAt(mail, "last_error")), "created_at"));
+  return asText(json::at(asMap(json::at(mail, "last_error")), "created_at"));
 }
 
 }  // namespace
 
-bool MailHealthBar::configured(const Json& mail) { return isTrue(healthAt(mail, "config_found")); }
+bool MailHealthBar::configured(const Json& mail) { return isTrue(json::at(mail, "config_found")); }
 
 bool MailHealthBar::failing(const Json& mail) {
   const QString at = healthErrorStamp(mail);
-  const QString sent = asText(healthAt(mail, "last_sent"));
+  const QString sent = asText(json::at(mail, "last_sent"));
   return !at.isEmpty() && (sent.isEmpty() || at > sent);
 }
 
 bool MailHealthBar::cronRunning(const Json& mail) {
   // Only a figure counts: a text that is no whole number says nothing about the job.
-  const Json& m = healthAt(mail, "cron_minutes_ago");
+  const Json& m = json::at(mail, "cron_minutes_ago");
   const std::optional<qint64> minutes =
       m.is_number() ? std::optional<qint64>(crm_lux::lxN(m)) : parseWholeNumber(m);
   return minutes && *minutes <= kCronMinutes;
 }
 
 QString MailHealthBar::detailLine(const Json& mail) {
-  QString line = asText(healthAt(mail, "from_email"));
-  const Json& sent = healthAt(mail, "last_sent");
+  QString line = asText(json::at(mail, "from_email"));
+  const Json& sent = json::at(mail, "last_sent");
   if (!asText(sent).isEmpty()) line += QStringLiteral(" · শেষ পাঠানো ") + crm_lux::lxAgo(sent);
   line += QStringLiteral(" · ");
   line += cronRunning(mail) ? QStringLiteral("সার্ভারের ঘড়ি চলছে")
@@ -73,7 +71,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
   detail_->setObjectName(QStringLiteral("healthDetail"));
   col->addWidget(flowRow({badge_, headline_, detail_}, 10, 4, Qt::AlignLeft | Qt::AlignVCenter));
   if (failed) {
-    const Json err = crm_lux::lxM(json::at(mail_, "last_error"));
+    const Json err = asMap(json::at(mail_, "last_error"));
     error_ = new PuLabel(
         asText(json::at(err, "error")) + QStringLiteral(" · ") + crm_lux::lxAgo(json::at(err, "created_at")),
         [](const Pu& pu) { return pu.small(pu.toneInk(PuTone::warn)); });

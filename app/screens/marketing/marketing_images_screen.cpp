@@ -221,8 +221,6 @@ MarketingImagesScreen::MarketingImagesScreen() : colors_(ThemeNotifier::isDarkMo
 
 MarketingImagesScreen::~MarketingImagesScreen() { searchPause_->stop(); }
 
-QString MarketingImagesScreen::_fileName(const Json& record) { return MarketingCovers::fileName(record); }
-
 // ---- looks --------------------------------------------------------------------------------------
 
 void MarketingImagesScreen::restyle() {

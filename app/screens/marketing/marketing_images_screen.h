@@ -89,7 +89,6 @@ class MarketingImagesScreen : public Page {
   QCoro::Task<> _downloadSelected();
   void _copyLink(const QString& key);
   QCoro::Task<> _showPreview(QString key);
-  static QString _fileName(const Json& record);
 
   QCoro::Task<bool> confirmLeave() override;
 

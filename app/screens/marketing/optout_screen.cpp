@@ -81,7 +81,7 @@ void OptoutScreen::rebuild() {
           rl->addWidget(empty);
         }
         for (int i = 0; i < rows_.size(); ++i) {
-          const Json r = puM(rows_[i]);
+          const Json r = asMap(rows_[i]);
           rl->addWidget(new _PersonRow(r, lineOf(r), i + 1 == rows_.size()));
         }
         auto* card = new PuCard(rows, {16, 6, 16, 6});

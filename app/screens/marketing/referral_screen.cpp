@@ -15,7 +15,6 @@
 
 namespace {
 
-qint64 refN(const Json& r, const char* key) { return crm_lux::lxN(json::at(r, key)); }
 QString refF(qint64 v) { return crm_lux::lxFmt(double(v)); }
 QColor refBlue() { return Pu::now().toneAccent(PuTone::primary); }
 
@@ -41,8 +40,8 @@ QWidget* refCard(const QString& title, const QString& subtitle, const QList<QWid
 // ---- funnel ---------------------------------------------------------------------------------------
 
 QString ReferralFunnel::signupLine(const Json& r) {
-  const qint64 sure = refN(r, "signups_sure");
-  const qint64 probable = refN(r, "signups") - sure;
+  const qint64 sure = crm_lux::lxN(r, "signups_sure");
+  const qint64 probable = crm_lux::lxN(r, "signups") - sure;
   return QStringLiteral("নিশ্চিত ") + refF(sure) + QStringLiteral(" · সম্ভাব্য ") +
          (probable < 0 ? QStringLiteral("-") + refF(-probable) : refF(probable));
 }
@@ -52,12 +51,13 @@ ReferralFunnel::ReferralFunnel(const Json& r, QWidget* parent) : QWidget(parent)
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(6);
-  const qint64 clicks = refN(r, "link_clicks"), signups = refN(r, "signups"), readers = refN(r, "readers");
+  const qint64 clicks = crm_lux::lxN(r, "link_clicks"), signups = crm_lux::lxN(r, "signups"),
+               readers = crm_lux::lxN(r, "readers");
   const qint64 largest = std::max({clicks, signups, readers});
   const auto share = [largest](qint64 v) { return largest <= 0 ? 0.0 : double(v) / double(largest); };
   const QColor blue = refBlue();
   bars_ << new PuHBar(QStringLiteral("বন্ধু লিংকে চাপ দিয়েছেন"),
-                      refF(refN(r, "sharers")) + QStringLiteral(" জন পাঠকের লিংক থেকে"), refF(clicks),
+                      refF(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জন পাঠকের লিংক থেকে"), refF(clicks),
                       share(clicks), blue)
         << new PuHBar(QStringLiteral("নতুন অ্যাকাউন্ট খুলেছেন"), signupLine(r), refF(signups), share(signups),
                       blue)
@@ -69,9 +69,11 @@ ReferralFunnel::ReferralFunnel(const Json& r, QWidget* parent) : QWidget(parent)
 // ---- summary card ---------------------------------------------------------------------------------
 
 QString ReferralResultCard::summaryLine(const Json& r) {
-  if (refN(r, "signups") == 0) return QStringLiteral("এখনো কোনো বন্ধু আমন্ত্রণ-লিংক থেকে অ্যাকাউন্ট খোলেননি।");
-  return QStringLiteral("নতুন আসাদের ") + refF(refN(r, "read_rate")) + QStringLiteral("% পড়া শুরু করেছেন · ") +
-         refF(refN(r, "inviters")) + QStringLiteral(" জন পাঠক অন্তত ১ জন বন্ধু এনেছেন");
+  if (crm_lux::lxN(r, "signups") == 0)
+    return QStringLiteral("এখনো কোনো বন্ধু আমন্ত্রণ-লিংক থেকে অ্যাকাউন্ট খোলেননি।");
+  return QStringLiteral("নতুন আসাদের ") + refF(crm_lux::lxN(r, "read_rate")) +
+         QStringLiteral("% পড়া শুরু করেছেন · ") + refF(crm_lux::lxN(r, "inviters")) +
+         QStringLiteral(" জন পাঠক অন্তত ১ জন বন্ধু এনেছেন");
 }
 
 ReferralResultCard::ReferralResultCard(const Json& r, QWidget* parent)
@@ -128,7 +130,7 @@ QCoro::Task<> ReferralScreen::_load() {
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
-    results_ = puM(reply["referral"]);
+    results_ = asMap(reply["referral"]);
     shownDays_ = days;
   } else {
     error_ = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
@@ -160,13 +162,15 @@ void ReferralScreen::rebuild() {
   sl->addStretch(1);
   children << segRow;
   QList<QWidget*> kpis{
-      new PuKpi(QStringLiteral("লিংকে চাপ"), refF(refN(r, "link_clicks")), QStringLiteral("ads_click"),
-                refF(refN(r, "sharers")) + QStringLiteral(" জনের লিংক")),
-      new PuKpi(QStringLiteral("নতুন অ্যাকাউন্ট"), refF(refN(r, "signups")), QStringLiteral("person_add"),
-                QStringLiteral("চাপের ") + refF(refN(r, "signup_rate")) + u'%'),
-      new PuKpi(QStringLiteral("পড়া শুরু করেছেন"), refF(refN(r, "readers")), QStringLiteral("menu_book"),
-                QStringLiteral("নতুনদের ") + refF(refN(r, "read_rate")) + u'%'),
-      new PuKpi(QStringLiteral("বই কিনেছেন"), refF(refN(r, "buyers")), QStringLiteral("shopping_bag"),
+      new PuKpi(QStringLiteral("লিংকে চাপ"), refF(crm_lux::lxN(r, "link_clicks")),
+                QStringLiteral("ads_click"), refF(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জনের লিংক")),
+      new PuKpi(QStringLiteral("নতুন অ্যাকাউন্ট"), refF(crm_lux::lxN(r, "signups")),
+                QStringLiteral("person_add"),
+                QStringLiteral("চাপের ") + refF(crm_lux::lxN(r, "signup_rate")) + u'%'),
+      new PuKpi(QStringLiteral("পড়া শুরু করেছেন"), refF(crm_lux::lxN(r, "readers")),
+                QStringLiteral("menu_book"),
+                QStringLiteral("নতুনদের ") + refF(crm_lux::lxN(r, "read_rate")) + u'%'),
+      new PuKpi(QStringLiteral("বই কিনেছেন"), refF(crm_lux::lxN(r, "buyers")), QStringLiteral("shopping_bag"),
                 QStringLiteral("নতুন আসাদের মধ্যে"))};
   const QStringList kpiNames{QStringLiteral("kpiClicks"), QStringLiteral("kpiSignups"),
                              QStringLiteral("kpiReaders"), QStringLiteral("kpiBuyers")};
@@ -181,11 +185,11 @@ void ReferralScreen::rebuild() {
   for (size_t i = 0; i < top.size(); ++i) {
     const Json& e = top[i];
     auto* count = new PuLabel(
-        refF(refN(e, "signups")), [](const Pu& pu) { return pu.num(15); }, 1, Qt::AlignRight);
+        refF(crm_lux::lxN(e, "signups")), [](const Pu& pu) { return pu.num(15); }, 1, Qt::AlignRight);
     Json row = Json{{"user_id", json::at(e, "user_id")}, {"name", json::of(nameOf(e, "name", "user_id"))}};
     topRows << new _PersonRow(row,
-                              refF(refN(e, "signups")) + QStringLiteral(" জন এনেছেন · ") +
-                                  refF(refN(e, "readers")) + QStringLiteral(" জন পড়ছেন"),
+                              refF(crm_lux::lxN(e, "signups")) + QStringLiteral(" জন এনেছেন · ") +
+                                  refF(crm_lux::lxN(e, "readers")) + QStringLiteral(" জন পড়ছেন"),
                               i + 1 == top.size(), count, {.personIcon = true});
   }
   if (topRows.isEmpty())
@@ -199,11 +203,12 @@ void ReferralScreen::rebuild() {
     const Json& e = recent[i];
     const bool reading = isTrue(json::at(e, "started_reading"));
     const bool sure = isTrue(json::at(e, "sure"));
-    auto* readBadge = reading ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
-                                                refF(refN(e, "read_minutes")) + QStringLiteral(" মিনিট"),
-                                            PuTone::good, QStringLiteral("check"))
-                              : new PuBadge(QStringLiteral("এখনো পড়া শুরু করেননি"), PuTone::warn,
-                                            QStringLiteral("hourglass_empty"));
+    auto* readBadge = reading
+                          ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
+                                            refF(crm_lux::lxN(e, "read_minutes")) + QStringLiteral(" মিনিট"),
+                                        PuTone::good, QStringLiteral("check"))
+                          : new PuBadge(QStringLiteral("এখনো পড়া শুরু করেননি"), PuTone::warn,
+                                        QStringLiteral("hourglass_empty"));
     readBadge->setObjectName(QStringLiteral("readBadge"));
     auto* matchBadge =
         sure ? new PuBadge(QStringLiteral("নিশ্চিত মিল"), PuTone::neutral, QStringLiteral("verified"))

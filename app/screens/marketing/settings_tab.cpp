@@ -191,7 +191,7 @@ QCoro::Task<> _SettingsTab::_load() {
     co_return;
   }
   defs_ = asList(reply["params"]);
-  mail_ = crm_lux::lxM(reply["mail"]);
+  mail_ = asMap(reply["mail"]);
   values_ = Json::object();
   for (const Json& d : defs_)
     if (d.is_object()) values_[textForm(json::at(d, "name")).toStdString()] = json::at(d, "value");

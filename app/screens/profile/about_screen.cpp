@@ -30,7 +30,6 @@ constexpr QRgb kCyan = 0xFF22D3EE;
 constexpr QRgb kPink = 0xFFFF6FB5;
 constexpr QRgb kGold = 0xFFFFC857;
 
-QColor aboutColour(QRgb c) { return QColor::fromRgba(c); }
 QColor whiteAt(double pct) { return withAlphaPct(Qt::white, pct); }
 
 }  // namespace
@@ -105,7 +104,7 @@ class LangChip : public TapWidget {
     return from_ + (to_ - from_) * curves::apply(curves::easeOut(), v);
   }
   QColor textColour() const {
-    const QColor a = whiteAt(70), b = aboutColour(kAboutBg);
+    const QColor a = whiteAt(70), b = argb(kAboutBg);
     const double f = fill();
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * f, a.greenF() + (b.greenF() - a.greenF()) * f,
                             a.blueF() + (b.blueF() - a.blueF()) * f,
@@ -187,8 +186,8 @@ class TextCard : public QWidget {
     const WrappedText title = wrapText(t.title, titleFont(), inner - 14);
     const double titleH = std::max(22.0, title.size().height());
     QLinearGradient bar(0, 22, 0, 44);
-    bar.setColorAt(0, aboutColour(kViolet));
-    bar.setColorAt(1, aboutColour(kCyan));
+    bar.setColorAt(0, argb(kViolet));
+    bar.setColorAt(1, argb(kCyan));
     p.setPen(Qt::NoPen);
     p.setBrush(bar);
     p.drawRoundedRect(QRectF(22, 22 + (titleH - 22) / 2, 4, 22), 2, 2);
@@ -207,7 +206,7 @@ class TextCard : public QWidget {
 class FeatureTile : public QWidget {
  public:
   FeatureTile(const QString& icon, QRgb colour, const QString& text)
-      : icon_(icon), colour_(aboutColour(colour)), text_(text), before_(text) {
+      : icon_(icon), colour_(argb(colour)), text_(text), before_(text) {
     fade_ = new AnimDriver(this, 250, AnimDriver::Mode::Once);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   }
@@ -282,22 +281,19 @@ class Logo : public QWidget {
     const QPointF c = centre();
     const auto circle = [&c](double d) { return QRectF(c.x() - d / 2, c.y() - d / 2, d, d); };
     paintBoxShadows(p, circle(150), 75,
-                    {BoxShadow{withAlphaPct(aboutColour(kViolet), 55), {}, 50, 2},
-                     BoxShadow{withAlphaPct(aboutColour(kCyan), 25), {}, 70, 6}});
-    QConicalGradient ring =
-        sweepGradient(c,
-                      evenStops({aboutColour(kViolet), aboutColour(kBlue), aboutColour(kCyan),
-                                 aboutColour(kPink), aboutColour(kViolet)}),
-                      360.0 * turn());
+                    {BoxShadow{withAlphaPct(argb(kViolet), 55), {}, 50, 2},
+                     BoxShadow{withAlphaPct(argb(kCyan), 25), {}, 70, 6}});
+    QConicalGradient ring = sweepGradient(
+        c, evenStops({argb(kViolet), argb(kBlue), argb(kCyan), argb(kPink), argb(kViolet)}), 360.0 * turn());
     p.setPen(Qt::NoPen);
     p.setBrush(ring);
     p.drawEllipse(circle(146));
-    p.setBrush(aboutColour(kAboutBg));
+    p.setBrush(argb(kAboutBg));
     p.drawEllipse(circle(138));
     const QRectF disc = circle(118);
     QLinearGradient g(disc.topLeft(), disc.bottomRight());
-    g.setColorAt(0, aboutColour(kViolet));
-    g.setColorAt(1, aboutColour(kBlue));
+    g.setColorAt(0, argb(kViolet));
+    g.setColorAt(1, argb(kBlue));
     p.setBrush(g);
     p.drawEllipse(disc);
     drawIcon(p, disc, QStringLiteral("menu_book"), Qt::white, 58);
@@ -324,8 +320,8 @@ class NameBlock : public QWidget {
     const QRectF box((width() - w) / 2, 0, w, 64);
     QLinearGradient g(box.topLeft(), box.topRight());
     g.setColorAt(0, Qt::white);
-    g.setColorAt(0.5, aboutColour(0xFFCBB8FF));
-    g.setColorAt(1, aboutColour(kCyan));
+    g.setColorAt(0.5, argb(0xFFCBB8FF));
+    g.setColorAt(1, argb(kCyan));
     drawGradientText(p, box, Qt::AlignCenter, text, name, g);
     const double y = 64 + 6;
     const double cx = width() / 2.0;
@@ -333,10 +329,10 @@ class NameBlock : public QWidget {
     p.setBrush(whiteAt(24));
     p.drawRect(QRectF(cx - 3 - 8 - 34, y, 34, 1.5));
     p.drawRect(QRectF(cx + 3 + 8, y, 34, 1.5));
-    p.setBrush(aboutColour(kCyan));
+    p.setBrush(argb(kCyan));
     p.drawEllipse(QRectF(cx - 3, y + 0.75 - 3, 6, 6));
     p.setFont(luxTextFont(17, 600));
-    p.setPen(aboutColour(0xFFB8C7FF));
+    p.setPen(argb(0xFFB8C7FF));
     p.drawText(QRectF(0, y + 12, width(), 30), Qt::AlignCenter, AboutScreen::kSlogan);
   }
 };
@@ -364,8 +360,7 @@ class FooterLine : public QWidget {
     const WrappedText t = layoutAt(width());
     const double tw = t.size().width();
     const double x = (width() - (16 + 8 + tw)) / 2;
-    drawIcon(p, QRectF(x, 0, 16, std::min(20.0, t.lineBox)), QStringLiteral("favorite"), aboutColour(kPink),
-             16);
+    drawIcon(p, QRectF(x, 0, 16, std::min(20.0, t.lineBox)), QStringLiteral("favorite"), argb(kPink), 16);
     drawWrappedText(p, t, font(), whiteAt(60), QPointF(x + 24, 0), tw, Qt::AlignHCenter);
   }
 
@@ -582,12 +577,12 @@ void AboutScreen::resizeEvent(QResizeEvent* e) { Page::resizeEvent(e); }
 void AboutScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), aboutColour(kAboutBg));
+  p.fillRect(rect(), argb(kAboutBg));
   // Three still glows: violet top left, blue right, pink bottom left.
   const auto orb = [&p](QRgb colour, const QRectF& box) {
     QRadialGradient g(box.center(), box.width() / 2);
-    g.setColorAt(0, withAlphaPct(aboutColour(colour), 30));
-    g.setColorAt(1, withAlphaPct(aboutColour(colour), 0));
+    g.setColorAt(0, withAlphaPct(argb(colour), 30));
+    g.setColorAt(1, withAlphaPct(argb(colour), 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(box);

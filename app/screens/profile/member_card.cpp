@@ -57,8 +57,6 @@ QString memberNumber(const Json& user) {
   return QStringLiteral("#ID: ") + text.rightJustified(8, u'0');
 }
 
-QString initialOf(const QString& name) { return nameInitial(name); }
-
 }  // namespace member_card
 
 namespace {
@@ -180,7 +178,7 @@ StatTile::StatTile(const LuxColors& colors, const QString& value, const QString&
 
 AvatarDisc::AvatarDisc(const LuxColors& colors, const QString& name, const QString& pictureUrl,
                        bool uploading, QWidget* parent)
-    : QWidget(parent), border_(colors.bg()), initial_(member_card::initialOf(name)), uploading_(uploading) {
+    : QWidget(parent), border_(colors.bg()), initial_(nameInitial(name)), uploading_(uploading) {
   setFixedSize(kSize, kSize);
   const auto fallback = initialDisc(initial_, luxSerif(Qt::white, 40, {.weight = 800}).font(),
                                     QColor::fromRgba(0xFF2B2566), QColor::fromRgba(0xFF120F33));

@@ -34,8 +34,6 @@ QString totalTimeLabel(qint64 minutes);
 QString maskEmail(const QString& email);
 // "#ID: " and the id's text (0 when absent) padded with zeros to eight characters.
 QString memberNumber(const Json& user);
-// The first code point of the trimmed name, "?" for an empty one.
-QString initialOf(const QString& name);
 
 }  // namespace member_card
 

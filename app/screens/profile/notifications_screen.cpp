@@ -396,8 +396,6 @@ const QRegularExpression& NotificationsScreen::_kEmojiRe() {
   return re;
 }
 
-QString NotificationsScreen::_bn(qint64 n) { return luxBn(n); }
-
 QString NotificationsScreen::_clean(const Json& value) { return _clean(asText(value)); }
 
 QString NotificationsScreen::_clean(const QString& raw) {
@@ -437,13 +435,13 @@ QString NotificationsScreen::_timeAgo(qint64 ms, std::optional<QDateTime> nowAt)
   const qint64 diff = at.msecsTo(now);
   const qint64 minutes = diff / 60000;
   if (minutes < 1) return QStringLiteral("এইমাত্র");
-  if (minutes < 60) return _bn(minutes) + QStringLiteral(" মিনিট আগে");
+  if (minutes < 60) return luxBn(minutes) + QStringLiteral(" মিনিট আগে");
   const qint64 hours = diff / 3600000;
-  if (hours < 24) return _bn(hours) + QStringLiteral(" ঘণ্টা আগে");
+  if (hours < 24) return luxBn(hours) + QStringLiteral(" ঘণ্টা আগে");
   const qint64 days = diff / 86400000;
-  if (days < 7) return _bn(days) + QStringLiteral(" দিন আগে");
+  if (days < 7) return luxBn(days) + QStringLiteral(" দিন আগে");
   const QDate d = at.date();
-  return _bn(d.day()) + QLatin1Char('/') + _bn(d.month()) + QLatin1Char('/') + _bn(d.year());
+  return luxBn(d.day()) + QLatin1Char('/') + luxBn(d.month()) + QLatin1Char('/') + luxBn(d.year());
 }
 
 QString NotificationsScreen::_dayGroup(qint64 ms, std::optional<QDateTime> nowAt) {
@@ -493,7 +491,7 @@ int NotificationsScreen::newCount() const {
 
 QString NotificationsScreen::heroTitle() const {
   const int n = newCount();
-  return n == 0 ? kAllRead : _bn(n) + QStringLiteral("টি নতুন খবর");
+  return n == 0 ? kAllRead : luxBn(n) + QStringLiteral("টি নতুন খবর");
 }
 
 QCoro::Task<> NotificationsScreen::_load() {
@@ -605,13 +603,13 @@ QWidget* NotificationsScreen::_hero(int newEntries) {
   row->addWidget(bellBox, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  auto* title = colourLabel(newEntries == 0 ? kAllRead : _bn(newEntries) + QStringLiteral("টি নতুন খবর"),
+  auto* title = colourLabel(newEntries == 0 ? kAllRead : luxBn(newEntries) + QStringLiteral("টি নতুন খবর"),
                             luxSerif(Qt::white, 17, {.weight = 800}).font(), Qt::white);
   title->setObjectName(QStringLiteral("heroTitle"));
   title->setWordWrap(true);
   texts->addWidget(title);
   const QString line = items_.isEmpty() ? QStringLiteral("নতুন গল্প, পর্ব আর খবর এলেই এখানে জানাব")
-                                        : QStringLiteral("মোট ") + _bn(items_.size()) +
+                                        : QStringLiteral("মোট ") + luxBn(qint64(items_.size())) +
                                               QStringLiteral("টি নোটিফিকেশন · টেনে নামালে নতুন করে আসবে");
   auto* sub = colourLabel(line, luxTextFont(12.5), withAlphaPct(QColor(Qt::white), 75));
   sub->setObjectName(QStringLiteral("heroLine"));

@@ -59,7 +59,6 @@ class NotificationsScreen : public Page {
   // now: the app clock when absent.
   static QString _timeAgo(qint64 ms, std::optional<QDateTime> now = std::nullopt);
   static QString _dayGroup(qint64 ms, std::optional<QDateTime> now = std::nullopt);
-  static QString _bn(qint64 n);
   // The colour pair of a kind; the fallback pair for any other name.
   static std::pair<QColor, QColor> kindColours(const QString& kind);
   static bool isKnownKind(const QString& kind);

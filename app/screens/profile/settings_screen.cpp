@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
@@ -364,13 +365,6 @@ std::optional<QString> SettingsScreen::cleanEmail(const QString& typed) {
   return email;
 }
 
-QString SettingsScreen::_bn(qint64 n) {
-  static const QString digits = QStringLiteral("০১২৩৪৫৬৭৮৯");
-  QString out;
-  for (QChar ch : QString::number(n)) out += ch.isDigit() ? digits[ch.digitValue()] : ch;
-  return out;
-}
-
 SettingsScreen::SettingsScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("SettingsScreen"));
   auto* lay = new QVBoxLayout(this);
@@ -525,7 +519,7 @@ void SettingsScreen::updateResend() {
   const auto apply = [this](QLabel* wait, QWidget* button, int seconds, bool busy) {
     if (!wait || !button) return;
     wait->setVisible(seconds > 0);
-    wait->setText(QStringLiteral("আবার পাঠানো যাবে ") + _bn(seconds) + QStringLiteral(" সেকেন্ড পর"));
+    wait->setText(QStringLiteral("আবার পাঠানো যাবে ") + luxBn(seconds) + QStringLiteral(" সেকেন্ড পর"));
     button->setVisible(seconds <= 0);
     button->setEnabled(!busy);
   };

@@ -60,7 +60,6 @@ class SettingsScreen : public Page {
 
   // Trimmed and lower-cased; nullopt when it is not an address by the page's pattern.
   static std::optional<QString> cleanEmail(const QString& typed);
-  static QString _bn(qint64 n);
 
   QCoro::Task<> _sendEmailCode();
   QCoro::Task<> _confirmEmail();

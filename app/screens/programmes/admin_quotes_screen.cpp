@@ -170,7 +170,7 @@ QWidget* AdminQuotesScreen::_stat(const QString& label, const Json& value, const
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(2);
-  QLabel* v = luxLabel(toBn(quoteInt(value)), 24, 800, colour, {.name = "statValue"});
+  QLabel* v = luxLabel(toBn(wholeNumberOf(value)), 24, 800, colour, {.name = "statValue"});
   v->setAlignment(Qt::AlignCenter);
   l->addWidget(v);
   QLabel* t = luxLabel(label, 12, 600, c.textMuted(), {.wrap = true, .name = "statLabel"});

@@ -101,8 +101,6 @@ void AdminWriterContestScreen::buildChrome() {
 
 QString AdminWriterContestScreen::rulesText() const { return rules_ ? editorText(rules_) : rulesText_; }
 
-int AdminWriterContestScreen::rulesLength(const QString& text) { return graphemeCount(text); }
-
 void AdminWriterContestScreen::_toast(const QString& text) { pages::_toast(this, text); }
 
 // ---- body -------------------------------------------------------------------------------------------------
@@ -245,7 +243,7 @@ void AdminWriterContestScreen::limitRules() {
 
 void AdminWriterContestScreen::updateRulesCounter() {
   if (rulesCounter_)
-    rulesCounter_->setText(toBn(qint64(rulesLength(rulesText()))) + u'/' + toBn(qint64(kRulesMax)));
+    rulesCounter_->setText(toBn(qint64(graphemeCount(rulesText()))) + u'/' + toBn(qint64(kRulesMax)));
 }
 
 void AdminWriterContestScreen::updateRulesButton() {

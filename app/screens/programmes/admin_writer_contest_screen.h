@@ -55,8 +55,6 @@ class AdminWriterContestScreen : public Page {
   QPushButton* newButton() const { return new_; }
   // What the body shows now (spinner, error or the list's content).
   QWidget* body() const { return body_; }
-  // The length of a text as the rules field counts it (graphemes).
-  static int rulesLength(const QString& text);
 
  private:
   void buildChrome();

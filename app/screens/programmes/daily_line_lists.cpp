@@ -42,7 +42,7 @@ QLabel* dailyListChip(const QString& text, const QColor& colour, const char* nam
   return l;
 }
 
-QString dailyListCount(const Json& v) { return toBn(quoteInt(v)); }
+QString dailyListCount(const Json& v) { return toBn(wholeNumberOf(v)); }
 
 }  // namespace
 
@@ -246,7 +246,8 @@ QCoro::Task<> QuoteUsersTab::_open(Json row) {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
   const PageGuard guard(this);
-  co_await nav->push(new AdminUserQuotesScreen(quoteInt(json::at(row, "id")), asText(json::at(row, "name"))));
+  co_await nav->push(
+      new AdminUserQuotesScreen(wholeNumberOf(json::at(row, "id")), asText(json::at(row, "name"))));
   if (!guard.alive()) co_return;
   if (onChange_) onChange_();
   if (!guard.alive()) co_return;
@@ -358,7 +359,7 @@ QWidget* QuotesList::makeRow(const Json& q) {
   QString dates = QStringLiteral("জমা: ") + bnLongDate(json::at(q, "created_at"));
   if (shown) {
     dates += QStringLiteral("  ·  প্রকাশ: ") + bnLongDate(json::at(q, "shown_date"));
-    const qint64 reactions = quoteInt(json::at(q, "reaction_total"));
+    const qint64 reactions = wholeNumberOf(json::at(q, "reaction_total"));
     if (reactions > 0) dates += QStringLiteral("  ·  রিয়েক্ট ") + toBn(reactions);
   }
   l->addWidget(luxLabel(dates, 11.5, 400, c.textMuted(), {.wrap = true, .name = "quoteDates"}));
@@ -366,7 +367,7 @@ QWidget* QuotesList::makeRow(const Json& q) {
 }
 
 QCoro::Task<> QuotesList::_delete(Json row) {
-  const InFlight::Ticket ticket = deleting_.take(quoteInt(json::at(row, "id")));
+  const InFlight::Ticket ticket = deleting_.take(wholeNumberOf(json::at(row, "id")));
   if (!ticket) co_return;
   const PageGuard guard(this);
   QString body = QStringLiteral("“") + asText(json::at(row, "quote_text")) +
@@ -377,12 +378,12 @@ QCoro::Task<> QuotesList::_delete(Json row) {
   const bool yes = co_await askConfirm(this, QStringLiteral("এই লাইনটি মুছবেন?"), body,
                                        QStringLiteral("হ্যাঁ, মুছুন"), QStringLiteral("না"), true);
   if (!guard.alive() || !yes) co_return;
-  const qint64 id = quoteInt(json::at(row, "id"));
+  const qint64 id = wholeNumberOf(json::at(row, "id"));
   const ApiReply r = co_await AdminQuoteApi::deleteQuote(id);
   if (!guard.alive()) co_return;
   snack(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
   if (!r.success()) co_return;
-  rows_.removeIf([id](const Json& q) { return quoteInt(json::at(q, "id")) == id; });
+  rows_.removeIf([id](const Json& q) { return wholeNumberOf(json::at(q, "id")) == id; });
   refreshRows();
   if (onChange_) onChange_();
 }

@@ -201,7 +201,7 @@ void CartScreen::build() {
 
 QWidget* CartScreen::_itemCard(const Json& item, int index) {
   Q_UNUSED(index);
-  const qint64 id = CartService::_id(json::at(item, "id"));
+  const qint64 id = wholeNumberOf(json::at(item, "id"));
   shown_ << id;
   QBoxLayout* row = nullptr;
   auto* content = layoutBox(&row, false, 12);
@@ -228,9 +228,8 @@ QWidget* CartScreen::_itemCard(const Json& item, int index) {
   chipRow->addWidget(new LuxTag(QStringLiteral("ই-বুক · সঙ্গে সঙ্গে"), withAlphaPct(colors_.teal(), 14),
                                 colors_.teal(), QStringLiteral("bolt")));
   chipRow->addStretch(1);
-  auto* price =
-      new CartGradientText(QStringLiteral("৳") + luxBn(CartService::_price(json::at(item, "book_price"))),
-                           luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_);
+  auto* price = new CartGradientText(QStringLiteral("৳") + luxBn(wholeNumberOf(json::at(item, "book_price"))),
+                                     luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_);
   price->setObjectName(QStringLiteral("itemPrice"));
   chipRow->addWidget(price);
   texts->addLayout(chipRow);

@@ -277,10 +277,6 @@ QCoro::Task<> StaffWorkReportScreen::_load() {
 
 // ---- texts ----
 
-QString StaffWorkReportScreen::_bnTime(const QString& time) { return StaffWorkPdf::_bnTime(time); }
-
-QString StaffWorkReportScreen::_dayLabel(const QString& date) { return StaffWorkPdf::_dayLabel(date); }
-
 QString StaffWorkReportScreen::_seriesLabel(const QString& label) const {
   return StaffWorkPdf::_seriesLabel(_period, label);
 }
@@ -324,8 +320,6 @@ QWidget* StaffWorkReportScreen::itemRow(const QString& time, const QString& text
   return w;
 }
 
-static QString staffReportItemText(const Json& item) { return StaffWorkPdf::_itemText(item); }
-
 QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& entry) {
   const AppColors& c = colors_;
   const QString label = asText(json::at(entry, "label"));
@@ -348,7 +342,8 @@ QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& en
   QString subtitle;
   if (month) {
     QStringList times;
-    for (size_t i = 0; i < items.size() && i < 8; ++i) times << _bnTime(asText(json::at(items[i], "time")));
+    for (size_t i = 0; i < items.size() && i < 8; ++i)
+      times << StaffWorkPdf::_bnTime(asText(json::at(items[i], "time")));
     subtitle = QStringLiteral("🕒 ") + times.join(QStringLiteral(" · "));
     if (items.size() > 8)
       subtitle += QStringLiteral(" · +") + toBn(qint64(items.size() - 8)) + QStringLiteral(" আরও");
@@ -360,12 +355,13 @@ QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& en
       [this, copy, month]() {
         QList<QWidget*> out;
         for (const Json& it : copy) {
-          const QString time = _bnTime(asText(json::at(it, "time")));
+          const QString time = StaffWorkPdf::_bnTime(asText(json::at(it, "time")));
           if (month)
-            out << itemRow(time, staffReportItemText(it), 78);
+            out << itemRow(time, StaffWorkPdf::_itemText(it), 78);
           else
-            out << itemRow(_dayLabel(asText(json::at(it, "date"))) + QStringLiteral(", ") + time,
-                           staffReportItemText(it), 138);
+            out << itemRow(
+                StaffWorkPdf::_dayLabel(asText(json::at(it, "date"))) + QStringLiteral(", ") + time,
+                StaffWorkPdf::_itemText(it), 138);
         }
         return out;
       },
@@ -391,7 +387,8 @@ QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
   f->setObjectName(QStringLiteral("metricFigure"));
   col->addWidget(f);
   for (const Json& it : asList(json::at(metric, "items")))
-    col->addWidget(itemRow(_bnTime(asText(json::at(it, "time"))), staffReportItemText(it), 78));
+    col->addWidget(
+        itemRow(StaffWorkPdf::_bnTime(asText(json::at(it, "time"))), StaffWorkPdf::_itemText(it), 78));
   const QString action = asText(json::at(metric, "action"));
   for (const Json& e : asList(json::at(metric, "series"))) col->addWidget(_seriesRow(action, e));
   return box;

@@ -80,8 +80,6 @@ class StaffWorkReportScreen : public Page {
   void _setRole(int index);
 
   // Text of the cards.
-  static QString _bnTime(const QString& time);
-  static QString _dayLabel(const QString& date);
   QString _seriesLabel(const QString& label) const;
   // "৩ টি গল্প · ৫ টি পর্ব"; without episodes only the stories.
   static QString _count(const Json& stories, const Json& episodes);

@@ -344,11 +344,9 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
   return bar;
 }
 
-QWidget* WorkReportScreen::spinner(const AppColors& c) const { return workReportLoadingBox(c); }
-
 QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
   statsList_ = nullptr;
-  if (_loadingReport) return spinner(c);
+  if (_loadingReport) return workReportLoadingBox(c);
   if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
   if (!_report) return _errorBox(c, kReportFailed);
   QWidget* body = work_report_stats::content(c, *_report, _period, this);
@@ -365,7 +363,7 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
 ScrollList* WorkReportScreen::statsList() const { return statsList_; }
 
 QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
-  if (_loadingChecklist) return spinner(c);
+  if (_loadingChecklist) return workReportLoadingBox(c);
   if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("checklistForm"));

@@ -155,7 +155,6 @@ class WorkReportScreen : public Page {
   void showStats();
   void showChecklist();
   void showTabs();
-  QWidget* spinner(const AppColors& c) const;
 
   AppColors colors_;
   WorkChecklistForm* form_;

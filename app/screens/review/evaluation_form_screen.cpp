@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/css_colour.h"
 #include "core/ui/follow_theme.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
@@ -34,13 +35,13 @@
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
-QString evalHex(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QString evalFieldCss(const LuxColors& c, const char* widget) {
   return QStringLiteral(
              "%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 10px; padding: 6px 10px; "
              "}")
-      .arg(QString::fromLatin1(widget), evalHex(c.surface()), evalHex(c.text()), evalHex(c.border()));
+      .arg(QString::fromLatin1(widget), cssHexArgb(c.surface()), cssHexArgb(c.text()),
+           cssHexArgb(c.border()));
 }
 
 QPlainTextEdit* evalArea(const LuxColors& c, const QString& hint, int lines) {
@@ -259,7 +260,7 @@ void EvaluationFormScreen::build() {
   col->addSpacing(18);
   submit_->setStyleSheet(
       QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; }")
-          .arg(evalHex(colors_.accent())));
+          .arg(cssHexArgb(colors_.accent())));
   col->addWidget(submit_);
   submit_->show();
   col->addStretch(1);
@@ -302,9 +303,9 @@ void EvaluationFormScreen::restyleYesNo() {
     b->setStyleSheet(
         QStringLiteral(
             "QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(evalHex(on ? colors_.accentText() : colors_.textMuted()),
-                 evalHex(on ? withAlphaPct(accent, 18) : colors_.surface()),
-                 evalHex(on ? accent : colors_.border())));
+            .arg(cssHexArgb(on ? colors_.accentText() : colors_.textMuted()),
+                 cssHexArgb(on ? withAlphaPct(accent, 18) : colors_.surface()),
+                 cssHexArgb(on ? accent : colors_.border())));
   }
 }
 

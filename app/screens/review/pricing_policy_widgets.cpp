@@ -14,12 +14,6 @@
 #include "widgets/review/rv_widgets.h"
 
 namespace {
-QWidget* pricingHairline(const LuxColors& c) {
-  auto* line = new QWidget;
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(c.border().name(QColor::HexArgb)));
-  return line;
-}
 
 QString pricingButtonCss(const LuxColors& c, bool selected) {
   const QColor fill = selected ? c.accent() : withAlphaPct(c.accent(), 8);
@@ -205,7 +199,7 @@ QSummaryCard::QSummaryCard(const LuxColors& c, const ScoreList& scores,
     row->addWidget(v);
     col->addLayout(row);
   }
-  col->addWidget(pricingHairline(c));
+  col->addWidget(rvHairline(c));
   if (!all) {
     hint_ = colourLabel(QStringLiteral("সবগুলো স্কোর বেছে নিলে Q আর স্তর নিজে থেকেই হিসাব হবে।"),
                         luxTextFont(12.5), c.textMuted(), true);

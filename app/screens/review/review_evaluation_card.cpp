@@ -16,12 +16,6 @@
 namespace review_detail {
 
 namespace {
-QWidget* hairline(const RvColors& c) {
-  auto* line = new QWidget;
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(c.border().name(QColor::HexArgb)));
-  return line;
-}
 
 QWidget* evalRow(const RvColors& colors, const QString& label, const QString& value) {
   auto* row = new QWidget;
@@ -75,7 +69,7 @@ QWidget* evaluationCard(const RvColors& colors, const Json& ep, const Evaluation
       col->addWidget(
           evalRow(colors, c.label, fmtScore(score, 1) + QStringLiteral("/১০  ×  ") + toBn(c.weightText())));
     }
-    col->addWidget(hairline(colors));
+    col->addWidget(rvHairline(colors));
     col->addWidget(
         evalRow(colors, QStringLiteral("Weighted Quality Score (Q)"), fmtScore(*q) + QStringLiteral("/১০")));
     const auto& tier = view.tier;
@@ -83,7 +77,7 @@ QWidget* evaluationCard(const RvColors& colors, const Json& ep, const Evaluation
     const bool single = rv::flag(json::at(ep, "is_single_sale")) || view.pricingType == rv::kModeSingle;
     if (view.approver && tier && tier->price && single)
       col->addWidget(evalRow(colors, QStringLiteral("Preliminary Price"), tier->priceText()));
-    col->addWidget(hairline(colors));
+    col->addWidget(rvHairline(colors));
   }
   const Json& length = json::at(ep, "eval_length_words");
   col->addWidget(

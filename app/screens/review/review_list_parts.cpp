@@ -28,11 +28,6 @@
 namespace {
 const QString kAllPublished = QStringLiteral("সকল প্রকাশিত কন্টেন্ট");
 
-QLabel* named(QLabel* l, const char* name) {
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // The round chevron beside the card's title.
 QWidget* roundChevron(const RvColors& c) {
   auto* holder = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
@@ -88,16 +83,16 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   texts->setSpacing(3);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  auto* t =
-      named(new ElidedLine(title, luxSerif(c.text(), 16.5, {.weight = 800}).font(), c.text()), "rowTitle");
+  auto* t = namedLabel(new ElidedLine(title, luxSerif(c.text(), 16.5, {.weight = 800}).font(), c.text()),
+                       "rowTitle");
   titleRow->addWidget(t, 1);
   titleRow->addWidget(roundChevron(c), 0, Qt::AlignTop);
   texts->addLayout(titleRow);
-  auto* author = named(
+  auto* author = namedLabel(
       new ElidedLine(QStringLiteral("লেখক: ") + ep.text("author_name"), luxTextFont(12.5, 600), c.textSoft()),
       "rowAuthor");
   texts->addWidget(author);
-  auto* genre = named(new ElidedLine(genreLine(row, true), luxTextFont(12), c.textMuted()), "rowGenre");
+  auto* genre = namedLabel(new ElidedLine(genreLine(row, true), luxTextFont(12), c.textMuted()), "rowGenre");
   texts->addWidget(genre);
   texts->addStretch(1);
   top->addLayout(texts, 1);
@@ -158,11 +153,12 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 9, 12, 10);
     bl->setSpacing(4);
-    auto* head = named(colourLabel((rejected ? QStringLiteral("⛔ বাতিলের কারণ") : QStringLiteral("📝 মন্তব্য")),
-                                   luxTextFont(12, 800), rvInk(hue)),
-                       "commentHeading");
+    auto* head =
+        namedLabel(colourLabel((rejected ? QStringLiteral("⛔ বাতিলের কারণ") : QStringLiteral("📝 মন্তব্য")),
+                               luxTextFont(12, 800), rvInk(hue)),
+                   "commentHeading");
     bl->addWidget(head);
-    bl->addWidget(named(colourLabel(comment, luxTextFont(13), c.text(), true), "commentText"));
+    bl->addWidget(namedLabel(colourLabel(comment, luxTextFont(13), c.text(), true), "commentText"));
     col->addWidget(box);
   }
   outer->addLayout(col, 1);

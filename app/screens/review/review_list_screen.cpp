@@ -101,15 +101,13 @@ QWidget* rvStatStrip(const RvColors& colors, const QList<RvStatItem>& items) {
   return strip;
 }
 
-qint64 ReviewListScreen::_ni(const Json& v) { return asCount(v); }
-
 QList<RvStatItem> ReviewListScreen::statItems(const RvColors& c, const QString& tab,
                                               const QString& settledSearch, const Json& deskData,
                                               qint64 count) {
   if (!settledSearch.isEmpty() || tab == rv::kApproved) return {};
   const Json& tile = json::at(json::at(deskData, "tiles"), tab);
   if (!tile.is_object()) return {};
-  const auto n = [&tile](const char* key) { return QString::number(_ni(json::at(tile, key))); };
+  const auto n = [&tile](const char* key) { return QString::number(asCount(json::at(tile, key))); };
   const QString total = QString::number(count);
   const QColor ink = c.text();
   const auto hue = [](const QColor& h) { return rvTabInk(h); };
@@ -194,7 +192,7 @@ ReviewListScreen::ReviewListScreen(QString tab, QString initialSearch, Json desk
 
 qint64 ReviewListScreen::shownCount() const {
   if (live_) return *live_;
-  return _ni(json::at(json::at(desk_, "counts"), tab_));
+  return asCount(json::at(json::at(desk_, "counts"), tab_));
 }
 
 QWidget* ReviewListScreen::headerTrailing() {

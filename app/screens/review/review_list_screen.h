@@ -32,8 +32,6 @@ class ReviewListScreen : public Page {
   static constexpr int kSettleMs = 450;
   ReviewListScreen(QString tab, QString initialSearch = {}, Json deskData = Json::object());
 
-  // A loose value as an integer: a number truncated, numeric text parsed, anything else 0.
-  static qint64 _ni(const Json& v);
   // The strip's items for a tab; none with a search, on the approved tab, or without the tab's tile.
   static QList<RvStatItem> statItems(const RvColors& c, const QString& tab, const QString& settledSearch,
                                      const Json& deskData, qint64 count);

@@ -327,10 +327,7 @@ QWidget* moreSheet(const RvColors& colors, const ReviewRules& r) {
     item(QStringLiteral("🛠️"), QStringLiteral("গল্পের তথ্য সম্পাদনা"),
          QStringLiteral("শিরোনাম, জেনরা, সাব-জেনরা বা সারসংক্ষেপ পরিবর্তন"), false, QStringLiteral("editInfo"));
   if (r._canApprove()) {
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border().name(QColor::HexArgb)));
-    col->addWidget(divider);
+    col->addWidget(rvHairline(colors));
     item(QStringLiteral("🗑️"), QStringLiteral("পুরো গল্প Delete করুন"),
          QStringLiteral("সতর্কতা: এটি স্থায়ীভাবে মুছে যাবে"), true, QStringLiteral("deleteStory"));
   }

@@ -38,11 +38,6 @@
 
 namespace {
 
-std::optional<QString> mlStamp(const Json& row, const char* key) {
-  const QString s = textAt(row, key);
-  return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
-}
-
 // A rounded (or round) box tinted with a colour, an emoji in the middle.
 class MlBadge : public QWidget {
  public:
@@ -598,11 +593,11 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
   col->addWidget(to);
   auto* when = new QWidget;
   auto* flow = new FlowLayout(when, 10, 2);
-  flow->addWidget(colourLabel(QStringLiteral("🕒 ") + rvBdDateTime(mlStamp(row, "created_bd")),
+  flow->addWidget(colourLabel(QStringLiteral("🕒 ") + rvBdDateTime(nonEmptyTextAt(row, "created_bd")),
                               luxTextFont(12), colors_.textMuted(), {.name = "mailCreated"}));
   if (revision_mail::opened(row))
     flow->addWidget(colourLabel(
-        QStringLiteral("👁 খুলেছেন ") + rvAgo(mlStamp(row, "opened_bd"), rvNowBd()),
+        QStringLiteral("👁 খুলেছেন ") + rvAgo(nonEmptyTextAt(row, "opened_bd"), rvNowBd()),
         luxTextFont(12, 700), rvTabInk(rvhue::teal), {.name = "mailOpened"}));
   col->addWidget(when);
   const QString error = textAt(row, "error");
@@ -656,8 +651,8 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
   auto* top = new QHBoxLayout;
   top->addWidget(_statusPill(row), 0, Qt::AlignVCenter);
   top->addStretch(1);
-  top->addWidget(colourLabel(rvBdDateTime(mlStamp(row, "created_bd")), luxTextFont(12), colors_.textMuted(),
-                             {.name = "detailCreated"}));
+  top->addWidget(colourLabel(rvBdDateTime(nonEmptyTextAt(row, "created_bd")), luxTextFont(12),
+                             colors_.textMuted(), {.name = "detailCreated"}));
   l->addLayout(top);
   l->addWidget(colourLabel(textAt(row, "label"), luxTextFont(14, 800), colors_.accentText(),
                            {.wrap = true, .name = "detailLabel"}));
@@ -673,7 +668,7 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
       _kv(QStringLiteral("ইমেইল"), email.isEmpty() ? QStringLiteral("— (ঠিকানা নেই)") : email, true));
   l->addWidget(_kv(QStringLiteral("গল্প"), title.isEmpty() ? QStringLiteral("—") : title));
   if (revision_mail::opened(row))
-    l->addWidget(_kv(QStringLiteral("খুলেছেন"), rvBdDateTime(mlStamp(row, "opened_bd"))));
+    l->addWidget(_kv(QStringLiteral("খুলেছেন"), rvBdDateTime(nonEmptyTextAt(row, "opened_bd"))));
   const QString error = textAt(row, "error");
   if (!error.isEmpty()) {
     RvDecoration tint;

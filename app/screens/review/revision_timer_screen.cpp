@@ -51,11 +51,6 @@ namespace {
 constexpr qint64 kThreeDays = 259200;
 constexpr qint64 kSevenDays = 604800;
 
-std::optional<QString> rowStamp(const Json& row, const char* key) {
-  const QString s = textAt(row, key);
-  return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
-}
-
 QWidget* timerPadded(QWidget* w, int top) { return editorListRow(w, top, RevisionTimerScreen::kMaxWidth); }
 
 // A chip of the filter row: its label and a count badge; the chosen one is filled with the accent.
@@ -760,20 +755,20 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   auto* dl = new QVBoxLayout(dates);
   dl->setContentsMargins(12, 8, 12, 8);
   dl->setSpacing(2);
-  const auto sent = rowStamp(row, "sent_at");
+  const auto sent = nonEmptyTextAt(row, "sent_at");
   QString sentText = rvBdDateTime(sent);
   const QString ago = rvAgo(sent, rvNowBd(nowBd_.isEmpty() ? std::nullopt : std::optional<QString>(nowBd_)));
   if (!ago.isEmpty()) sentText += QStringLiteral("  ·  ") + ago;
   dl->addWidget(timerLine(colors_, QStringLiteral("📤"), QStringLiteral("লেখকের কাছে পাঠানো:"), sentText));
   const QString by = textAt(row, "last_revision_by");
   if (!by.isEmpty()) dl->addWidget(timerLine(colors_, QStringLiteral("🔍"), QStringLiteral("পাঠিয়েছেন:"), by));
-  dl->addWidget(timerLine(
-      colors_, QStringLiteral("🗓️"),
-      isPaused ? QStringLiteral("চালু করলে মুছবে:") : QStringLiteral("নিজে মুছে যাবে:"),
-      published ? QStringLiteral("মুছবে না (প্রকাশিত গল্প)") : rvBdDateTime(rowStamp(row, "deadline_at"))));
+  dl->addWidget(timerLine(colors_, QStringLiteral("🗓️"),
+                          isPaused ? QStringLiteral("চালু করলে মুছবে:") : QStringLiteral("নিজে মুছে যাবে:"),
+                          published ? QStringLiteral("মুছবে না (প্রকাশিত গল্প)")
+                                    : rvBdDateTime(nonEmptyTextAt(row, "deadline_at"))));
   if (isPaused && !textAt(row, "paused_at").isEmpty())
     dl->addWidget(timerLine(colors_, QStringLiteral("⏸"), QStringLiteral("থামানো হয়েছে:"),
-                            rvBdDateTime(rowStamp(row, "paused_at"))));
+                            rvBdDateTime(nonEmptyTextAt(row, "paused_at"))));
   l->addWidget(dates);
 
   const QString comment = textAt(row, "review_comment").trimmed();

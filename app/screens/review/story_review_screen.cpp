@@ -86,8 +86,6 @@ QStringList StoryReviewScreen::_mine(const QString& role) {
   return {rv::kStageCm, rv::kStageReviewer};
 }
 
-bool StoryReviewScreen::_isBoss(const QString& role) { return isDeskBossRole(role); }
-
 QString StoryReviewScreen::_roleTag(const QString& role) {
   if (role == QLatin1String("admin")) return QStringLiteral("EDITORIAL ADMIN");
   if (role == QLatin1String("sub_admin")) return QStringLiteral("SUB ADMIN");
@@ -99,7 +97,7 @@ QString StoryReviewScreen::_roleTag(const QString& role) {
 // ---- the figures --------------------------------------------------------------------------------------
 
 qint64 StoryReviewScreen::_count(const QString& tab) const {
-  return ReviewListScreen::_ni(json::at(json::at(stats_, "counts"), tab));
+  return asCount(json::at(json::at(stats_, "counts"), tab));
 }
 
 const Json& StoryReviewScreen::_tile(const QString& tab) const {
@@ -110,7 +108,7 @@ const Json& StoryReviewScreen::_today() const { return asMap(json::at(stats_, "t
 
 QString StoryReviewScreen::_tileSub(const QString& tab, const Json& tile) {
   if (!tile.is_object() || tile.empty()) return QStringLiteral("চাপলে তালিকা খুলবে");
-  const auto n = [&tile](const char* key) { return toBn(ReviewListScreen::_ni(json::at(tile, key))); };
+  const auto n = [&tile](const char* key) { return toBn(asCount(json::at(tile, key))); };
   if (tab == rv::kStageReviewer)
     return n("in_review") + QStringLiteral("টি রিভিউ চলছে · ") + n("editor_back") +
            QStringLiteral("টি এডিট শেষে ফেরত");
@@ -122,7 +120,7 @@ QString StoryReviewScreen::_tileSub(const QString& tab, const Json& tile) {
            QStringLiteral("টির দাম বাকি");
   if (tab == rv::kTabWriter) {
     QString s = n("urgent") + QStringLiteral("টির মোছার ৩ দিন বা কম বাকি");
-    if (ReviewListScreen::_ni(json::at(tile, "paused")) >= 1)
+    if (asCount(json::at(tile, "paused")) >= 1)
       s += QStringLiteral(" · ") + n("paused") + QStringLiteral("টি থামানো");
     return s;
   }
@@ -132,7 +130,7 @@ QString StoryReviewScreen::_tileSub(const QString& tab, const Json& tile) {
 }
 
 double StoryReviewScreen::_tileFill(const QString& tab, qint64 count, const Json& tile) {
-  const auto n = [&tile](const char* key) { return ReviewListScreen::_ni(json::at(tile, key)); };
+  const auto n = [&tile](const char* key) { return asCount(json::at(tile, key)); };
   const auto share = [](qint64 part, qint64 whole) {
     return whole < 1 ? 0.0 : std::clamp(double(part) / double(whole), 0.0, 1.0);
   };
@@ -211,7 +209,7 @@ QCoro::Task<> StoryReviewScreen::_search(QString text) {
   for (const QString& key : rv::kTabKeys)
     if (!order.contains(key)) order << key;
   for (const QString& key : order)
-    if (ReviewListScreen::_ni(json::at(counts, key)) > 0) {
+    if (asCount(json::at(counts, key)) > 0) {
       _openTab(key, q);
       co_return;
     }
@@ -307,12 +305,12 @@ void StoryReviewScreen::buildBody() {
   if (!body_) return;
   const QString role = currentRole();
   // The team is for the desk bosses only: after a role change the desk shows.
-  if (view_ == kViewTeam && !_isBoss(role)) view_ = kViewDesk;
+  if (view_ == kViewTeam && !isDeskBossRole(role)) view_ = kViewDesk;
 
   if (auto* holder = findChild<QWidget*>(QStringLiteral("switchHolder"))) {
     QStringList labels{QStringLiteral("📋 ডেস্ক"), QStringLiteral("🔀 কর্মপ্রবাহ")};
     QStringList keys{kViewDesk, kViewFlow};
-    if (_isBoss(role)) {
+    if (isDeskBossRole(role)) {
       labels << QStringLiteral("👥 টিম 🔐");
       keys << kViewTeam;
     }

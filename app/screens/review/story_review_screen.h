@@ -34,7 +34,6 @@ class StoryReviewScreen : public Page {
   // ---- what the role decides ----
   static QString _heroKey(const QString& role);
   static QStringList _mine(const QString& role);
-  static bool _isBoss(const QString& role);
   static QString _roleTag(const QString& role);
 
   // ---- the figures ----

@@ -26,11 +26,6 @@
 #include "core/ui/tap_widget.h"
 
 namespace {
-QLabel* named(QLabel* l, const QString& name) {
-  l->setObjectName(name);
-  return l;
-}
-
 // A decorated box that runs an action when tapped.
 class TapBox : public TapOn<RvBox> {
  public:
@@ -83,7 +78,7 @@ QWidget* StoryReviewScreen::_secTitle(const RvColors& c, const QString& first, c
   l->setContentsMargins(2, 18, 2, 10);
   l->setSpacing(8);
   l->addWidget(new RvSerifTitle(c, first, second), 1);
-  auto* n = named(colourLabel(note, luxTextFont(12, 700), c.textMuted()), QStringLiteral("secNote"));
+  auto* n = namedLabel(colourLabel(note, luxTextFont(12, 700), c.textMuted()), QStringLiteral("secNote"));
   l->addWidget(n, 0, Qt::AlignBottom);
   return row;
 }
@@ -137,7 +132,8 @@ QWidget* StoryReviewScreen::_tileCard(const RvColors& c, const QString& tab, boo
   count->setObjectName(QStringLiteral("tileCount"));
   top->addWidget(count);
   l->addLayout(top);
-  auto* label = named(new ElidedLine(s.label, luxTextFont(14.5, 800), c.text()), QStringLiteral("tileLabel"));
+  auto* label =
+      namedLabel(new ElidedLine(s.label, luxTextFont(14.5, 800), c.text()), QStringLiteral("tileLabel"));
   l->addWidget(label);
   const QString subText = _tileSub(tab, _tile(tab));
   auto* sub = new EditorClampedText(subText, luxTextFont(12), c.textMuted(), 2);
@@ -213,8 +209,8 @@ QWidget* StoryReviewScreen::heroCard(const RvColors& c) {
   const QString hint = key == rv::kStageCm
                            ? QStringLiteral("মূল্যায়ন দেখে দাম ঠিক করুন, তারপর Approve।")
                            : QStringLiteral("পড়ুন, মূল্যায়ন দিন — দরকার হলে Editor বা লেখকের কাছে পাঠান।");
-  l->addWidget(named(colourLabel(hint, luxTextFont(13), withAlphaPct(QColor(Qt::white), 90), true),
-                     QStringLiteral("heroHint")));
+  l->addWidget(namedLabel(colourLabel(hint, luxTextFont(13), withAlphaPct(QColor(Qt::white), 90), true),
+                          QStringLiteral("heroHint")));
   auto* pill = new RvPaintedBox([](QPainter& p, const QRectF& r) {
     QPainterPath path;
     path.addRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -238,7 +234,7 @@ QWidget* StoryReviewScreen::mineCard(const RvColors& c, const Json& mine) {
   row->addWidget(new RvMiniCover(mine, 36, 52, title, asText(json::at(mine, "genre"))));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
-  auto* t = named(new ElidedLine(title, luxTextFont(14.5, 800), c.text()), QStringLiteral("mineTitle"));
+  auto* t = namedLabel(new ElidedLine(title, luxTextFont(14.5, 800), c.text()), QStringLiteral("mineTitle"));
   texts->addWidget(t);
   texts->addWidget(colourLabel(QStringLiteral("🔒 আপনি এটা রিভিউ করছিলেন"), luxTextFont(12.5), c.textMuted()));
   row->addLayout(texts, 1);
@@ -302,8 +298,8 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
       auto* cl = new QVBoxLayout(cell);
       cl->setContentsMargins(8, 10, 8, 10);
       cl->setSpacing(2);
-      auto* n = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(today, it.key))), rvTabInk(it.colour), 22,
-                              {.weight = 800});
+      auto* n =
+          luxSerifLabel(toBn(asCount(json::at(today, it.key))), rvTabInk(it.colour), 22, {.weight = 800});
       n->setAlignment(Qt::AlignCenter);
       cl->addWidget(n);
       auto* lab =
@@ -326,7 +322,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
                 {rv::kStageEditor,
                  editorTile.empty() ? QStringLiteral("বানান-ভাষা ঠিক করতে পাঠানো")
                                     : QStringLiteral("বানান-ভাষা ঠিক করতে পাঠানো · ") +
-                                          toBn(ReviewListScreen::_ni(json::at(editorTile, "editing_now"))) +
+                                          toBn(asCount(json::at(editorTile, "editing_now"))) +
                                           QStringLiteral("টি এডিট চলছে"),
                  QStringLiteral("→ এডিট শেষে আবার Reviewer-এর কাছে")},
                 {rv::kTabWriter, QStringLiteral("লেখক নিজে ঠিক করছেন"),
@@ -374,8 +370,8 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     n->setObjectName(QStringLiteral("stageCount"));
     head->addWidget(n);
     bl->addLayout(head);
-    bl->addWidget(named(colourLabel(st.description, luxTextFont(12.5), c.textSoft(), true),
-                        QStringLiteral("stageDescription")));
+    bl->addWidget(namedLabel(colourLabel(st.description, luxTextFont(12.5), c.textSoft(), true),
+                             QStringLiteral("stageDescription")));
     bl->addWidget(colourLabel(st.next, luxTextFont(12, 700), c.accentText(), true));
     const QString tab = st.tab;
     auto* card =
@@ -443,7 +439,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
   }
   const Json& R = asMap(json::at(team, "reviewer"));
   const Json& E = asMap(json::at(team, "editor"));
-  const auto ni = [](const Json& m, const char* key) { return ReviewListScreen::_ni(json::at(m, key)); };
+  const auto ni = [](const Json& m, const char* key) { return asCount(json::at(m, key)); };
 
   auto* note = new RvBanner(c,
                             QStringLiteral("এই অংশটা শুধু Admin ও Sub Admin দেখতে পান — Reviewer, Editor বা "
@@ -598,14 +594,13 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
       nameRow->addWidget(pill);
       nameRow->addStretch(1);
       texts->addLayout(nameRow);
-      auto* line = named(new ElidedLine(memberLine(m, verb), luxTextFont(12), c.textMuted()),
-                         QStringLiteral("memberLine"));
+      auto* line = namedLabel(new ElidedLine(memberLine(m, verb), luxTextFont(12), c.textMuted()),
+                              QStringLiteral("memberLine"));
       texts->addWidget(line);
       rl->addLayout(texts, 1);
       auto* done = new QVBoxLayout;
       done->setSpacing(0);
-      auto* dn = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(m, "done_today"))), c.text(), 18,
-                               {.weight = 800});
+      auto* dn = luxSerifLabel(toBn(asCount(json::at(m, "done_today"))), c.text(), 18, {.weight = 800});
       dn->setAlignment(Qt::AlignRight);
       done->addWidget(dn);
       done->addWidget(colourLabel(QStringLiteral("আজ শেষ"), luxTextFont(11), c.textMuted()));

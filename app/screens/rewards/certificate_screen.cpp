@@ -734,7 +734,7 @@ QWidget* CertificateScreen::infoCard() {
   chip(LuxGlyphType::sparkle,
        certThemeFor(cert::recordText(record, "genre"), cert::recordText(record, "sub_genre")).label,
        QStringLiteral("genreChip"));
-  chip(LuxGlyphType::calendar, certDateText(cert::recordText(record, "completed_at")),
+  chip(LuxGlyphType::calendar, bnLongDate(cert::recordText(record, "completed_at")),
        QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
   if (seconds > 0) chip(LuxGlyphType::hourglass, certTimeShort(seconds), QStringLiteral("timeChip"));

@@ -123,8 +123,6 @@ qint64 challengeInt(const Json& v, qint64 fallback) {
 
 }  // namespace
 
-QString MonthlyChallengeCard::_bn(qint64 n) { return toBn(n); }
-
 MonthlyChallengeCard::View MonthlyChallengeCard::viewOf(const Json& info) {
   View v;
   v.target = challengeInt(json::at(info, "target"), 3);
@@ -134,17 +132,17 @@ MonthlyChallengeCard::View MonthlyChallengeCard::viewOf(const Json& info) {
   v.won = isTrue(completed) || v.done >= v.target;
   v.sign = v.won ? QStringLiteral("🏆") : QStringLiteral("🎯");
   v.title = asText(json::at(info, "month_name")) + QStringLiteral(" মাসের পড়ার চ্যালেঞ্জ");
-  v.goal = QStringLiteral("এই মাসে ") + _bn(v.target) + QStringLiteral("টা গল্প পুরো শেষ করুন");
-  v.count = _bn(std::min(v.done, v.target)) + u'/' + _bn(v.target);
+  v.goal = QStringLiteral("এই মাসে ") + toBn(v.target) + QStringLiteral("টা গল্প পুরো শেষ করুন");
+  v.count = toBn(std::min(v.done, v.target)) + u'/' + toBn(v.target);
   if (v.won)
     v.message = QStringLiteral("🎉 চ্যালেঞ্জ জয়! অভিনন্দন — এই মাসের লক্ষ্য পূরণ হয়েছে।");
   else if (v.done != 0)
-    v.message = QStringLiteral("আর ") + _bn(v.target - v.done) +
-                QStringLiteral("টা গল্প বাকি · মাস শেষ হতে ") + _bn(v.daysLeft) + QStringLiteral(" দিন");
+    v.message = QStringLiteral("আর ") + toBn(v.target - v.done) +
+                QStringLiteral("টা গল্প বাকি · মাস শেষ হতে ") + toBn(v.daysLeft) + QStringLiteral(" দিন");
   else
     v.message =
         QStringLiteral("একটা গল্পের সব পর্ব পড়ে শেষ করলেই প্রথম ধাপ পূরণ, সাথে সার্টিফিকেট। মাস শেষ হতে আর ") +
-        _bn(v.daysLeft) + QStringLiteral(" দিন।");
+        toBn(v.daysLeft) + QStringLiteral(" দিন।");
   for (const Json& s : asList(json::at(info, "stories")))
     if (s.is_object()) v.stories << QStringLiteral("✅ ") + asText(json::at(s, "title"));
   return v;

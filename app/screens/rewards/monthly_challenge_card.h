@@ -73,7 +73,6 @@ class MonthlyChallengeCard : public QWidget {
     QStringList stories;
   };
   static View viewOf(const Json& info);
-  static QString _bn(qint64 n);
 
   QCoro::Task<> _load();
   bool hasInfo() const { return info_.has_value(); }

@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/dates.h"
 #include "core/json_fields.h"
 #include "core/referral_text.h"
 #include "core/ui/max_width_column.h"
@@ -29,8 +30,6 @@
 #include "widgets/lux/lux_ui.h"
 
 namespace {
-
-QDate referralToday() { return Clock::nowUtc().toLocalTime().date(); }
 
 QColor referralGreen() { return LuxColors::current().green(); }
 
@@ -143,7 +142,7 @@ QString WriterReferralScreen::_rangeLabel() const {
     return refDay(asText(json::at(range, "from"))) + QStringLiteral(" — ") +
            refDay(asText(json::at(range, "to")));
   }
-  const QDate a = anchor_.value_or(referralToday());
+  const QDate a = anchor_.value_or(crmToday());
   if (period_ == QLatin1String("month")) return bnMonthName(a.month()) + u' ' + luxBn(refYearOf(a));
   return luxBn(refYearOf(a));
 }
@@ -265,7 +264,7 @@ void WriterReferralScreen::_setPeriod(const QString& key) {
 }
 
 void WriterReferralScreen::_shift(int d) {
-  anchor_ = shiftedAnchor(period_, anchor_.value_or(referralToday()), d);
+  anchor_ = shiftedAnchor(period_, anchor_.value_or(crmToday()), d);
   _load();
 }
 

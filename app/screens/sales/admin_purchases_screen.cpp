@@ -35,7 +35,6 @@
 #include "core/ui/scroll_list.h"
 #include "screens/sales/purchase_cards.h"
 #include "screens/sales/purchase_rows.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "screens/sales/tx_check_box.h"
 #include "services/api_service.h"
 #include "services/book_api.h"
@@ -190,7 +189,7 @@ void AdminPurchasesScreen::fillTop() {
   if (!head_) return;
   auto* l = static_cast<QVBoxLayout*>(head_->layout());
   clearLayout(l);
-  auto pendingOf = [this](const QString& key) { return _n(json::at(sectionPending_, key)); };
+  auto pendingOf = [this](const QString& key) { return asCount(json::at(sectionPending_, key)); };
   const QList<purchase_check::SectionSwitch::Segment> segments = {
       {kBooks, QStringLiteral("লেখকের বই"), QStringLiteral("menu_book"), pendingOf(kBooks)},
       {kPd, QStringLiteral("পাবলিক ডোমেইন"), QStringLiteral("workspace_premium"), pendingOf(kPd)},
@@ -208,7 +207,7 @@ void AdminPurchasesScreen::fillTop() {
   }
   if (section_ != kAudio) {
     l->addWidget(new purchase_check::ViewSwitch(
-        colors_, view_, _n(json::at(stats_, "pending")), [this](const QString& v) { setView(v); },
+        colors_, view_, asCount(json::at(stats_, "pending")), [this](const QString& v) { setView(v); },
         switchShown_));
     switchShown_ = view_;
   }
@@ -217,8 +216,8 @@ void AdminPurchasesScreen::fillTop() {
 
 void AdminPurchasesScreen::syncSummaries() {
   if (hero_)
-    hero_->setCounts(_n(json::at(stats_, "pending")), _n(json::at(stats_, "pending_amount")),
-                     _n(json::at(stats_, "new_24h")));
+    hero_->setCounts(asCount(json::at(stats_, "pending")), asCount(json::at(stats_, "pending_amount")),
+                     asCount(json::at(stats_, "new_24h")));
   if (tiles_) tiles_->setState(stats_, filter_, !exactTx_.isEmpty());
 }
 
@@ -738,7 +737,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
     stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases, deleted);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
     keepCards(std::move(purchases), std::move(deleted));
-    if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
+    if (filter_ == QLatin1String("pending") && asCount(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");
   }
   redraw();
@@ -751,7 +750,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
 QString AdminPurchasesScreen::actKey(const Json& row) {
   // The cards of one order act on the whole order: they share one key.
   if (purchase_check::_isOrder(row)) return QStringLiteral("o") + asText(json::at(row, "order_ref"));
-  return QStringLiteral("p") + QString::number(_n(json::at(row, "id")));
+  return QStringLiteral("p") + QString::number(asCount(json::at(row, "id")));
 }
 
 QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
@@ -760,7 +759,7 @@ QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
   const InFlight::Ticket ticket = acts_.take(actKey(row));
   if (!ticket) co_return;
   const PageGuard guard(this);
-  const qint64 id = _n(json::at(row, "id"));
+  const qint64 id = asCount(json::at(row, "id"));
   showBusy(true);
   ApiReply r;
   if (purchase_check::_isOrder(row))

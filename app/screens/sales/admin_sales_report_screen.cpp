@@ -18,6 +18,7 @@
 #include "screens/sales/admin_purchases_screen.h"
 #include "screens/sales/sales_analysis.h"
 #include "screens/sales/sales_overview.h"
+#include "screens/sales/sales_report_text.h"
 #include "screens/sales/sales_chart_card.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "services/subscription_api.h"
@@ -131,7 +132,7 @@ bool AdminPayoutsSection::isCurrentMonth() const {
 }
 
 QString AdminPayoutsSection::monthText() const {
-  return payouts::monthName(payMonth_) + QLatin1Char(' ') + luxBn(payYear_);
+  return salesrep::monthName(payMonth_) + QLatin1Char(' ') + luxBn(payYear_);
 }
 
 QString AdminPayoutsSection::captionText() const {

@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "services/audiobook_api.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
@@ -154,7 +154,7 @@ void AudioSalesPanel::build() {
   auto* title = new QHBoxLayout;
   title->setSpacing(8);
   title->addWidget(new Icon(QStringLiteral("headphones"), 22, c_.accentText()));
-  title->addWidget(salesNamed(audioLabel(QStringLiteral("অডিও বুকের টাকা — আলাদা খাতা"),
+  title->addWidget(namedLabel(audioLabel(QStringLiteral("অডিও বুকের টাকা — আলাদা খাতা"),
                                          luxSerif(c_.text(), 16).font(), c_.text(), true),
                               "ledgerTitle"),
                    1);
@@ -166,14 +166,14 @@ void AudioSalesPanel::build() {
     auto* v = new QVBoxLayout;
     v->setSpacing(0);
     v->addWidget(colourLabel(caption, luxTextFont(11.5), c_.textMuted()));
-    v->addWidget(salesNamed(colourLabel(value, luxTextFont(20, 800), colour), name));
+    v->addWidget(namedLabel(colourLabel(value, luxTextFont(20, 800), colour), name));
     return v;
   };
   totals->addLayout(
-      column(QStringLiteral("মোট বিক্রি"), bnNum(totalCount_) + QStringLiteral("টি"), c_.text(), "totalCount"),
+      column(QStringLiteral("মোট বিক্রি"), luxBn(totalCount_) + QStringLiteral("টি"), c_.text(), "totalCount"),
       1);
   totals->addLayout(
-      column(QStringLiteral("মোট টাকা"), QStringLiteral("৳") + bnNum(totalTaka_), c_.green(), "totalTaka"),
+      column(QStringLiteral("মোট টাকা"), QStringLiteral("৳") + luxBn(totalTaka_), c_.green(), "totalTaka"),
       1);
   hl->addLayout(totals);
   LuxGlassOptions o;
@@ -206,12 +206,12 @@ void AudioSalesPanel::build() {
     box->setAttribute(Qt::WA_TranslucentBackground);
     auto* l = new QVBoxLayout(box);
     const bool pending = status_ == kPendingKey;
-    QLabel* e = salesNamed(
+    QLabel* e = namedLabel(
         colourLabel(pending ? QStringLiteral("🎉") : QStringLiteral("🔍"), luxTextFont(30), c_.text()),
         "emptyEmoji");
     e->setAlignment(Qt::AlignCenter);
     l->addWidget(e);
-    QLabel* t = salesNamed(
+    QLabel* t = namedLabel(
         colourLabel(pending ? QStringLiteral("যাচাই বাকি কিছু নেই") : QStringLiteral("কিছু পাওয়া যায়নি"),
                     luxSerif(c_.textSoft(), 15).font(), c_.textSoft()),
         "emptyText");
@@ -236,23 +236,23 @@ QWidget* AudioSalesPanel::saleCard(const Json& sale) {
   top->setSpacing(8);
   top->addWidget(new Icon(QStringLiteral("headphones"), 18, c_.accentText()));
   top->addWidget(
-      salesNamed(audioLabel(asText(json::at(sale, "story_title")), luxTextFont(14, 800), c_.text(), true),
+      namedLabel(audioLabel(asText(json::at(sale, "story_title")), luxTextFont(14, 800), c_.text(), true),
                  "saleTitle"),
       1);
   const Json& price = json::at(sale, "price");
-  top->addWidget(salesNamed(
-      colourLabel(QStringLiteral("৳") + bnNum(price.is_null() ? QStringLiteral("0") : textForm(price)),
+  top->addWidget(namedLabel(
+      colourLabel(QStringLiteral("৳") + luxBn(price.is_null() ? QStringLiteral("0") : textForm(price)),
                   luxTextFont(14, 800), c_.green()),
       "salePrice"));
   col->addLayout(top);
   const QString method = asText(json::at(sale, "method")) == QLatin1String("nagad") ? QStringLiteral("নগদ")
                                                                                     : QStringLiteral("বিকাশ");
-  col->addWidget(salesNamed(audioLabel(asText(json::at(sale, "buyer")) + QStringLiteral(" · ") + method +
+  col->addWidget(namedLabel(audioLabel(asText(json::at(sale, "buyer")) + QStringLiteral(" · ") + method +
                                            QStringLiteral(" · TxID: ") + asText(json::at(sale, "txid")),
                                        luxTextFont(12), c_.textSoft(), true),
                             "saleLine"));
-  col->addWidget(salesNamed(
-      colourLabel(bnNum(asText(json::at(sale, "created_at"))), luxTextFont(11), c_.textMuted()), "saleTime"));
+  col->addWidget(namedLabel(
+      colourLabel(luxBn(asText(json::at(sale, "created_at"))), luxTextFont(11), c_.textMuted()), "saleTime"));
   auto* bottom = new QHBoxLayout;
   QColor colour;
   if (status == QLatin1String("verified"))

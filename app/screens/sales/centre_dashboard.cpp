@@ -16,7 +16,6 @@
 #include "core/ui/holders.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/push_console/comm_kit.h"
@@ -168,8 +167,8 @@ QWidget* soldCard(const LuxColors& c, const QString& sign, QColor a, QColor b, q
   // A palette colour does not survive the move into the scroll list: a style rule does.
   count->setStyleSheet(colourRule(c.text()));
   l->addWidget(count);
-  l->addWidget(salesNamed(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
-  l->addWidget(salesNamed(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
+  l->addWidget(namedLabel(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
+  l->addWidget(namedLabel(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
   return glassCard(c, in, "soldCard");
 }
 
@@ -182,7 +181,7 @@ class MonthBand : public QWidget {
     setObjectName(QStringLiteral("monthBand"));
     setFixedHeight(150);
     setCursor(Qt::PointingHandCursor);
-    for (const Json& m : months_) scale_ = std::max(scale_, _n(json::at(m, "sold")));
+    for (const Json& m : months_) scale_ = std::max(scale_, asCount(json::at(m, "sold")));
     // The bars grow from 4 pixels, each column 40 ms after the one before it.
     grow_ =
         new AnimDriver(this, growMs(int(std::max<qsizetype>(1, months_.size())) - 1), AnimDriver::Mode::Once);
@@ -202,7 +201,7 @@ class MonthBand : public QWidget {
   }
   // The bar's height now: its full height once grown.
   double barHeight(int i) const {
-    const double full = 4 + 100.0 * double(_n(json::at(months_.value(i), "sold"))) / double(scale_);
+    const double full = 4 + 100.0 * double(asCount(json::at(months_.value(i), "sold"))) / double(scale_);
     const double ms = grow_->peek() * double(grow_->duration());
     return 4 + (full - 4) * easeOutCubic(ms / double(growMs(i)));
   }
@@ -246,7 +245,7 @@ class MonthBand : public QWidget {
       p.setPen(on ? c_.text() : c_.textMuted());
       const double numH = QFontMetricsF(p.font()).height();
       p.drawText(QRectF(col.left(), bar.top() - numH - 2, col.width(), numH), Qt::AlignCenter,
-                 toBn(_n(json::at(months_[i], "sold"))));
+                 toBn(asCount(json::at(months_[i], "sold"))));
       p.save();
       p.setClipRect(col);
       p.drawText(QRectF(col.left(), base + 2, col.width(), nameH), Qt::AlignCenter,
@@ -276,18 +275,18 @@ QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
   head->addStretch(1);
   head->addWidget(colourLabel(QStringLiteral("শেষ ১২ মাস · বারে চাপুন"), luxTextFont(11), c.textMuted()));
   l->addLayout(head);
-  QLabel* name = salesNamed(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
+  QLabel* name = namedLabel(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
   QLabel* counts =
-      salesNamed(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
-  QLabel* sold = salesNamed(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
+      namedLabel(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
+  QLabel* sold = namedLabel(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
                             "monthDetailSold");
   auto show = [months, name, counts, sold](int i) {
     const Json& m = months.value(i);
     name->setText(_monthName(asText(json::at(m, "ym")), true, true));
-    counts->setText(QStringLiteral("এসেছে ") + toBn(_n(json::at(m, "received"))) +
-                    QStringLiteral("টি · যাচাই বাকি ") + toBn(_n(json::at(m, "pending"))) +
-                    QStringLiteral(" · বাতিল ") + toBn(_n(json::at(m, "revoked"))));
-    sold->setText(toBn(_n(json::at(m, "sold"))));
+    counts->setText(QStringLiteral("এসেছে ") + toBn(asCount(json::at(m, "received"))) +
+                    QStringLiteral("টি · যাচাই বাকি ") + toBn(asCount(json::at(m, "pending"))) +
+                    QStringLiteral(" · বাতিল ") + toBn(asCount(json::at(m, "revoked"))));
+    sold->setText(toBn(asCount(json::at(m, "sold"))));
   };
   // The tap selects in place: only the band and the strip change, the page is not drawn again.
   auto* band = new MonthBand(c, months, shownMonth(selMonth, int(months.size())), [show, onSelect](int i) {
@@ -346,20 +345,20 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
   auto* head = new QHBoxLayout;
   head->addWidget(colourLabel(QStringLiteral("বার্ষিক বিক্রি"), luxSerif(c.text(), 15).font(), c.text()));
   head->addStretch(1);
-  head->addWidget(salesNamed(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
+  head->addWidget(namedLabel(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
                                          luxTextFont(11.5, 700), c.textSoft()),
                              "allTime"));
   l->addLayout(head);
   qint64 scale = 1;
-  for (const Json& y : years) scale = std::max(scale, _n(json::at(y, "sold")));
+  for (const Json& y : years) scale = std::max(scale, asCount(json::at(y, "sold")));
   for (const Json& y : years) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    QLabel* year = salesNamed(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()),
+    QLabel* year = namedLabel(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()),
                               "yearText");
     year->setFixedWidth(52);
     row->addWidget(year);
-    const qint64 sold = _n(json::at(y, "sold"));
+    const qint64 sold = asCount(json::at(y, "sold"));
     auto* track = new YearTrack(c, std::clamp(double(sold) / double(scale), 0.02, 1.0));
     track->setObjectName(QStringLiteral("yearTrack"));
     row->addWidget(track, 1);
@@ -368,7 +367,7 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
     auto* counts = new CommRichText(
         {CommRun{toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800),
                  [ink](const crm_lux::Lux&) { return ink; }},
-         CommRun{QStringLiteral(" / ") + toBn(_n(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
+         CommRun{QStringLiteral(" / ") + toBn(asCount(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
                  luxTextFont(11.5), [muted](const crm_lux::Lux&) { return muted; }}},
         12, 1.35);
     counts->setMaxLines(1);
@@ -507,7 +506,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   countRow->addStretch(1);
   left->addLayout(countRow);
   line_ =
-      salesNamed(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
+      namedLabel(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
   left->addWidget(line_);
   row->addLayout(left, 1);
   auto* right = new QVBoxLayout;
@@ -519,7 +518,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   auto* cl = new QVBoxLayout(circle);
   cl->setContentsMargins(0, 6, 0, 6);
   cl->setSpacing(0);
-  fresh_ = salesNamed(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
+  fresh_ = namedLabel(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
   fresh_->setAlignment(Qt::AlignCenter);
   cl->addWidget(fresh_);
   QLabel* word = colourLabel(QStringLiteral("নতুন"), luxTextFont(10, 700), Qt::white);
@@ -576,7 +575,7 @@ StatGrid::StatGrid(const LuxColors& c, std::function<void(const QString&)> onPic
 void StatGrid::setState(const Json& stats, const QString& filter, bool exact) {
   for (qsizetype i = 0; i < tiles_.size(); ++i) {
     auto* t = static_cast<StatTile*>(tiles_[i]);
-    t->set(_n(json::at(stats, kTiles[i].stat)), !exact && filter == QLatin1String(kTiles[i].key));
+    t->set(asCount(json::at(stats, kTiles[i].stat)), !exact && filter == QLatin1String(kTiles[i].key));
   }
 }
 
@@ -597,7 +596,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   QList<QWidget*> out;
   if (!dash.is_object() || dash.empty()) {
     QLabel* notice =
-        salesNamed(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
+        namedLabel(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
                                               "নতুনটা দিয়ে বদলান।"),
                                luxTextFont(13, 600), c.textSoft(), true),
                    "dashNotice");
@@ -605,7 +604,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
     out << glassCard(c, notice, "dashNoticeCard");
     return out;
   }
-  auto n = [&dash](const char* key) { return _n(json::at(dash, key)); };
+  auto n = [&dash](const char* key) { return asCount(json::at(dash, key)); };
   auto* row = clearBox();
   row->setObjectName(QStringLiteral("soldCards"));
   auto* rl = new QHBoxLayout(row);
@@ -630,7 +629,7 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   const QList<Json> years = objectsOf(json::at(dash, "years"));
   if (!years.isEmpty()) out << new LuxRise(yearList(c, years, n("all_time_sold")), 2);
   QLabel* note =
-      salesNamed(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
+      namedLabel(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
                                             "\"বিক্রি প্রতিবেদন\"-এ। বিক্রি = নিশ্চিত (চালু) কেনা; এসেছে = "
                                             "যেকোনো অবস্থার কেনা।"),
                              luxTextFont(11.5), c.textMuted(), true),

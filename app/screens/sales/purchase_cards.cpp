@@ -16,7 +16,6 @@
 #include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
-#include "screens/sales/staff_pay_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -444,18 +443,18 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
     titleRow->addWidget(fresh, 0, Qt::AlignVCenter);
   }
   titleRow->addWidget(
-      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
+      namedLabel(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
                  "titleText"),
       1);
   left->addLayout(titleRow);
-  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
+  left->addWidget(namedLabel(audioLabel(textAt(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
                              "buyerName"));
-  left->addWidget(salesNamed(audioLabel(textAt(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
+  left->addWidget(namedLabel(audioLabel(textAt(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
                              "buyerEmail"));
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(4);
-  QLabel* price = salesNamed(
+  QLabel* price = namedLabel(
       colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(19, 800), c.text()), "priceText");
   price->setAlignment(Qt::AlignRight);
   right->addWidget(price, 0, Qt::AlignRight);
@@ -471,7 +470,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   meta->addWidget(_method(c, textAt(row, "payment_method")));
   const QString when = purchaseWhen(row, nowBd);
   if (!when.isEmpty()) {
-    QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
+    QLabel* time = namedLabel(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
     meta->addWidget(time);
   }
   col->addWidget(metaBox);
@@ -484,7 +483,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
                          QStringLiteral("টি বই · মোট পেমেন্ট ৳") +
                          (total.is_null() ? QStringLiteral("?") : toBn(asText(total))) +
                          QStringLiteral(" — নিশ্চিত/বাতিল/মোছা পুরো অর্ডারে হবে");
-    col->addWidget(salesNamed(colourLabel(line, luxTextFont(12, 600), c.accentText(), true), "orderLine"));
+    col->addWidget(namedLabel(colourLabel(line, luxTextFont(12, 600), c.accentText(), true), "orderLine"));
   }
 
   auto* buttons = new QHBoxLayout;
@@ -521,14 +520,14 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   col->setSpacing(8);
   auto* top = new QHBoxLayout;
   top->addWidget(
-      salesNamed(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
+      namedLabel(audioLabel(textAt(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
                  "titleText"),
       1);
-  top->addWidget(salesNamed(
+  top->addWidget(namedLabel(
       colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(16, 800), c.text()), "priceText"));
   col->addLayout(top);
   col->addWidget(
-      salesNamed(audioLabel(textAt(row, "buyer_name") + QStringLiteral(" · ") + textAt(row, "buyer_email"),
+      namedLabel(audioLabel(textAt(row, "buyer_name") + QStringLiteral(" · ") + textAt(row, "buyer_email"),
                             luxTextFont(12), c.textSoft(), true),
                  "buyerLine"));
   auto* metaBox = new QWidget;
@@ -537,13 +536,13 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   meta->addWidget(_statusPill(c, kDeleted));
   const QString prev = textAt(row, "prev_status");
   if (!prev.isEmpty())
-    meta->addWidget(salesNamed(
+    meta->addWidget(namedLabel(
         colourLabel(QStringLiteral("আগে ছিল: ") + prevStatusLabel(prev), luxTextFont(11.5), c.textMuted()),
         "prevStatus"));
   meta->addWidget(_method(c, textAt(row, "payment_method")));
   col->addWidget(metaBox);
   col->addWidget(_txRow(c, textAt(row, "txid"), 0, std::move(onCopy)));
-  col->addWidget(salesNamed(colourLabel(deletedLine(row, nowBd), luxTextFont(11.5), c.textMuted(), true),
+  col->addWidget(namedLabel(colourLabel(deletedLine(row, nowBd), luxTextFont(11.5), c.textMuted(), true),
                             "deletedLine"));
   auto* dim = new QGraphicsOpacityEffect(card);
   dim->setOpacity(0.85);

@@ -260,8 +260,8 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
         1);
   }
   {
-    const Json totals = salesrep::_m(json::at(report, "totals"));
-    const Json snap = salesrep::_m(json::at(report, "snapshot"));
+    const Json totals = asMap(json::at(report, "totals"));
+    const Json snap = asMap(json::at(report, "snapshot"));
     const qint64 fresh = crm_lux::lxN(totals, "new_buyers"), back = crm_lux::lxN(totals, "repeat_buyers"),
                  sum = fresh + back;
     const qint64 buyers = crm_lux::lxN(totals, "buyers");

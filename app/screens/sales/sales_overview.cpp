@@ -180,7 +180,7 @@ class OvKpiGrid : public QWidget {
 namespace sales_overview {
 
 QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& period, QString& heroKey) {
-  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json totals = asMap(json::at(report, "totals"));
   const Json& prevV = json::at(report, "prev");
   auto* card = new OvHeroCard(c);
   card->setObjectName(QStringLiteral("hero"));
@@ -273,7 +273,7 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
 }
 
 QWidget* splitCard(const LuxColors& c, const Json& report) {
-  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json totals = asMap(json::at(report, "totals"));
   const qint64 r = salesrep::writersPercent(report);
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
@@ -310,7 +310,7 @@ QWidget* splitCard(const LuxColors& c, const Json& report) {
 }
 
 QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
-  const Json co = salesrep::_m(json::at(report, "company_only"));
+  const Json co = asMap(json::at(report, "company_only"));
   const Json& prevV = json::at(report, "company_only_prev");
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
@@ -372,7 +372,7 @@ QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
 }
 
 QWidget* kpiGrid(const LuxColors& c, const Json& report) {
-  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json totals = asMap(json::at(report, "totals"));
   const Json& prevV = json::at(report, "prev");
   struct Kpi {
     const char* label;
@@ -413,8 +413,8 @@ QWidget* kpiGrid(const LuxColors& c, const Json& report) {
 }
 
 QWidget* verifyCard(const LuxColors& c, const Json& report, const std::function<void()>& openCentre) {
-  const Json totals = salesrep::_m(json::at(report, "totals"));
-  const Json snap = salesrep::_m(json::at(report, "snapshot"));
+  const Json totals = asMap(json::at(report, "totals"));
+  const Json snap = asMap(json::at(report, "snapshot"));
   const qint64 v = crm_lux::lxN(totals, "verified_revenue"), p = crm_lux::lxN(totals, "pending_revenue"),
                x = crm_lux::lxN(totals, "revoked_amount"), n = crm_lux::lxN(snap, "pending_count");
   auto* inner = new QWidget;

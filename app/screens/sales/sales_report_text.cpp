@@ -16,12 +16,10 @@ QString repLower(const QString& s) { return s.toLower(); }
 
 }  // namespace
 
-Json _m(const Json& v) { return v.is_object() ? Json(v) : Json::object(); }
-
 QList<Json> _l(const Json& v) {
   QList<Json> out;
   if (!v.is_array()) return out;
-  for (const Json& e : v) out << _m(e);
+  for (const Json& e : v) out << asMap(e);
   return out;
 }
 
@@ -246,8 +244,8 @@ QString weekdayName(int index) {
 }
 
 QList<Advice> adviceLines(const Json& report, const QString& mode) {
-  const Json totals = _m(json::at(report, "totals"));
-  const Json snap = _m(json::at(report, "snapshot"));
+  const Json totals = asMap(json::at(report, "totals"));
+  const Json snap = asMap(json::at(report, "snapshot"));
   const Json& prev = json::at(report, "prev");
   QList<Advice> out;
   const qint64 pending = crm_lux::lxN(snap, "pending_count");
@@ -310,7 +308,7 @@ QList<Advice> adviceLines(const Json& report, const QString& mode) {
 }
 
 QString heroLine(const Json& report, const QString& mode) {
-  const Json totals = _m(json::at(report, "totals"));
+  const Json totals = asMap(json::at(report, "totals"));
   const Json& prev = json::at(report, "prev");
   if (!prev.is_object())
     return luxBnComma(crm_lux::lxN(totals, "copies")) + QStringLiteral(" কপি বিক্রি হয়েছে");

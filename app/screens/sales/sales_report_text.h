@@ -10,9 +10,7 @@
 
 namespace salesrep {
 
-// A copy of the value when it is a JSON object, else an empty map.
-Json _m(const Json& v);
-// Each element of a JSON list as _m of it; anything else an empty list.
+// Each element of a JSON list as asMap of it; anything else an empty list.
 QList<Json> _l(const Json& v);
 
 QString monthName(int month);   // full name, the month clamped to 1..12

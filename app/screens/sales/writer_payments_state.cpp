@@ -7,15 +7,12 @@
 #include "core/bn_text.h"
 #include "core/ui/page_guard.h"
 #include "services/api_reply.h"
+#include "screens/sales/sales_report_text.h"
 #include "services/subscription_api.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/tap_widget.h"
 
 namespace payouts {
-
-QString _fmt(qint64 amount) { return luxBnComma(amount); }
-
-QString monthName(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
 
 namespace {
 // The integer in characters [from, from + n) of the text, when they are all there and read as one.
@@ -31,7 +28,7 @@ std::optional<int> payDigitsAt(const QString& text, qsizetype from, qsizetype n)
 QString _ymLabel(const QString& ym) {
   const int y = payDigitsAt(ym, 0, 4).value_or(0);
   const int m = payDigitsAt(ym, 5, 2).value_or(1);
-  return monthName(m) + QLatin1Char(' ') + toBn(y);
+  return salesrep::monthName(m) + QLatin1Char(' ') + toBn(y);
 }
 
 QString _bnDate(const QString& text) {
@@ -39,7 +36,7 @@ QString _bnDate(const QString& text) {
   const int y = payDigitsAt(text, 0, 4).value_or(0);
   const int m = payDigitsAt(text, 5, 2).value_or(1);
   const int d = payDigitsAt(text, 8, 2).value_or(1);
-  return toBn(d) + QLatin1Char(' ') + monthName(m) + QLatin1Char(' ') + toBn(y);
+  return toBn(d) + QLatin1Char(' ') + salesrep::monthName(m) + QLatin1Char(' ') + toBn(y);
 }
 
 }  // namespace payouts

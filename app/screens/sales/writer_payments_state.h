@@ -18,14 +18,10 @@ class LuxColors;
 class QWidget;
 
 namespace payouts {
-// Grouped by three, a minus in front, in Bengali digits: 1234567 → ১,২৩৪,৫৬৭.
-QString _fmt(qint64 amount);
 // "2025-03" → "মার্চ ২০২৫" (year 0 and month 1 where they do not read; the month clamped).
 QString _ymLabel(const QString& ym);
 // "2025-03-05…" → "৫ মার্চ ২০২৫"; "" for a text shorter than ten characters.
 QString _bnDate(const QString& text);
-// The long month name, the month clamped to 1..12.
-QString monthName(int month);
 }  // namespace payouts
 
 class WriterPaymentsTabState : public QObject {

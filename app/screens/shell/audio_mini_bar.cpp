@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "widgets/audio/audio_spinner.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "core/ui/layouts.h"
@@ -111,7 +112,7 @@ QString AudioMiniBar::subline() {
   if (!open) return {};
   if (!open->chaptered) return open->authorName;
   const auto c = s.chapter();
-  return QStringLiteral("অধ্যায় ") + bnNum(c ? c->n : 1) + QStringLiteral(" · ") + (c ? c->title : QString());
+  return QStringLiteral("অধ্যায় ") + luxBn(c ? c->n : 1) + QStringLiteral(" · ") + (c ? c->title : QString());
 }
 
 void AudioMiniBar::rebuild() {

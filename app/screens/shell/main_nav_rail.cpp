@@ -220,10 +220,8 @@ void MainNavRailList::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString MainNavAvatar::initialOf(const QString& name) { return nameInitial(name); }
-
 MainNavAvatar::MainNavAvatar(const QString& name, const QString& url, QWidget* parent)
-    : QWidget(parent), initial_(initialOf(name)) {
+    : QWidget(parent), initial_(nameInitial(name)) {
   setObjectName(QStringLiteral("railAvatar"));
   setFixedSize(36, 36);
   if (!url.isEmpty() && ImageCache::isFetchable(url)) {

@@ -78,8 +78,6 @@ class MainNavAvatar : public QWidget {
   Q_OBJECT
  public:
   MainNavAvatar(const QString& name, const QString& url, QWidget* parent = nullptr);
-  // First code point of the trimmed name, "?" when it is empty.
-  static QString initialOf(const QString& name);
   const QString& initial() const { return initial_; }
   bool hasPicture() const { return !picture_.isNull(); }
 

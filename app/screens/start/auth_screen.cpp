@@ -1,4 +1,5 @@
 #include "auth_screen.h"
+#include "core/ui/css_colour.h"
 #include "core/ui/layouts.h"
 
 #include <QAction>
@@ -45,7 +46,6 @@ QLabel* authCentredLabel(const QString& text) {
   return l;
 }
 
-QString cssColour(const QColor& c) { return c.name(QColor::HexArgb); }
 }  // namespace
 
 AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(isSignUp) {
@@ -242,24 +242,24 @@ void AuthScreen::applyTheme() {
   const bool dark = ThemeNotifier::isDarkMode.value();
   const auth::Palette pal = auth::Palette::of(dark);
   const QString textCss = QStringLiteral("color: %1; background: transparent;");
-  header_->setStyleSheet(textCss.arg(cssColour(pal.accent)));
-  title_->setStyleSheet(textCss.arg(cssColour(pal.text)));
-  subtitle_->setStyleSheet(textCss.arg(cssColour(pal.muted)));
-  shieldText_->setStyleSheet(textCss.arg(cssColour(pal.muted)));
-  note_->setStyleSheet(textCss.arg(cssColour(pal.muted)));
+  header_->setStyleSheet(textCss.arg(cssHexArgb(pal.accent)));
+  title_->setStyleSheet(textCss.arg(cssHexArgb(pal.text)));
+  subtitle_->setStyleSheet(textCss.arg(cssHexArgb(pal.muted)));
+  shieldText_->setStyleSheet(textCss.arg(cssHexArgb(pal.muted)));
+  note_->setStyleSheet(textCss.arg(cssHexArgb(pal.muted)));
   shield_->setColor(argb(dark ? 0xFF7FE0B0 : 0xFF1F9D6A));
   toggle_->setColour(pal.accent);
 
   card_->setStyleSheet(
       QStringLiteral("#authCard { background: %1; border: 1px solid %2; border-radius: 20px; }")
-          .arg(cssColour(pal.emailCard), cssColour(withAlphaPct(argb(auth::kPlum), dark ? 35 : 14))));
+          .arg(cssHexArgb(pal.emailCard), cssHexArgb(withAlphaPct(argb(auth::kPlum), dark ? 35 : 14))));
   const QString edit =
       QStringLiteral(
           "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
           " padding: 11px 10px; selection-background-color: %4; lineedit-password-character: 8226; }"
           "QLineEdit:focus { border: 1.5px solid %4; }")
-          .arg(cssColour(pal.inputFill), cssColour(pal.text),
-               cssColour(withAlphaPct(argb(auth::kPlum), dark ? 40 : 22)), cssColour(argb(auth::kCoral)));
+          .arg(cssHexArgb(pal.inputFill), cssHexArgb(pal.text),
+               cssHexArgb(withAlphaPct(argb(auth::kPlum), dark ? 40 : 22)), cssHexArgb(argb(auth::kCoral)));
   _email->setStyleSheet(edit);
   _password->setStyleSheet(edit);
   QPalette ep = _email->palette();
@@ -272,7 +272,7 @@ void AuthScreen::applyTheme() {
       auth::fontIcon(_obscure ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), pal.accent));
 
   scroll_->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(pal.muted, dark ? 40 : 45)));
-  legal_->setStyleSheet(textCss.arg(cssColour(pal.muted)));
+  legal_->setStyleSheet(textCss.arg(cssHexArgb(pal.muted)));
   legal_->setText(
       QStringLiteral("প্রবেশ করার মাধ্যমে আপনি ভেলুমান-এর ") +
       _link(dark, QStringLiteral("ব্যবহারের শর্তাবলী"), QString::fromUtf8(BuildSettings::termsUrl)) +

@@ -26,7 +26,6 @@ namespace auth {
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
-bool darkNow() { return ThemeNotifier::isDarkMode.value(); }
 }  // namespace
 
 Palette Palette::of(bool dark) {
@@ -147,7 +146,7 @@ void Backdrop::follow() {
 
 void Backdrop::paintScene(QPainter& p, const QRectF& page) const {
   p.save();
-  const Palette pal = Palette::of(darkNow());
+  const Palette pal = Palette::of(ThemeNotifier::isDarkMode.value());
   p.fillRect(p.clipBoundingRect().isEmpty() ? page : p.clipBoundingRect(), pal.bg);
   const auto boxes = blobBoxes(t(), page);
   const QColor colours[2] = {withOpacity(argb(kCoral), pal.dark ? 0.26 : 0.18),
@@ -305,7 +304,7 @@ QSize GoogleButton::sizeHint() const { return QSize(320, 60); }
 void GoogleButton::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const Palette pal = Palette::of(darkNow());
+  const Palette pal = Palette::of(ThemeNotifier::isDarkMode.value());
   const QRectF box = rect();
   // The ring: a sweep of the brand colours turning once per period, clockwise.
   const double turnDeg = 360.0 * (clock_ ? clock_->t() : 0.0);
@@ -434,7 +433,7 @@ QPainterPath BackButton::inkShape() const {
 void BackButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const Palette pal = Palette::of(darkNow());
+  const Palette pal = Palette::of(ThemeNotifier::isDarkMode.value());
   p.setPen(QPen(withAlphaPct(pal.text, pal.dark ? 14 : 10), 1));
   p.setBrush(withAlphaPct(pal.text, pal.dark ? 6 : 4));
   p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -454,7 +453,7 @@ QSize OrDivider::sizeHint() const { return QSize(200, 24); }
 void OrDivider::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const Palette pal = Palette::of(darkNow());
+  const Palette pal = Palette::of(ThemeNotifier::isDarkMode.value());
   const QString word = QStringLiteral("অথবা");
   const QFont f = luxTextFont(12.5, 600);
   const double tw = QFontMetricsF(f).horizontalAdvance(word);

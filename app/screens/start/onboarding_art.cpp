@@ -79,8 +79,6 @@ QSizeF paintWrapped(QPainter* p, const QString& text, const QFont& font, const Q
 }
 
 namespace {
-double sigmaOf(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0.0; }
-
 QCache<QString, QImage>& pathShadowCache() {
   static QCache<QString, QImage> c(4 * 1024);  // KiB
   return c;
@@ -91,7 +89,7 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
                      double blur) {
   if (color.alpha() == 0 || shape.isEmpty()) return;
   const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const double sigma = sigmaOf(blur);
+  const double sigma = blurSigma(blur);
   const double pad = std::ceil(3.0 * sigma);
   const QRectF bounds = shape.boundingRect();
   // The mask depends only on the shape relative to its bounds; callers reuse a few shapes.

@@ -92,25 +92,67 @@ Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
   if (t_) t_->watch(this, [this]() { refresh(); });
 }
 
-std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
-  // On the slow art's steps: a blob's jump to its next grid point then comes in the window update
-  // of the illustration's own step, not in one of its own between them.
-  const double t = (!t_ || MotionSettings::animationsOff())
-                       ? 0.0
-                       : std::floor((t_->peek() - std::floor(t_->peek())) * kArtLoopSteps) / kArtLoopSteps;
-  auto blobs = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
+std::array<double, 3> auroraGrid(const std::array<AuroraBlob, 3>& blobs) {
   // What lies under a blob: the wash and the other blobs.
   const std::array<QColor, 5> unders = {argb(0xFFFDF9F6), argb(0xFFFAEEE8), blobs[0].color, blobs[1].color,
                                         blobs[2].color};
-  for (AuroraBlob& b : blobs) {
+  std::array<double, 3> grid{};
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    const AuroraBlob& b = blobs[i];
     // 55 % at the centre to nothing at the rim, over colours close to its own: a pixel changes by
     // one level every radius / (0.55 × the largest channel difference) pixels.
     int diff = 1;
     for (const QColor& under : unders)
       diff = std::max({diff, std::abs(b.color.red() - under.red()), std::abs(b.color.green() - under.green()),
                        std::abs(b.color.blue() - under.blue())});
-    const double step = std::max(1.0, std::floor(2 * b.radius / (0.55 * diff)));
-    b.centre = QPointF(step * std::round(b.centre.x() / step), step * std::round(b.centre.y() / step));
+    grid[i] = std::max(1.0, std::floor(2 * b.radius / (0.55 * diff)));
+  }
+  return grid;
+}
+
+int auroraDriftEvery(QSizeF box, const std::array<double, 3>& grid) {
+  std::array<std::array<QPointF, 3>, kArtLoopSteps> at;
+  for (int k = 0; k < kArtLoopSteps; ++k) {
+    const auto blobs = auroraBlobs(double(k) / kArtLoopSteps, box, {}, 0);
+    for (size_t i = 0; i < blobs.size(); ++i) at[size_t(k)][i] = blobs[i].centre;
+  }
+  for (int every = kArtLoopSteps; every > 1; --every) {
+    if (kArtLoopSteps % every != 0) continue;
+    bool holds = true;
+    // (Not across the loop's end: one blob's drift does not close there, it jumps back anyway.)
+    for (int k = 0; k < kArtLoopSteps && holds; ++k)
+      for (int d = 1; d <= every && k + d < kArtLoopSteps && holds; ++d)
+        for (size_t i = 0; i < grid.size() && holds; ++i) {
+          const QPointF move = at[size_t(k + d)][i] - at[size_t(k)][i];
+          holds = std::abs(move.x()) < grid[i] && std::abs(move.y()) < grid[i];
+        }
+    if (holds) return every;
+  }
+  return 1;
+}
+
+std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
+  auto blobs = auroraBlobs(0, size(), shownPalette(), shownRadiusWidth());
+  const std::array<double, 3> grid = auroraGrid(blobs);
+  if (driftFor_ != size() || driftGrid_ != grid) {
+    driftEvery_ = auroraDriftEvery(size(), grid);
+    driftFor_ = size();
+    driftGrid_ = grid;
+  }
+  // All three blobs step together, on the slow art's steps (a jump then comes in the window update
+  // of the illustration's own step), as seldom as their drift allows without any blob jumping two
+  // grid points at once: each jump repaints the discs of those that moved and everything over
+  // them, and one jump of three costs little more than a jump of one.
+  const int every = driftEvery_;
+  const double t =
+      (!t_ || MotionSettings::animationsOff())
+          ? 0.0
+          : std::floor((t_->peek() - std::floor(t_->peek())) * kArtLoopSteps / every) * every / kArtLoopSteps;
+  const auto moving = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    const double step = grid[i];
+    blobs[i].centre = QPointF(step * std::round(moving[i].centre.x() / step),
+                              step * std::round(moving[i].centre.y() / step));
   }
   return blobs;
 }

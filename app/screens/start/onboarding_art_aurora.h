@@ -39,6 +39,12 @@ QRegion auroraBlobReach(const AuroraBlob& b, const QRect& page);
 // were and where they are; the whole page when a blob grew or changed colour.
 QRegion auroraChange(const std::array<AuroraBlob, 3>& was, const std::array<AuroraBlob, 3>& is,
                      const QRect& page);
+// The grid each blob's centre is held to: a move of one grid point changes a pixel by at most two
+// colour levels of what lies under it (the wash and the other blobs).
+std::array<double, 3> auroraGrid(const std::array<AuroraBlob, 3>& blobs);
+// How many of the slow art's steps (kArtLoopSteps a loop) one drift step of the blobs spans: the
+// most, dividing the loop, within which no blob over a box travels a whole grid point either way.
+int auroraDriftEvery(QSizeF box, const std::array<double, 3>& grid);
 
 class Aurora : public QWidget {
   Q_OBJECT
@@ -63,6 +69,10 @@ class Aurora : public QWidget {
   // The blobs as painted now: their centres on the grid where a move changes their pixels by a
   // colour level, so the page under the content is repainted only when the picture changes.
   std::array<AuroraBlob, 3> shownBlobs() const;
+  // auroraDriftEvery for the size and grid it was last found for.
+  mutable QSize driftFor_;
+  mutable std::array<double, 3> driftGrid_{};
+  mutable int driftEvery_ = 1;
   void refresh();
   // The blobs last asked to repaint and the size they were for (none yet: empty).
   std::array<AuroraBlob, 3> askedBlobs_;

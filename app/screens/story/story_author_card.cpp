@@ -34,7 +34,7 @@ class StoryAuthorAvatar : public QWidget {
   StoryAuthorAvatar(const LuxColors& colors, const QString& name, const QString& picture) : colors_(colors) {
     setFixedSize(56, 56);
     setAttribute(Qt::WA_TranslucentBackground);
-    initial_ = StoryDetailScreen::authorInitial(name);
+    initial_ = nameInitial(name);
     if (ImageCache::isFetchable(picture)) {
       image_ = ImageCache::instance().cached(picture, QSize(160, 160));
       if (image_.isNull())

@@ -106,8 +106,6 @@ StoryDetailScreen::StoryDetailScreen(qint64 storyId)
 
 StoryDetailScreen::~StoryDetailScreen() = default;
 
-QString StoryDetailScreen::authorInitial(const QString& name) { return nameInitial(name); }
-
 QCoro::Task<> StoryDetailScreen::_loadDetails(bool silent) {
   const PageGuard guard(this);
   StoryDetailState* st = state_;

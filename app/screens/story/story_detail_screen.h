@@ -92,8 +92,6 @@ class StoryDetailScreen : public Page {
   bool _isExclusive() const { return state_->_isExclusive(); }
   // Brings the widget named key into view (its top just under the viewport's top edge).
   void _scrollToKey(const QString& key);
-  // The author's initial: the first code point of the trimmed name, "?" for an empty one.
-  static QString authorInitial(const QString& name);
 
   // A section heading: the title in the kit's serif face filling the row, the trailing control at
   // its end, 20 pixels of side insets; key names the row (the reviews anchor).

@@ -5,16 +5,11 @@
 #include "widgets/story_list/story_price.h"
 
 namespace {
-const Json& storyStateNull() {
-  static const Json n;
-  return n;
-}
-
 QString storyStateRole() { return sessionUser ? asText(json::at(sessionUser->data, "role")) : QString(); }
 }  // namespace
 
 const Json& StoryDetailState::at(const char* key) const {
-  return _detail ? json::at(*_detail, key) : storyStateNull();
+  return _detail ? json::at(*_detail, key) : json::null();
 }
 
 QString StoryDetailState::text(const char* key) const { return asText(at(key)); }

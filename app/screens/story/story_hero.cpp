@@ -77,7 +77,7 @@ class HeroAvatar : public QWidget {
     setObjectName(QStringLiteral("writerAvatar"));
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TranslucentBackground);
-    setProperty("initial", StoryDetailScreen::authorInitial(name));
+    setProperty("initial", nameInitial(name));
     if (!picture.isEmpty() && ImageCache::isFetchable(picture)) {
       const QSize decode(kSize * 3, kSize * 3);
       image_ = ImageCache::instance().cached(picture, decode);

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/css_colour.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -30,14 +31,13 @@
 #include "widgets/studio/story_taxonomy.h"
 
 namespace {
-QString subHex(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QString subFieldCss(const AppColors& c, const char* widget) {
   return QStringLiteral(
              "%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 12px; padding: 8px 12px; }"
              "%1:focus { border: 1.4px solid %5; }")
-      .arg(QString::fromLatin1(widget), subHex(c.card()), subHex(c.text()), subHex(c.border()),
-           subHex(c.gold()));
+      .arg(QString::fromLatin1(widget), cssHexArgb(c.card()), cssHexArgb(c.text()), cssHexArgb(c.border()),
+           cssHexArgb(c.gold()));
 }
 
 QLineEdit* subLine(const AppColors& c, const QString& hint, const QString& text, const char* name) {
@@ -125,7 +125,7 @@ void EditSubmissionScreen::build() {
   save_->setFlat(true);
   save_->setMinimumSize(96, 40);
   save_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
-                           .arg(subHex(colors_.gold())));
+                           .arg(cssHexArgb(colors_.gold())));
   saveRing_ = shortBusyArc(colors_.gold(), 16, 2, save_);
   saveRing_->setObjectName(QStringLiteral("saveRing"));
   saveRing_->hide();
@@ -149,7 +149,7 @@ void EditSubmissionScreen::build() {
                         luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;
   holder->setObjectName(QStringLiteral("formHolder"));
-  holder->setStyleSheet(QStringLiteral("#formHolder { background: %1; }").arg(subHex(colors_.bg())));
+  holder->setStyleSheet(QStringLiteral("#formHolder { background: %1; }").arg(cssHexArgb(colors_.bg())));
   auto* hl = new QHBoxLayout(holder);
   hl->setContentsMargins(16, 4, 16, 28);
   hl->addStretch(1);

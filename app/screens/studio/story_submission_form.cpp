@@ -133,8 +133,6 @@ bool StorySubmissionForm::hasInput() const {
   return coverBytes.has_value() || !docTitle.isEmpty();
 }
 
-qint64 StorySubmissionForm::wordsOf(const QString& text) { return countWords(text); }
-
 // ---- hooks --------------------------------------------------------------------------------------------
 
 void StorySubmissionForm::changed() {

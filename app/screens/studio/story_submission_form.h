@@ -105,8 +105,7 @@ class StorySubmissionForm : public QObject {
   // What is sent, from the state now.
   StorySubmission _submission() const;
 
-  // The typing-mode figures of a text, and the pages of a word count.
-  static qint64 wordsOf(const QString& text);
+  // The typing-mode figures of a word count (countWords of the text): its minutes and pages.
   static qint64 minutesOf(qint64 words) { return (words + 179) / 180; }
   static qint64 pagesOf(qint64 words) { return words <= 0 ? 0 : (words + 249) / 250; }
 

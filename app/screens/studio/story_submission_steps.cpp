@@ -11,6 +11,7 @@
 #include <memory>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
@@ -527,7 +528,7 @@ QWidget* StorySubmissionScreen::_typingBody() {
       }
       delete item;
     }
-    const qint64 words = StorySubmissionForm::wordsOf(form_->text);
+    const qint64 words = countWords(form_->text);
     fl->addWidget(_counters({{luxBnComma(words), QStringLiteral("শব্দ")},
                              {luxBn(StorySubmissionForm::minutesOf(words)), QStringLiteral("মিনিটে পড়া")},
                              {luxBn(StorySubmissionForm::pagesOf(words)), QStringLiteral("≈ পৃষ্ঠা")}}));

@@ -269,10 +269,8 @@ void WriterEditEpisodeScreen::rebuildPricing() {
   l->addWidget(pricing_);
 }
 
-int WriterEditEpisodeScreen::wordCount(const QString& text) { return countWords(text); }
-
 void WriterEditEpisodeScreen::updateWordCount() {
-  words_->setText(luxBnComma(wordCount(content_->text())) + QStringLiteral(" শব্দ"));
+  words_->setText(luxBnComma(countWords(content_->text())) + QStringLiteral(" শব্দ"));
 }
 
 QString WriterEditEpisodeScreen::reviewComment() const {

@@ -33,8 +33,6 @@ class WriterEditEpisodeScreen : public Page {
   // The number 1 in `sort_order` marks the story's first episode.
   bool _isFirstEpisode() const { return first_; }
   bool showsStoryFields() const { return storyForm_; }
-  // Words of a text: its runs of non-space, 0 for a blank text.
-  static int wordCount(const QString& text);
   QString reviewComment() const;
   bool hasChanges() const;
   QCoro::Task<> _handleResubmit();

@@ -79,8 +79,6 @@ WriterStoryDetailScreen::WriterStoryDetailScreen(int storyId, QString title)
 
 // ---- readings ---------------------------------------------------------------------------------------
 
-bool WriterStoryDetailScreen::_b(const Json& v) { return truthy(v); }
-
 StoryStatusChip WriterStoryDetailScreen::headerStatus(const QList<Json>& episodes, bool dark) {
   const LuxColors c(dark);
   auto any = [&episodes](const char* status) {
@@ -341,7 +339,7 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
   auto* chip = studioStatusChip(colors_, st.label, st.colour, false);
   chip->setObjectName(QStringLiteral("headerStatus"));
   statusRow->addWidget(chip);
-  if (_b(json::at(s, "is_exclusive"))) {
+  if (truthy(json::at(s, "is_exclusive"))) {
     const QColor accent = colors_.gradColors().value(0);
     auto* tag = new StudioTintChip(accent, 14, 40, nullptr, QStringLiteral("💎 এক্সক্লুসিভ"),
                                    colors_.isDark ? accent : towardBlack(accent, 0.35));
@@ -363,7 +361,7 @@ void WriterStoryDetailScreen::rebuildStaffTools() {
 
 QWidget* WriterStoryDetailScreen::_buildStaffTools() {
   const QString role = currentRole();
-  const bool layout = BookFormatApi::canFormat(role, _b(json::at(*story_, "is_managed_author")));
+  const bool layout = BookFormatApi::canFormat(role, truthy(json::at(*story_, "is_managed_author")));
   const bool cover = role == QLatin1String("admin");
   if (!layout && !cover) return nullptr;
   auto* w = new QWidget;
@@ -393,9 +391,9 @@ QWidget* WriterStoryDetailScreen::_buildStaffTools() {
 
 QWidget* WriterStoryDetailScreen::_buildExclusiveCard() {
   const Json& s = *story_;
-  if (_b(json::at(s, "exclusive_chosen"))) {
+  if (truthy(json::at(s, "exclusive_chosen"))) {
     const QString storyTitle = asText(json::at(s, "story_title"));
-    auto* locked = new ExclusiveLockedCard(colors_, _b(json::at(s, "is_exclusive")),
+    auto* locked = new ExclusiveLockedCard(colors_, truthy(json::at(s, "is_exclusive")),
                                            storyTitle.isEmpty() ? title : storyTitle);
     locked->setObjectName(QStringLiteral("exclusiveLocked"));
     return locked;

@@ -29,8 +29,6 @@ class WriterStoryDetailScreen : public Page {
   const int storyId;
   const QString title;
 
-  // The page's flag test: true, 1, "1" or "true".
-  static bool _b(const Json& v);
   static StoryStatusChip headerStatus(const QList<Json>& episodes, bool dark);
   // An episode card's status chip: label, colour, and whether its dot pulses.
   static StoryStatusChip episodeStatus(const Json& episode, bool dark, bool* live = nullptr);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
@@ -33,13 +34,13 @@ AudiobookEntryButton::AudiobookEntryButton(const LuxColors& colors, qint64 story
 
 QString AudiobookEntryButton::summaryLine(const AudioInfo& info) {
   QStringList parts{bnDuration(info.seconds, true)};
-  if (info.chapters > 1) parts << bnNum(info.chapters) + QStringLiteral(" অধ্যায়");
+  if (info.chapters > 1) parts << luxBn(info.chapters) + QStringLiteral(" অধ্যায়");
   if (info.mode == QLatin1String("separate") && info.price > 0)
-    parts << QStringLiteral("আলাদা ৳") + bnNum(info.price);
+    parts << QStringLiteral("আলাদা ৳") + luxBn(info.price);
   else if (info.mode == QLatin1String("free"))
     parts << QStringLiteral("ফ্রি");
   else if (info.free > 0)
-    parts << bnNum(info.free) + QStringLiteral(" মিনিট ফ্রি");
+    parts << luxBn(info.free) + QStringLiteral(" মিনিট ফ্রি");
   return parts.join(QStringLiteral(" · "));
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
@@ -208,7 +209,7 @@ void ContinueListeningRow::rebuild() {
   head->addWidget(title);
   head->addStretch(1);
   auto* count =
-      audioLabel(bnNum(qint64(list.size())) + QStringLiteral("টি বই"), luxTextFont(12), colors_.textMuted());
+      audioLabel(luxBn(qint64(list.size())) + QStringLiteral("টি বই"), luxTextFont(12), colors_.textMuted());
   count->setObjectName(QStringLiteral("recentCount"));
   head->addWidget(count);
   v->addLayout(head);

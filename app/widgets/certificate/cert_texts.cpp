@@ -115,8 +115,6 @@ QString certTimeShort(qint64 seconds) {
   return luxBn(h) + QStringLiteral(" ঘণ্টা ") + luxBn(r) + QStringLiteral(" মি.");
 }
 
-QString certDateText(const QString& stamp) { return bnLongDate(stamp); }
-
 QString certVerifyUrl(const QString& code) {
   QString out;
   const QByteArray bytes = code.toUtf8();

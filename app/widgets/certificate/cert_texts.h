@@ -33,8 +33,6 @@ QString certTimeText(qint64 seconds);
 // The short reading time of the certificate page and the certificates tab: "২ মিনিট", "১ ঘণ্টা ৩০ মি."
 // (half a minute rounds up; below that "০ মিনিট").
 QString certTimeShort(qint64 seconds);
-// Completion date of a stamp ("2025-03-05 14:22:10") as "৫ মার্চ ২০২৫"; "" when it does not read.
-QString certDateText(const QString& stamp);
 // The service's verify page of a certificate code (the code query-encoded).
 QString certVerifyUrl(const QString& code);
 

@@ -18,6 +18,7 @@
 #include "cert_painters.h"
 #include "cert_qr.h"
 #include "cert_type.h"
+#include "core/bn_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -213,7 +214,7 @@ CardLayout drawCard(QPainter& p, const CertificateInputs& in) {
   const qint64 seconds = recordSeconds(rec);
   const QString stamp = recordText(rec, "completed_at");
   const bool en = in.english;
-  const QString dateText = en ? _certDateEn(stamp) : certDateText(stamp);
+  const QString dateText = en ? _certDateEn(stamp) : bnLongDate(stamp);
   const QString domain = certSetting(BuildSettings::certWebDomain);
 
   p.save();

@@ -85,7 +85,7 @@ QList<DonutSegment> donutSegments(const QList<double>& values, int colorCount, d
 
 QList<FunnelStep> funnelSteps(const Json& steps) {
   QList<FunnelStep> out;
-  const Json& list = lxL(steps);
+  const Json& list = asList(steps);
   const qsizetype n = qsizetype(list.size());
   qint64 top = 1;
   for (const Json& s : list) top = std::max(top, lxN(json::at(s, "value")));

@@ -85,14 +85,6 @@ qint64 lxN(const Json& v) {
 
 qint64 lxN(const Json& record, const char* key) { return lxN(json::at(record, key)); }
 
-const Json& lxL(const Json& v) { return asList(v); }
-
-Json lxL(Json&& v) { return asList(std::move(v)); }
-
-const Json& lxM(const Json& v) { return asMap(v); }
-
-Json lxM(Json&& v) { return asMap(std::move(v)); }
-
 QString lxFmt(double x) {
   if (!std::isfinite(x)) x = 0;  // a broken figure shows as nought, never as garbage
   const quint64 m = roundMagnitude(std::fabs(x));

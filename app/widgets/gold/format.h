@@ -15,12 +15,6 @@ double lxD(const Json& v);
 qint64 lxN(const Json& v);
 // lxN of a record's field (0 when the record or the field is absent).
 qint64 lxN(const Json& record, const char* key);
-// The value itself when it is a list, else one shared empty list; of a temporary, by value.
-const Json& lxL(const Json& v);
-Json lxL(Json&& v);
-// The value itself when it is a map, else one shared empty map; of a temporary, by value.
-const Json& lxM(const Json& v);
-Json lxM(Json&& v);
 
 // Whole number with thousands commas, halves away from zero, Bengali digits: 1234567.4 → ১,২৩৪,৫৬৭.
 QString lxFmt(double x);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "charts.h"
+#include "core/ui/box_paint.h"
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -25,20 +26,12 @@ namespace crm_lux {
 
 namespace {
 
-QPainterPath rounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  if (r.width() <= 0 || r.height() <= 0) return path;
-  const double rr = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
-  path.addRoundedRect(r, rr, rr);
-  return path;
-}
-
 // A box with a 1-pixel rim: the fill inside and the rim drawn on the inner half of the edge.
 void rimmedBox(QPainter& p, const QRectF& r, double radius, const QBrush& fill, const QColor& rim) {
-  p.fillPath(rounded(r, radius), fill);
+  p.fillPath(clampedBoxOutline(r, radius), fill);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(rim, 1));
-  p.drawPath(rounded(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+  p.drawPath(clampedBoxOutline(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
 }
 
 // Painted text in a palette role, read at paint time so it follows the look.
@@ -186,8 +179,8 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
         [&](QPainter& q) {
           q.translate(outer.topLeft());
           const QRectF box(QPointF(0, 0), outer.size());
-          q.fillPath(rounded(box, radius_), lux.edgeGrad(rim));
-          q.fillPath(rounded(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+          q.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
+          q.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
         },
         64);
     p.restore();
@@ -198,15 +191,15 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
     QPainter f(&face_);
     f.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(0, 0), outer.size());
-    f.fillPath(rounded(box, radius_), lux.edgeGrad(rim));
-    f.fillPath(rounded(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+    f.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
+    f.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
     faceColor_ = rim.rgba();
     faceDark_ = lux.isDark;
   }
   if (!face_.isNull())
     paintInBands(
         p, QRectF(e->rect()) & outer, [&](QPainter& q) { q.drawImage(outer.topLeft(), face_); }, 64);
-  const QPainterPath inner = rounded(outer.adjusted(1, 1, -1, -1), radius_ - 1);
+  const QPainterPath inner = clampedBoxOutline(outer.adjusted(1, 1, -1, -1), radius_ - 1);
   // Shadows of the controls inside spill over the panel's fill, under the controls themselves.
   if (LuxShadowCaster::hostsAny(this)) {
     p.save();
@@ -551,7 +544,7 @@ void LuxChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const QPainterPath shape = rounded(chip, 30);
+  const QPainterPath shape = clampedBoxOutline(chip, 30);
   if (t < 1) {
     p.save();
     p.setOpacity(1 - t);
@@ -569,7 +562,7 @@ void LuxChip::paintEvent(QPaintEvent*) {
   }
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(lerpColor(lux.line(), c, t), 1));
-  p.drawPath(rounded(chip.adjusted(0.5, 0.5, -0.5, -0.5), 29.5));
+  p.drawPath(clampedBoxOutline(chip.adjusted(0.5, 0.5, -0.5, -0.5), 29.5));
 
   const QColor iconColor = selected_ ? lux.onGold() : c;
   const QColor labelColor = selected_ ? lux.onGold() : lux.muted();
@@ -742,7 +735,7 @@ void LuxBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  paintInk(p, rounded(QRectF(rect()), 10));
+  paintInk(p, clampedBoxOutline(QRectF(rect()), 10));
 
   const QFont valueFont = luxFont(12, 900);
   const double valueW = QFontMetricsF(valueFont).horizontalAdvance(value_);
@@ -758,14 +751,14 @@ void LuxBar::paintEvent(QPaintEvent*) {
              18);
 
   const QRectF track = trackRect();
-  p.fillPath(rounded(track, 8),
+  p.fillPath(clampedBoxOutline(track, 8),
              lux.isDark ? withAlphaPct(lux.line(), 50) : withAlphaPct(argb(0xFFCDBF9C), 60));
   const QRectF fill(track.left(), track.top(), track.width() * shownShare(), track.height());
   if (lux.isDark) paintBoxShadows(p, fill, 8, {BoxShadow{withAlphaPct(c, 45), {0, 0}, 8, 0}});
   QLinearGradient g(fill.topLeft(), fill.topRight());
   g.setColorAt(0, withAlphaPct(c, 55));
   g.setColorAt(1, c);
-  p.fillPath(rounded(fill, 8), g);
+  p.fillPath(clampedBoxOutline(fill, 8), g);
 
   if (!subtitle_.text().isEmpty()) subtitle_.paint(p, {0, track.bottom() + 4}, w, lux.muted());
 }

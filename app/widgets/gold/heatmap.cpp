@@ -41,7 +41,7 @@ const QStringList& LuxHeatmap::dayNames() {
 }
 
 qint64 LuxHeatmap::cellOf(const Json& counts, int day, int hour) {
-  const Json& row = json::at(lxL(counts), qsizetype(day));
+  const Json& row = json::at(asList(counts), qsizetype(day));
   if (!row.is_array()) return 0;
   return lxN(json::at(row, qsizetype(hour)));
 }
@@ -73,7 +73,7 @@ void LuxHeatmap::setCounts(const Json& counts) {
     for (int h = 0; h < kHours; ++h) from_[d][h] = started_ ? shownShare(d, h) : 0.0;
   counts_ = counts;
   qint64 top = 1;
-  for (const Json& row : lxL(counts_)) {
+  for (const Json& row : asList(counts_)) {
     if (!row.is_array()) continue;
     for (const Json& v : row) top = std::max(top, lxN(v));
   }

@@ -68,9 +68,6 @@ class ProfileGlyph : public QWidget {
 // the code itself.
 std::pair<PGlyph, QString> profileRole(const QString& role);
 
-// Whole numbers in Bengali digits (the minus sign kept).
-inline QString profileBn(qint64 n) { return luxBn(n); }
-
 // The member card's pill of a staff or writer role: a glyph disc and the role's label on a soft
 // gradient with a tinted border and shadow.
 class ProfileRolePill : public QWidget {

@@ -138,8 +138,6 @@ void puDrawLine(QPainter& p, const QString& text, const QFont& font, const QColo
   p.restore();
 }
 
-Json puM(const Json& v) { return crm_lux::lxM(v); }
-
 QString puPct(const Json& v) {
   if (v.is_null()) return QStringLiteral("—");
   const double n = crm_lux::lxD(v);  // refuses "nan", "inf" and the like: they read as 0

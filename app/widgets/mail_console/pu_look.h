@@ -88,8 +88,6 @@ class Pu {
 void puDrawLine(QPainter& p, const QString& text, const QFont& font, const QColor& color, QPointF topLeft,
                 double width, double height, Qt::Alignment align = Qt::AlignLeft);
 
-// A string-keyed copy of a map, else a new empty map: nested reply objects read safely.
-Json puM(const Json& v);
 // A percentage for display: "—" when missing; below 10 and not whole with one decimal, else whole
 // (halves away from zero); Bengali digits and "%". Text that is no finite number counts as 0.
 QString puPct(const Json& v);

@@ -1,4 +1,5 @@
 #include "pu_params.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 
 #include <QFontDatabase>
@@ -18,12 +19,6 @@
 #include "widgets/gold/kit_metrics.h"
 
 namespace {
-
-QPainterPath puParamRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
 
 QWidget* puParamLabel(const QString& label, const QString& help) {
   QBoxLayout* col = nullptr;
@@ -98,7 +93,7 @@ ConsoleParamLook puParamLook() {
   look.stepper.paintButton = [](QPainter& p, const QRectF& box, bool plus, bool dark) {
     const Pu pu(dark);
     const QRectF r = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = puParamRounded(r, 8);
+    const QPainterPath path = boxOutline(r, 8);
     p.fillPath(path, pu.sunken());
     p.setPen(QPen(pu.strongLine(), 1));
     p.setBrush(Qt::NoBrush);
@@ -131,7 +126,7 @@ class PuVarChip : public PuInk {
 
  protected:
   QPainterPath inkShape() const override {
-    return puParamRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
+    return boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
   }
   void paintEvent(QPaintEvent*) override {
     const Pu pu = Pu::now();

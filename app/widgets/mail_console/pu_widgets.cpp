@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -20,23 +21,15 @@
 
 namespace {
 
-QPainterPath puRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  if (r.width() <= 0 || r.height() <= 0) return path;
-  const double rr = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
-  path.addRoundedRect(r, rr, rr);
-  return path;
-}
-
 // A rounded box: the fill, then a rim of the given width on the inner side of the edge.
 void puBox(QPainter& p, const QRectF& r, double radius, const QBrush& fill, const QColor& rim,
            double rimW = 1) {
-  p.fillPath(puRounded(r, radius), fill);
+  p.fillPath(clampedBoxOutline(r, radius), fill);
   if (!rim.isValid() || rim.alpha() == 0 || rimW <= 0) return;
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(rim, rimW));
   const double h = rimW / 2;
-  p.drawPath(puRounded(r.adjusted(h, h, -h, -h), radius - h));
+  p.drawPath(clampedBoxOutline(r.adjusted(h, h, -h, -h), radius - h));
 }
 
 double puAdvance(const QFont& f, const QString& s) { return QFontMetricsF(f).horizontalAdvance(s); }
@@ -167,7 +160,7 @@ PuCard::PuCard(QWidget* child, QMargins padding, QMargins margin, std::function<
 
 void PuCard::setKeepsPicture(bool on) { shadow_->setKeepsPicture(on); }
 
-QPainterPath PuCard::inkShape() const { return puRounded(QRectF(boxRect()), radius_); }
+QPainterPath PuCard::inkShape() const { return clampedBoxOutline(QRectF(boxRect()), radius_); }
 
 void PuCard::paintEvent(QPaintEvent* e) {
   const Pu pu = Pu::now();
@@ -261,7 +254,7 @@ QSize PuButton::sizeHint() const {
   return {crm_lux::up(pad * 2 + iconW + puAdvance(font(), label_)), h};
 }
 
-QPainterPath PuButton::inkShape() const { return puRounded(QRectF(rect()), radius()); }
+QPainterPath PuButton::inkShape() const { return clampedBoxOutline(QRectF(rect()), radius()); }
 
 void PuButton::paintEvent(QPaintEvent*) {
   const Pu pu = Pu::now();
@@ -317,7 +310,7 @@ QSize PuIconBtn::sizeHint() const {
 }
 
 QPainterPath PuIconBtn::inkShape() const {
-  return puRounded(QRectF(PuMetrics::kIconBtnGap, 0, PuMetrics::kIconBtn, PuMetrics::kIconBtn), 10);
+  return clampedBoxOutline(QRectF(PuMetrics::kIconBtnGap, 0, PuMetrics::kIconBtn, PuMetrics::kIconBtn), 10);
 }
 
 void PuIconBtn::paintEvent(QPaintEvent*) {
@@ -371,7 +364,7 @@ QRectF PuChip::pill() const {
   return QRectF(0, 0, width() - PuMetrics::kChipGap, height() - PuMetrics::kChipGap);
 }
 
-QPainterPath PuChip::inkShape() const { return puRounded(pill(), 20); }
+QPainterPath PuChip::inkShape() const { return clampedBoxOutline(pill(), 20); }
 
 void PuChip::paintEvent(QPaintEvent*) {
   const Pu pu = Pu::now();
@@ -471,7 +464,7 @@ void PuSeg::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.fillPath(puRounded(QRectF(rect()), 10), pu.sunken());
+  p.fillPath(clampedBoxOutline(QRectF(rect()), 10), pu.sunken());
   const QFont f = puSegFont();
   for (int i = 0; i < values_.size(); ++i) {
     const QRectF r = segmentRect(i);
@@ -480,7 +473,7 @@ void PuSeg::paintEvent(QPaintEvent*) {
       paintBoxShadows(p, r, 8, puFaded(pu.shadowSm(), s));
       QColor fill = pu.surface();
       fill.setAlphaF(float(fill.alphaF() * s));
-      p.fillPath(puRounded(r, 8), fill);
+      p.fillPath(clampedBoxOutline(r, 8), fill);
     }
     const QColor ink = lerpColorF(pu.softText(), pu.text(), s);
     puDrawLine(p, labels_.value(i), f, ink, r.topLeft(), r.width(), r.height(), Qt::AlignHCenter);
@@ -526,7 +519,7 @@ void PuBadge::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF box(0, 0, width(), PuMetrics::kBadgeHeight);
-  p.fillPath(puRounded(box, 20), pu.toneFill(tone_));
+  p.fillPath(clampedBoxOutline(box, 20), pu.toneFill(tone_));
   const QColor ink = pu.toneInk(tone_);
   double x = 8;
   if (!icon_.isEmpty()) {
@@ -594,7 +587,7 @@ void PuSwitch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track(rect());
-  p.fillPath(puRounded(track, track.height() / 2), lerpColorF(pu.strongLine(), pu.accent(), t));
+  p.fillPath(clampedBoxOutline(track, track.height() / 2), lerpColorF(pu.strongLine(), pu.accent(), t));
   const double d = track.height() - 6;
   const double x = 3 + (track.width() - 6 - d) * t;
   p.setPen(Qt::NoPen);
@@ -626,13 +619,13 @@ void PuNote::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF box(0, 0, width(), height() - PuMetrics::kNoteBelow);
-  const QPainterPath shape = puRounded(box, 10);
+  const QPainterPath shape = clampedBoxOutline(box, 10);
   p.fillPath(shape, pu.surface());
   p.save();
   p.setClipPath(shape);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(pu.line(), 1));
-  p.drawPath(puRounded(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5));
+  p.drawPath(clampedBoxOutline(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5));
   p.fillRect(QRectF(0, 0, 3, box.height()), accent);
   p.restore();
   const double x = 3 + PuMetrics::kNotePad;
@@ -759,7 +752,7 @@ QRectF PuHBar::trackRect() const {
                 PuMetrics::kBarTrackH);
 }
 
-QPainterPath PuHBar::inkShape() const { return puRounded(QRectF(rect()), 8); }
+QPainterPath PuHBar::inkShape() const { return clampedBoxOutline(QRectF(rect()), 8); }
 
 void PuHBar::paintEvent(QPaintEvent*) {
   const Pu pu = Pu::now();
@@ -775,7 +768,7 @@ void PuHBar::paintEvent(QPaintEvent*) {
   if (!sub_.isEmpty()) puDrawLine(p, sub_, sf, pu.mutedText(), {0, y + lh}, colW, sh);
   // Track and fill.
   const QRectF track = trackRect();
-  const QPainterPath trackShape = puRounded(track, 6);
+  const QPainterPath trackShape = clampedBoxOutline(track, 6);
   p.fillPath(trackShape, pu.sunken());
   const double w = track.width() * shownShare();
   if (w > 0) {

@@ -110,8 +110,6 @@ std::pair<QColor, QColor> FollowerAvatar::gradient(int i) {
   return {argb(a), argb(b)};
 }
 
-QString FollowerAvatar::initial(const QString& name) { return nameInitial(name); }
-
 FollowerAvatar::FollowerAvatar(const QString& name, const QString& pictureUrl, double size,
                                const QColor& ring, QWidget* parent)
     : QWidget(parent), name_(name), size_(size), ring_(ring) {
@@ -119,7 +117,7 @@ FollowerAvatar::FollowerAvatar(const QString& name, const QString& pictureUrl, d
   const int side = int(std::ceil(size_));
   setFixedSize(side, side);
   const double inner = std::max(0.0, size_ - 4);
-  const QString letter = initial(name_);
+  const QString letter = nameInitial(name_);
   const auto [from, to] = gradient(gradientIndex(name_));
   auto tile = [letter, from, to, size](QPainter& p, const QRectF& box) {
     p.save();
@@ -217,7 +215,7 @@ QString FollowersLiveCard::statusText() const {
   return count_ < 1 ? QStringLiteral("প্রথম অনুসারীর অপেক্ষায়") : QStringLiteral("আপনার লেখার নিয়মিত পাঠক");
 }
 
-QString FollowersLiveCard::countText() const { return profileBn(count_); }
+QString FollowersLiveCard::countText() const { return luxBn(count_); }
 
 double FollowersLiveCard::t() const { return loop_->peek(); }
 

@@ -27,8 +27,6 @@ class FollowerAvatar : public QWidget {
   static int gradientIndex(const QString& name);
   // The two ends of gradient i.
   static std::pair<QColor, QColor> gradient(int i);
-  // The letter of the initial tile: the first code point, or "?" for an empty name.
-  static QString initial(const QString& name);
   NetImage* face() const { return face_; }
   QSize sizeHint() const override;
 

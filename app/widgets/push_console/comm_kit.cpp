@@ -1,4 +1,5 @@
 #include "comm_kit.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/layouts.h"
 
 #include <QEvent>
@@ -31,14 +32,6 @@ using crm_lux::Lux;
 using crm_lux::luxFont;
 
 namespace {
-
-QPainterPath commRoundedPath(const QRectF& r, double radius) {
-  QPainterPath path;
-  if (r.width() <= 0 || r.height() <= 0) return path;
-  const double rr = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
-  path.addRoundedRect(r, rr, rr);
-  return path;
-}
 
 // Field measures.
 constexpr double kCommFieldText = 13;
@@ -667,7 +660,7 @@ void CommField::paintEvent(QPaintEvent*) {
   const bool focused = isFocused();
   const double rim = focused ? 1.4 : 1.0;
   const QRectF box(rim / 2, top + rim / 2, width() - rim, boxHeight() - rim);
-  const QPainterPath shape = commRoundedPath(box, 12);
+  const QPainterPath shape = clampedBoxOutline(box, 12);
   p.fillPath(shape, withAlphaPct(lux.panel(), 90));
 
   const QFont lf = luxFont(kCommFieldLabel);
@@ -737,7 +730,7 @@ class CommMiniPill : public PaintedWidget {
     const QRectF pill = QRectF(0, 6, width() - 6, height() - 6).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setBrush(withAlphaPct(color_, 10));
     p.setPen(QPen(withAlphaPct(color_, 35), 1));
-    p.drawPath(commRoundedPath(pill, 20));
+    p.drawPath(clampedBoxOutline(pill, 20));
     const double lw = QFontMetricsF(labelFont()).horizontalAdvance(label_);
     crm_lux::luxDrawLine(p, label_, labelFont(), lux.muted(), QPointF(10, 6 + 4), lw + 1, 0);
     crm_lux::luxDrawLine(p, value_, valueFont(), color_, QPointF(10 + lw, 6 + 4), width() - 6 - 10 - lw, 0);

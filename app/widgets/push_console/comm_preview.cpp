@@ -42,8 +42,6 @@ struct CommMailLook {
 constexpr double kCommMailRadius = 16;
 const char* const kCommProduct = "ভেলুমান";
 
-QString commSupportAddress() { return QString::fromUtf8(BuildSettings::supportEmail); }
-
 QPainterPath commCornerPath(const QRectF& r, double top, double bottom) {
   QPainterPath p;
   p.moveTo(r.left(), r.top() + top);
@@ -356,7 +354,8 @@ CommEmailPreview::CommEmailPreview(const MailContent& fields, QWidget* parent) :
   envelope->setContentsMargins(4, 2, 4, 10);
   envelope->setSpacing(3);
   envelope->addWidget(commMailText(QStringLiteral("প্রেরক: ") + QString::fromUtf8(kCommProduct) +
-                                       QStringLiteral(" <") + commSupportAddress() + u'>',
+                                       QStringLiteral(" <") + QString::fromUtf8(BuildSettings::supportEmail) +
+                                       u'>',
                                    11, 400, CommMailLook::grey(), 0, "mailSender"));
   auto* subjectLine =
       new CommRichText({{QStringLiteral("বিষয়: "), luxFont(11), commFixedColour(CommMailLook::grey())},
@@ -446,7 +445,8 @@ CommEmailPreview::CommEmailPreview(const MailContent& fields, QWidget* parent) :
   footer->setObjectName(QStringLiteral("mailFooter"));
   auto* fl = new QVBoxLayout(footer);
   fl->setContentsMargins(16, 14, 16, 14);
-  auto* ft = commMailText(QStringLiteral("প্রশ্ন বা মতামত? এই ইমেইলের উত্তর দিন · ") + commSupportAddress() +
+  auto* ft = commMailText(QStringLiteral("প্রশ্ন বা মতামত? এই ইমেইলের উত্তর দিন · ") +
+                              QString::fromUtf8(BuildSettings::supportEmail) +
                               QStringLiteral("\nএই ধরনের ইমেইল আর চান না? এক চাপে বন্ধ করুন"),
                           10.5, 400, CommMailLook::footerText(), 1.6, "mailFooterText");
   ft->setAlignment(Qt::AlignHCenter);

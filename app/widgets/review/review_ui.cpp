@@ -7,7 +7,6 @@
 #include "core/ui/paint.h"
 
 namespace {
-bool rvDark() { return ThemeNotifier::isDarkMode.value(); }
 
 QLinearGradient rvCornerGradient(const QRectF& box, const QList<QColor>& colours) {
   QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -16,17 +15,22 @@ QLinearGradient rvCornerGradient(const QRectF& box, const QList<QColor>& colours
 }
 }  // namespace
 
-QColor rvInk(const QColor& c) { return rvDark() ? c : lerpColor(c, QColor(Qt::black), 0.45); }
-QColor rvTabInk(const QColor& c) { return rvDark() ? c : lerpColor(c, QColor(Qt::black), 0.42); }
+QColor rvInk(const QColor& c) {
+  return ThemeNotifier::isDarkMode.value() ? c : lerpColor(c, QColor(Qt::black), 0.45);
+}
+QColor rvTabInk(const QColor& c) {
+  return ThemeNotifier::isDarkMode.value() ? c : lerpColor(c, QColor(Qt::black), 0.42);
+}
 
 QList<QColor> rvGoldColors() {
-  return rvDark() ? QList<QColor>{argb(0xFF8B7CFF), argb(0xFFC66BFF), argb(0xFFFF6B9A)}
-                  : QList<QColor>{argb(0xFF5B4BFF), argb(0xFFA24BFF), argb(0xFFF0457E)};
+  return ThemeNotifier::isDarkMode.value()
+             ? QList<QColor>{argb(0xFF8B7CFF), argb(0xFFC66BFF), argb(0xFFFF6B9A)}
+             : QList<QColor>{argb(0xFF5B4BFF), argb(0xFFA24BFF), argb(0xFFF0457E)};
 }
 
 QList<QColor> rvEmeraldColors() {
-  return rvDark() ? QList<QColor>{argb(0xFF0E8A5A), argb(0xFF34D399)}
-                  : QList<QColor>{argb(0xFF0B7A4F), argb(0xFF16A86E)};
+  return ThemeNotifier::isDarkMode.value() ? QList<QColor>{argb(0xFF0E8A5A), argb(0xFF34D399)}
+                                           : QList<QColor>{argb(0xFF0B7A4F), argb(0xFF16A86E)};
 }
 
 QLinearGradient rvGoldGrad(const QRectF& box) { return rvCornerGradient(box, rvGoldColors()); }
@@ -185,4 +189,11 @@ QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName) {
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + luxScrollBarCss(c));
   scroll->viewport()->setAutoFillBackground(false);
   return scroll;
+}
+
+QWidget* rvHairline(const LuxColors& c) {
+  auto* line = new QWidget;
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(c.border().name(QColor::HexArgb)));
+  return line;
 }

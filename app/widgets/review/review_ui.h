@@ -129,3 +129,5 @@ void rvGoldText(QPainter& p, const QRectF& rect, int flags, const QString& text,
 // A frameless vertical scroll area of the review pages: clear behind, the kit's bar, no sideways bar.
 // The caller sets its widget.
 QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName);
+// A line one pixel high in the look's border colour, between the sections of a card.
+QWidget* rvHairline(const LuxColors& c);

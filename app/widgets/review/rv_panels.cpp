@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/box_paint.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -23,14 +24,6 @@
 #include "widgets/story_list/vl_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "core/ui/press_pick.h"
-
-namespace {
-QPainterPath rvPanelRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
-}  // namespace
 
 // ---- serif title -------------------------------------------------------------------------------------
 
@@ -159,7 +152,7 @@ void RvSearchField::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = field_->hasFocus();
-  const QPainterPath path = rvPanelRounded(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 16);
+  const QPainterPath path = boxOutline(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 16);
   p.fillPath(path, colors_.glass());
   p.setPen(QPen(focused ? rvhue::violet : colors_.border2(), focused ? 1.5 : 1));
   p.drawPath(path);
@@ -191,7 +184,7 @@ void RvMiniCover::resizeEvent(QResizeEvent*) {
 
 void RvMiniCover::paintPicture(QPainter& p, const QRectF& box) const {
   p.save();
-  p.setClipPath(rvPanelRounded(box, 8));
+  p.setClipPath(boxOutline(box, 8));
   if (picture_->hasImage()) {
     const QImage& img = picture_->image();
     const QSizeF scaled = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -225,7 +218,7 @@ void RvMiniCover::paintEvent(QPaintEvent*) {
   }
   QLinearGradient g(box.topLeft(), box.bottomLeft());
   g.setStops(evenStops({argb(0xFF3B2A78), argb(0xFF6B3FA0), argb(0xFF9B4BC8)}));
-  p.fillPath(rvPanelRounded(box, 8), g);
+  p.fillPath(boxOutline(box, 8), g);
   const double tiny = std::max(7.0, width() / 9.0);
   p.setPen(withAlphaPct(QColor(Qt::white), 75));
   p.setFont(luxTextFont(tiny, 700));
@@ -301,7 +294,7 @@ void RvBanner::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, kBannerGap + 0.5, -0.5, -0.5);
-  const QPainterPath path = rvPanelRounded(box, 16);
+  const QPainterPath path = boxOutline(box, 16);
   QLinearGradient g(box.topLeft(), box.topRight());
   g.setColorAt(0, withAlphaPct(colour_, 16));
   g.setColorAt(1, withAlphaPct(colour_, 4));
@@ -380,7 +373,7 @@ void RvSegmented::mouseReleaseEvent(QMouseEvent* e) {
 void RvSegmented::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath track = rvPanelRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
+  const QPainterPath track = boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
   p.fillPath(track, colors_.glass());
   p.setPen(QPen(colors_.border(), 1));
   p.drawPath(track);
@@ -388,10 +381,10 @@ void RvSegmented::paintEvent(QPaintEvent*) {
     const QRectF f = fillRect();
     if (accentFill_) {
       paintBoxShadows(p, f, 12, colors_.glow());
-      p.fillPath(rvPanelRounded(f, 12), colors_.grad(f));
+      p.fillPath(boxOutline(f, 12), colors_.grad(f));
     } else {
       paintBoxShadows(p, f, 12, {BoxShadow{withAlphaPct(rvhue::violet, 40), QPointF(0, 4), 14, -4}});
-      p.fillPath(rvPanelRounded(f, 12), rvGoldGrad(f));
+      p.fillPath(boxOutline(f, 12), rvGoldGrad(f));
     }
   }
   for (int i = 0; i < labels_.size(); ++i) {
@@ -556,7 +549,7 @@ QColor RvNumberedStoryBox::paper(bool dark) { return argb(dark ? 0xFFF4ECDA : 0x
 void RvNumberedStoryBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath path = rvPanelRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
+  const QPainterPath path = boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
   p.fillPath(path, paper(colors_.isDark));
   p.setPen(QPen(withAlphaPct(kRvPaperInk, 14), 1));
   p.drawPath(path);

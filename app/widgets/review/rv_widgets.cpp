@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/ui/box_paint.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -15,13 +16,6 @@
 namespace {
 constexpr double kRvPillPx = 11.5;
 
-bool rvDarkNow() { return ThemeNotifier::isDarkMode.value(); }
-
-QPainterPath rvRounded(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
 }  // namespace
 
 // ---- pills -------------------------------------------------------------------------------------------
@@ -53,8 +47,8 @@ void RvPill::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath path = rvRounded(r, r.height() / 2);
-  p.fillPath(path, withAlphaPct(colour_, rvDarkNow() ? 16 : 12));
+  const QPainterPath path = boxOutline(r, r.height() / 2);
+  p.fillPath(path, withAlphaPct(colour_, ThemeNotifier::isDarkMode.value() ? 16 : 12));
   p.setPen(QPen(withAlphaPct(colour_, 40), 1));
   p.drawPath(path);
   p.setFont(font());
@@ -126,7 +120,7 @@ void RvTagPill::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QPainterPath path = rvRounded(r, r.height() / 2);
+  const QPainterPath path = boxOutline(r, r.height() / 2);
   p.fillPath(path, withAlphaPct(colour_, 14));
   p.setPen(QPen(withAlphaPct(colour_, 35), 1));
   p.drawPath(path);
@@ -163,7 +157,7 @@ QSize RvMetric::sizeHint() const {
 void RvMetric::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath path = rvRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10);
+  const QPainterPath path = boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10);
   p.fillPath(path, fill_);
   p.setPen(QPen(border_, 1));
   p.drawPath(path);
@@ -181,7 +175,9 @@ RvSquareButton::RvSquareButton(const RvColors& colors, std::function<void()> act
   setToolTip(QStringLiteral("ফিরে যান"));
 }
 
-QPainterPath RvSquareButton::inkShape() const { return rvRounded(QRectF(rect()).adjusted(1, 1, -1, -1), 13); }
+QPainterPath RvSquareButton::inkShape() const {
+  return boxOutline(QRectF(rect()).adjusted(1, 1, -1, -1), 13);
+}
 
 void RvSquareButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -207,7 +203,7 @@ QSize RvSmallGoldButton::sizeHint() const {
 }
 
 QPainterPath RvSmallGoldButton::inkShape() const {
-  return rvRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
+  return boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
 }
 
 void RvSmallGoldButton::paintEvent(QPaintEvent*) {
@@ -282,7 +278,7 @@ QSize RvDockButton::sizeHint() const {
 QSize RvDockButton::minimumSizeHint() const { return {48, compact_ ? 44 : 48}; }
 
 QPainterPath RvDockButton::inkShape() const {
-  return rvRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
+  return boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
 }
 
 void RvDockButton::paintEvent(QPaintEvent*) {
@@ -388,7 +384,7 @@ RvSheetItem::RvSheetItem(const RvColors& colors, const QString& emoji, const QSt
 }
 
 QPainterPath RvSheetItem::inkShape() const {
-  return rvRounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
+  return boxOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
 }
 
 void RvSheetItem::paintEvent(QPaintEvent*) {

@@ -17,11 +17,11 @@ Json perfJson(const char* text) { return *json::parse(QByteArray(text)); }
 TEST(PerformanceFigures, ReadersOfValues) {
   const std::pair<const char*, qint64> ints[] = {{"\"12\"", 12}, {"\"12.5\"", 0}, {"null", 0}, {"12.9", 12},
                                                  {"true", 0},    {"[1]", 0},      {"-4", -4}};
-  for (const auto& [text, want] : ints) EXPECT_EQ(perf::_int(perfJson(text)), want) << text;
+  for (const auto& [text, want] : ints) EXPECT_EQ(asCount(perfJson(text)), want) << text;
   const std::pair<const char*, double> reals[] = {{"\"4.5\"", 4.5}, {"\"abc\"", 0}, {"null", 0},
                                                   {"3", 3},         {"\"inf\"", 0}, {"{}", 0}};
-  for (const auto& [text, want] : reals) EXPECT_DOUBLE_EQ(perf::_dbl(perfJson(text)), want) << text;
-  EXPECT_EQ(perf::_mp(perfJson("[1]")), Json::object());
+  for (const auto& [text, want] : reals) EXPECT_DOUBLE_EQ(asDouble(perfJson(text)), want) << text;
+  EXPECT_EQ(asMap(perfJson("[1]")), Json::object());
   EXPECT_EQ(perf::_ls(perfJson(R"([{"a":1},2,"x"])")), perfJson(R"([{"a":1},{},{}])"));
   EXPECT_EQ(perf::_ls(perfJson(R"({"a":1})")), Json::array());
   EXPECT_EQ(perf::_li(perfJson(R"([1,"2","2.5",null,3.7])")), (QList<qint64>{1, 2, 0, 0, 3}));

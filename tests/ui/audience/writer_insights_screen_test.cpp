@@ -217,7 +217,7 @@ TEST_F(WriterInsightsTest, FirstOverviewFailureShowsTheErrorAndRetryBringsTheKep
   ASSERT_TRUE(shown(WriterPerformanceTab::View::error));
   EXPECT_EQ(texts(tab(), "performanceErrorText"), QStringList{u8("অনুমতি নেই")});
   // The insights came and are kept.
-  EXPECT_EQ(perf::_int(json::at(tab()->insights(), "lines_total")), 23);
+  EXPECT_EQ(asCount(json::at(tab()->insights(), "lines_total")), 23);
 
   // A failure without a message has the page's own text.
   answers["overview"] = FakeResponse::json(R"({"success":false})");
@@ -241,7 +241,7 @@ TEST_F(WriterInsightsTest, FirstOverviewFailureShowsTheErrorAndRetryBringsTheKep
   ASSERT_TRUE(testsupport::run(tab()->list()->refresh()));
   EXPECT_EQ(tab()->view(), WriterPerformanceTab::View::cards);
   EXPECT_TRUE(tab()->errorText().isEmpty());
-  EXPECT_EQ(perf::_int(json::at(tab()->totals(), "views")), 1287);
+  EXPECT_EQ(asCount(json::at(tab()->totals(), "views")), 1287);
   EXPECT_EQ(asked["overview"], 4);
 }
 

@@ -182,10 +182,10 @@ TEST(ProfileDerived, RatingTagAndDecimalRules) {
               {Json::object(), ""}};
   for (const auto& c : tags) EXPECT_EQ(WriterProfileScreen::_tagOf(c.story), pu(c.tag)) << c.story.dump();
 
-  EXPECT_DOUBLE_EQ(WriterProfileScreen::_dbl(Json(4.25)), 4.25);
-  EXPECT_DOUBLE_EQ(WriterProfileScreen::_dbl(Json(" 3.5 ")), 3.5);
-  EXPECT_DOUBLE_EQ(WriterProfileScreen::_dbl(Json("inf")), 0.0);
-  EXPECT_DOUBLE_EQ(WriterProfileScreen::_dbl(Json(nullptr)), 0.0);
+  EXPECT_DOUBLE_EQ(asDouble(Json(4.25)), 4.25);
+  EXPECT_DOUBLE_EQ(asDouble(Json(" 3.5 ")), 3.5);
+  EXPECT_DOUBLE_EQ(asDouble(Json("inf")), 0.0);
+  EXPECT_DOUBLE_EQ(asDouble(Json(nullptr)), 0.0);
   EXPECT_EQ(WriterProfileScreen::_initial(QString()), QStringLiteral("?"));
   EXPECT_EQ(WriterProfileScreen::_initial(pu("কিরণ")), pu("ক"));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_studio_fixture.h"
+#include "core/bn_text.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "screens/audio_studio/audiobook_edit_screen.h"
@@ -618,7 +619,7 @@ TEST_F(AudiobookEditTest, TheEbookTextNeedsFiftyCharactersAndCountsWords) {
     int words;
   };
   for (const Case& k : {Case{"", 0}, Case{"  \n\t ", 0}, Case{"এক  দুই\n\nতিন\tচার ", 4}, Case{"এক", 1}})
-    EXPECT_EQ(EbookTextScreen::wordCount(u8(k.text)), k.words) << k.text;
+    EXPECT_EQ(countWords(u8(k.text)), k.words) << k.text;
   text->textArea()->setPlainText(u8("এক  দুই\n\nতিন"));
   EXPECT_EQ(text->countLabel()->text(), u8("৩ শব্দ"));
 }

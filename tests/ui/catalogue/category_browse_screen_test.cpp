@@ -154,7 +154,7 @@ TEST_F(CategoryBrowseTest, PriceBadgeTable) {
     Json s = story(1);
     s.erase("pricing_type");
     for (auto& [k, v] : c.extra.items()) s[k] = v;
-    EXPECT_EQ(CategoryBrowseScreen::_priceLabel(s), c.label);
+    EXPECT_EQ(GenreBookCard::priceLabel(s), c.label);
     GenreBookCard card(colors, s);
     EXPECT_EQ(card.priceBadge()->text(), c.label);
     EXPECT_EQ(card.priceBadge()->fill(), c.paid ? red : green);

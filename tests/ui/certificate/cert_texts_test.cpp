@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "support/test_support.h"
 #include "widgets/certificate/cert_texts.h"
@@ -107,7 +108,7 @@ TEST(CertTexts, CompletionDateAndSealYear) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.stamp);
-    EXPECT_EQ(certDateText(u8(r.stamp)), u8(r.bn));
+    EXPECT_EQ(bnLongDate(u8(r.stamp)), u8(r.bn));
     EXPECT_EQ(cert::_certDateEn(u8(r.stamp)), u8(r.en));
     EXPECT_EQ(cert::sealYear(u8(r.stamp)), u8(r.year));
   }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "screens/community/feed_card.h"
@@ -113,14 +114,14 @@ TEST(FeedCardTexts, PricesStarsRepliesAndTheAvatarLetter) {
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "0"}}), u8("রিপ্লাই নেই"));
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", 12}}), u8("১২টি রিপ্লাই"));
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "12.5"}}), u8("রিপ্লাই নেই"));
-  EXPECT_EQ(FeedCardText::_bn(Json("ab12")), u8("ab১২"));
+  EXPECT_EQ(toBn(Json("ab12")), u8("ab১২"));
 
-  EXPECT_EQ(FeedCardText::initial(u8("  রিনা")), u8("র"));
+  EXPECT_EQ(nameInitial(u8("  রিনা")), u8("র"));
   EXPECT_EQ(FeedCardText::gradientIndex(u8("  রিনা")), int(QStringLiteral("র").toUcs4().first() % 5));
-  EXPECT_EQ(FeedCardText::initial(QStringLiteral("  ")), QStringLiteral("?"));
+  EXPECT_EQ(nameInitial(QStringLiteral("  ")), QStringLiteral("?"));
   EXPECT_EQ(FeedCardText::gradientIndex(QString()), 0);
   const QString emoji = QString::fromUcs4(U"\U0001F600x");
-  EXPECT_EQ(FeedCardText::initial(emoji), QString::fromUcs4(U"\U0001F600"));
+  EXPECT_EQ(nameInitial(emoji), QString::fromUcs4(U"\U0001F600"));
   EXPECT_EQ(FeedCardText::gradientIndex(emoji), int(0x1F600 % 5));
 }
 

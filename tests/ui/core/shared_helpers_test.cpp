@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
+#include "core/ui/paint.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "widgets/colour_label.h"
@@ -110,6 +111,18 @@ TEST(NameInitials, ByCodePointOrByGrapheme) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(nameInitial(u8(c.name), c.by, u8(c.ifBlank)), u8(c.want)) << c.name << " " << int(c.by);
+}
+
+TEST(ColourAlpha, AShareIsKeptAtFullPrecisionWhereAnOpacityIsRoundedToAByte) {
+  const QColor base = QColor::fromRgba(0x80123456);
+  for (const double a : {0.0, 0.12, 0.35, 0.45, 1.0}) {
+    const QColor c = withAlphaF(base, a);
+    EXPECT_EQ(c.rgb(), base.rgb()) << a;  // only the alpha changes
+    EXPECT_EQ(c.rgba64().alpha(), qRound(a * 65535)) << a;
+  }
+  // 0.35 lies between two bytes: the opacity form keeps the byte, the share form keeps the share.
+  EXPECT_NE(withAlphaF(base, 0.35).rgba64().alpha(), withOpacity(base, 0.35).rgba64().alpha());
+  EXPECT_EQ(withAlphaF(base, 0.35).alpha(), withOpacity(base, 0.35).alpha());
 }
 
 TEST(ColourLabels, PlainTextInTheGivenColour) {

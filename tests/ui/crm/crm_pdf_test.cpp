@@ -121,15 +121,15 @@ TEST(CrmPdfText, ChangesNumbersAndDurations) {
     double secs;
     const char* want;
   } durations[] = {{3900, "১ ঘ ৫ মি"}, {200, "৩ মি ২০ সে"}, {0, "০ সে"}, {0.4, "০ সে"}, {60, "১ মি"}};
-  for (const auto& d : durations) EXPECT_EQ(CrmPdf::_dur(d.secs), u8(d.want)) << d.secs;
+  for (const auto& d : durations) EXPECT_EQ(crm_lux::lxDur(d.secs), u8(d.want)) << d.secs;
   const struct {
     Json v;
     const char* want;
   } texts[] = {
       {Json("null"), ""}, {Json(" রাফি "), "রাফি"}, {Json(), ""}, {Json(12), "12"}, {Json("NULL"), "NULL"}};
   for (const auto& t : texts) EXPECT_EQ(CrmPdf::_s(t.v), u8(t.want));
-  EXPECT_EQ(CrmPdf::_n(Json("17")), 17);
-  EXPECT_EQ(CrmPdf::_n(Json("1.5")), 0);
+  EXPECT_EQ(crm_lux::lxN(Json("17")), 17);
+  EXPECT_EQ(crm_lux::lxN(Json("1.5")), 0);
   EXPECT_EQ(CrmPdf::_pct(Json(42.7)), u8("৪২%"));
   EXPECT_EQ(CrmPdf::_pct(Json()), u8("০%"));
   EXPECT_EQ(CrmPdf::madeLine(QDateTime(QDate(2025, 3, 5), QTime(9, 7))), u8("তৈরির সময়: ০৫/০৩/২০২৫ ০৯:০৭"));

@@ -28,6 +28,7 @@
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/controls.h"
+#include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
 #include "widgets/gold/gold_widgets.h"
 
@@ -113,9 +114,9 @@ TEST(CrmWeekdays, ValuesPeakAndRing) {
             (QList<double>{12, 0, 0, 0, 0, 0, 0}));
   EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(reportJson(R"({"total_users":0,"ever_read_users":5})")), 0);
   EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(reportJson(R"({"total_users":200,"ever_read_users":150})")), 75);
-  EXPECT_EQ(crm::crmWholePercent(reportJson("42.7")), 42);
-  EXPECT_EQ(crm::crmWholePercent(reportJson(R"("42.7")")), 0);
-  EXPECT_EQ(crm::crmWholePercent(reportJson(R"("42")")), 42);
+  EXPECT_EQ(crm_lux::lxN(reportJson("42.7")), 42);
+  EXPECT_EQ(crm_lux::lxN(reportJson(R"("42.7")")), 0);
+  EXPECT_EQ(crm_lux::lxN(reportJson(R"("42")")), 42);
 }
 
 TEST(CrmReaders, MatchRowsAndRankColours) {

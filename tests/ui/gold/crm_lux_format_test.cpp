@@ -61,30 +61,30 @@ TEST(CrmLuxReaders, Decimals) {
 TEST(CrmLuxReaders, ListsAndMaps) {
   const Json map = {{"a", 1}, {"b", Json::array({1, 2})}};
   const Json list = Json::array({1, 2});
-  EXPECT_TRUE(lxL(map).is_array());
-  EXPECT_TRUE(lxL(map).empty());
+  EXPECT_TRUE(asList(map).is_array());
+  EXPECT_TRUE(asList(map).empty());
   const Json none;
-  EXPECT_EQ(&lxL(map), &lxL(none));  // one shared empty list
-  EXPECT_EQ(&lxL(list), &list);      // the list itself, not a copy
-  EXPECT_EQ(&lxM(map), &map);        // the map itself
+  EXPECT_EQ(&asList(map), &asList(none));  // one shared empty list
+  EXPECT_EQ(&asList(list), &list);         // the list itself, not a copy
+  EXPECT_EQ(&asMap(map), &map);            // the map itself
   // Of a temporary the value comes by value: a reference into it would outlive it.
-  static_assert(std::is_same_v<decltype(lxL(Json())), Json>);
-  static_assert(std::is_same_v<decltype(lxM(Json())), Json>);
-  EXPECT_EQ(lxL(Json(list)), list);
-  EXPECT_EQ(lxM(Json(map)), map);
+  static_assert(std::is_same_v<decltype(asList(Json())), Json>);
+  static_assert(std::is_same_v<decltype(asMap(Json())), Json>);
+  EXPECT_EQ(asList(Json(list)), list);
+  EXPECT_EQ(asMap(Json(map)), map);
 
-  EXPECT_TRUE(lxM(list).is_object());
-  EXPECT_TRUE(lxM(list).empty());
-  EXPECT_TRUE(lxM(j("x")).is_object());
-  Json copy = lxM(map);
+  EXPECT_TRUE(asMap(list).is_object());
+  EXPECT_TRUE(asMap(list).empty());
+  EXPECT_TRUE(asMap(j("x")).is_object());
+  Json copy = asMap(map);
   EXPECT_EQ(copy, map);
   copy["a"] = 99;
   copy["b"].push_back(3);
   EXPECT_EQ(map["a"], 1);  // the map passed in is untouched
   EXPECT_EQ(map["b"].size(), 2u);
-  Json fresh = lxM(Json());
+  Json fresh = asMap(Json());
   fresh["k"] = 1;
-  EXPECT_TRUE(lxM(Json()).empty());  // every empty map is new
+  EXPECT_TRUE(asMap(Json()).empty());  // every empty map is new
 }
 
 TEST(CrmLuxFormat, GroupedFigures) {

@@ -8,6 +8,7 @@
 
 #include "support/test_support.h"
 
+#include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -55,9 +56,9 @@ TEST(ProfileRoleTest, CodesMapExactlyToGlyphAndLabel) {
 }
 
 TEST(ProfileRoleTest, BengaliDigitsAndStrokeWidths) {
-  EXPECT_EQ(profileBn(0), QStringLiteral("০"));
-  EXPECT_EQ(profileBn(1207), QStringLiteral("১২০৭"));
-  EXPECT_EQ(profileBn(-45), QStringLiteral("-৪৫"));
+  EXPECT_EQ(luxBn(0), QStringLiteral("০"));
+  EXPECT_EQ(luxBn(1207), QStringLiteral("১২০৭"));
+  EXPECT_EQ(luxBn(-45), QStringLiteral("-৪৫"));
   const PGlyphStrokes s = profileGlyphStrokes(14);
   EXPECT_NEAR(s.outline, 1.19, 1e-9);
   EXPECT_NEAR(s.thin, 0.77, 1e-9);

@@ -87,11 +87,11 @@ TEST(PuText, DatesAndTimes) {
 
 TEST(PuText, MapCopy) {
   const Json m = Json::parse(R"({"a":1,"b":{"c":2}})");
-  EXPECT_EQ(puM(m), m);
-  EXPECT_TRUE(puM(Json::array({1, 2})).is_object());
-  EXPECT_TRUE(puM(Json::array({1, 2})).empty());
-  EXPECT_TRUE(puM(Json("x")).empty());
-  EXPECT_TRUE(puM(Json()).empty());
+  EXPECT_EQ(asMap(m), m);
+  EXPECT_TRUE(asMap(Json::array({1, 2})).is_object());
+  EXPECT_TRUE(asMap(Json::array({1, 2})).empty());
+  EXPECT_TRUE(asMap(Json("x")).empty());
+  EXPECT_TRUE(asMap(Json()).empty());
 }
 
 TEST(PuPalette, RolesGroupsAndTones) {

@@ -579,7 +579,7 @@ TEST(MiFileNameTest, CleansTitleAuthorAndExtension) {
     if (!c.title.is_null()) r["story_title"] = c.title;
     if (!c.author.is_null()) r["author_name"] = c.author;
     r["cover_image"] = c.image;
-    EXPECT_EQ(MarketingImagesScreen::_fileName(r), c.want);
+    EXPECT_EQ(MarketingCovers::fileName(r), c.want);
   }
   // Paths stay inside the folder.
   const QString dir = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/mi_root"));

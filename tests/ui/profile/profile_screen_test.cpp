@@ -302,8 +302,8 @@ TEST(ProfileTexts, RoleLabelsTimeLabelsMasksAndNumbers) {
   EXPECT_EQ(member_card::memberNumber(*json::parse(R"({})")), QStringLiteral("#ID: 00000000"));
   EXPECT_EQ(member_card::memberNumber(*json::parse(R"({"id": 1234567890})")),
             QStringLiteral("#ID: 1234567890"));
-  EXPECT_EQ(member_card::initialOf(QStringLiteral("   ")), QStringLiteral("?"));
-  EXPECT_EQ(member_card::initialOf(u8(" 😀 হাসি")), u8("😀"));
+  EXPECT_EQ(nameInitial(QStringLiteral("   ")), QStringLiteral("?"));
+  EXPECT_EQ(nameInitial(u8(" 😀 হাসি")), u8("😀"));
 }
 
 // ---- the member card -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
@@ -118,8 +119,8 @@ TEST(SettingsRules, AddressesCodesAndDigits) {
     else
       EXPECT_FALSE(got.has_value()) << c.typed;
   }
-  EXPECT_EQ(SettingsScreen::_bn(60), u8("৬০"));
-  EXPECT_EQ(SettingsScreen::_bn(7), u8("৭"));
+  EXPECT_EQ(luxBn(60), u8("৬০"));
+  EXPECT_EQ(luxBn(7), u8("৭"));
   EXPECT_EQ(OtpBoxes::accept({}, QStringLiteral("12-34 56")), QStringLiteral("123456"));
   EXPECT_EQ(OtpBoxes::accept({}, QStringLiteral("98765432")), QStringLiteral("987654"));
   EXPECT_EQ(OtpBoxes::accept(QStringLiteral("123456"), QStringLiteral("1234567")), QStringLiteral("123456"));

@@ -497,7 +497,7 @@ TEST_F(AdminQuotesScreenTest, DeletingAsksWithTodaysSentenceOnlyForTodaysLine) {
     EXPECT_EQ(bodies("delete").last()["id"], row["id"]);
     EXPECT_EQ(Messenger::of(page)->currentText(), u8("হয়েছে"));
     ASSERT_EQ(lines->rows().size(), 1);  // both rows of that id, without a reload
-    EXPECT_EQ(quoteInt(lines->rows()[0]["id"]), 70);
+    EXPECT_EQ(wholeNumberOf(lines->rows()[0]["id"]), 70);
     EXPECT_EQ(int(bodies("list").size()), loads);
     EXPECT_EQ(int(bodies("overview").size()), overviews + 1);
   }

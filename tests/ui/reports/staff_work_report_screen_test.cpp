@@ -338,10 +338,10 @@ TEST(StaffWorkReportText, TimesDaysSeriesAndCounts) {
   } times[] = {{"03:59", "রাত ০৩:৫৯"},   {"04:00", "সকাল ০৪:০০"},   {"18:00", "রাত ০৬:০০"},
                {"00:30", "রাত ১২:৩০"},   {"13:45:10", "দুপুর ০১:৪৫"}, {"09:05", "সকাল ০৯:০৫"},
                {"15:20", "বিকাল ০৩:২০"}, {"0930", "0930"},          {"x:10", "রাত ১২:১০"}};
-  for (const auto& t : times) EXPECT_EQ(StaffWorkReportScreen::_bnTime(u8(t.in)), u8(t.out)) << t.in;
-  EXPECT_EQ(StaffWorkReportScreen::_dayLabel(QStringLiteral("2025-03-07")), u8("৭ মার্চ"));
-  EXPECT_EQ(StaffWorkReportScreen::_dayLabel(QStringLiteral("2025-13-07")), u8("৭ ডিসেম্বর"));
-  EXPECT_EQ(StaffWorkReportScreen::_dayLabel(QStringLiteral("2025-03")), QStringLiteral("2025-03"));
+  for (const auto& t : times) EXPECT_EQ(StaffWorkPdf::_bnTime(u8(t.in)), u8(t.out)) << t.in;
+  EXPECT_EQ(StaffWorkPdf::_dayLabel(QStringLiteral("2025-03-07")), u8("৭ মার্চ"));
+  EXPECT_EQ(StaffWorkPdf::_dayLabel(QStringLiteral("2025-13-07")), u8("৭ ডিসেম্বর"));
+  EXPECT_EQ(StaffWorkPdf::_dayLabel(QStringLiteral("2025-03")), QStringLiteral("2025-03"));
   EXPECT_EQ(StaffWorkReportScreen::_count(3, Json()), u8("৩ টি গল্প"));
   EXPECT_EQ(StaffWorkReportScreen::_count("2", 5), u8("২ টি গল্প · ৫ টি পর্ব"));
   EXPECT_EQ(StaffWorkReportScreen::_count("x", 0), u8("০ টি গল্প · ০ টি পর্ব"));

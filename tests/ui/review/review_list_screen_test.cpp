@@ -102,8 +102,8 @@ TEST(ReviewListNi, ReadsLooseValuesAsIntegers) {
   const std::pair<Json, qint64> cases[] = {{7.9, 7},   {"12", 12},   {"12a", 0}, {Json(), 0}, {true, 0},
                                            {-3.7, -3}, {12, 12},     {"7.9", 0}, {"12.5", 0}, {"০৭", 0},
                                            {"", 0},    {" 12 ", 12}, {"-4", -4}};
-  for (const auto& [v, n] : cases) EXPECT_EQ(ReviewListScreen::_ni(v), n) << json::dump(v).toStdString();
-  EXPECT_EQ(ReviewListScreen::_ni(json::at(Json::object(), "absent")), 0);
+  for (const auto& [v, n] : cases) EXPECT_EQ(asCount(v), n) << json::dump(v).toStdString();
+  EXPECT_EQ(asCount(json::at(Json::object(), "absent")), 0);
 }
 
 TEST(ReviewListStrip, ItemsPerTab) {

@@ -18,6 +18,7 @@
 #include "screens/review/review_list_screen.h"
 #include "screens/review/story_review_screen.h"
 #include "services/net_client.h"
+#include "services/review_episode.h"
 #include "services/session.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
@@ -140,7 +141,7 @@ TEST(StoryReviewRoles, WhatTheRoleDecides) {
     const QString role = QString::fromLatin1(c.role);
     EXPECT_EQ(StoryReviewScreen::_heroKey(role), QString::fromLatin1(c.hero)) << c.role;
     EXPECT_EQ(StoryReviewScreen::_mine(role), c.mine) << c.role;
-    EXPECT_EQ(StoryReviewScreen::_isBoss(role), c.boss) << c.role;
+    EXPECT_EQ(isDeskBossRole(role), c.boss) << c.role;
     EXPECT_EQ(StoryReviewScreen::_roleTag(role), QString::fromLatin1(c.tag)) << c.role;
   }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "screens/sales/purchase_rows.h"
-#include "screens/sales/staff_pay_parts.h"
 
 using namespace purchase_check;
 
@@ -35,7 +34,7 @@ QList<qint64> prowIds(const QList<Json>& rows) {
 TEST(PurchaseRowsTest, LooseCountsReadWholeNumbersOnly) {
   const std::pair<Json, qint64> cases[] = {{5, 5},   {5.9, 5},     {"12", 12}, {"12.5", 0},
                                            {"x", 0}, {nullptr, 0}, {true, 0},  {Json::array(), 0}};
-  for (const auto& [v, want] : cases) EXPECT_EQ(_n(v), want) << v.dump();
+  for (const auto& [v, want] : cases) EXPECT_EQ(asCount(v), want) << v.dump();
 }
 
 TEST(PurchaseRowsTest, FiltersSearchAndExactMode) {

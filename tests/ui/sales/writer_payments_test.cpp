@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
@@ -110,7 +111,7 @@ class PayoutsTest : public testsupport::AppPageTest {
 // ---- texts ---------------------------------------------------------------------------------------
 
 TEST(PayoutTextsTest, MonthDateAndDelayTexts) {
-  EXPECT_EQ(payouts::_fmt(1234567), payU("১,২৩৪,৫৬৭"));
+  EXPECT_EQ(luxBnComma(1234567), payU("১,২৩৪,৫৬৭"));
   const std::pair<const char*, const char*> ym[] = {
       {"2025-03", "মার্চ ২০২৫"}, {"2025-13", "ডিসেম্বর ২০২৫"}, {"2025-00", "জানুয়ারি ২০২৫"},
       {"2025", "জানুয়ারি ২০২৫"}, {"abcd-xy", "জানুয়ারি ০"},    {"", "জানুয়ারি ০"},

@@ -68,6 +68,21 @@ struct AuthorsReset {
   ~AuthorsReset() { BrandMedia::pdAuthors.set({}); }
 };
 
+// A backdrop filling a 1280×720 window with its driver running and its first picture shown.
+struct ShownBackdrop {
+  PageClock page;
+  Aurora aurora;
+  explicit ShownBackdrop(bool repaintOnTick = true) : aurora(page.t, 0, &page.host) {
+    page.t->setRepaintOnTick(repaintOnTick);
+    page.host.resize(1280, 720);
+    aurora.setGeometry(page.host.rect());
+    page.host.show();
+    page.t->start();
+    Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
+    testsupport::settle(3);
+  }
+};
+
 bool colorsNear(const QColor& a, const QColor& b, int tol = 3) {
   return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
          std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
@@ -627,21 +642,17 @@ TEST(OnboardingAuroraTest, AStepChangesTheDiscsOfTheBlobsThatMoved) {
 // shows afterwards is what a backdrop made fresh at that moment paints.
 TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture) {
   Isolation iso;
-  PageClock page;
-  page.host.resize(1280, 720);
-  Aurora a(page.t, 0, &page.host);
-  a.setGeometry(page.host.rect());
-  page.host.show();
-  page.t->start();
-  Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
-  testsupport::settle(3);
+  ShownBackdrop shown;
+  PageClock& page = shown.page;
+  Aurora& a = shown.aurora;
   testsupport::PaintCounter repaints;
   a.installEventFilter(&repaints);
   // Tick by tick: a tick where one blob moves repaints its disc's box, less than the page (two
-  // moving at once may reach across it).
+  // moving at once may reach across it). The blobs step together, a few of their steps a loop
+  // moving one alone, so up to two loops are watched.
   const long whole = long(a.width()) * a.height();
   int steps = 0, smaller = 0;
-  for (int i = 0; i < 200 && smaller < 4; ++i) {
+  for (int i = 0; i < 800 && smaller < 4; ++i) {
     repaints.seen = QRegion();
     Clock::advance(AnimDriver::kLoopFrameMs);
     testsupport::settle(2);
@@ -697,6 +708,42 @@ TEST(OnboardingAuroraTest, BlobJumpsComeOnTheIllustrationsSteps) {
   }
   EXPECT_GE(jumps, 5);
   EXPECT_EQ(between, 0) << jumps << " jumps";
+}
+
+// The three blobs step together, so a loop of the backdrop in the real window repaints under half
+// as often as when each blob jumped on its own, and still no blob jumps two grid points at once.
+TEST(OnboardingAuroraTest, TheBlobsStepTogetherAGridPointAtATime) {
+  Isolation iso;
+  for (const QSizeF box : {QSizeF(1280, 720), QSizeF(480, 800), QSizeF(1920, 1080)}) {
+    const auto still = auroraBlobs(0, box, auroraPalette(0), box.width());
+    const auto grid = auroraGrid(still);
+    const int every = auroraDriftEvery(box, grid);
+    EXPECT_GT(every, 1) << box.width();
+    EXPECT_EQ(kArtLoopSteps % every, 0);
+    for (int k = 0; k + every < kArtLoopSteps; k += every) {
+      const auto was = auroraBlobs(double(k) / kArtLoopSteps, box, {}, 0);
+      const auto now = auroraBlobs(double(k + every) / kArtLoopSteps, box, {}, 0);
+      for (size_t i = 0; i < grid.size(); ++i) {
+        const QPointF a = was[i].centre / grid[i], b = now[i].centre / grid[i];
+        EXPECT_LE(std::abs(std::round(b.x()) - std::round(a.x())), 1) << box.width() << " blob " << i;
+        EXPECT_LE(std::abs(std::round(b.y()) - std::round(a.y())), 1) << box.width() << " blob " << i;
+      }
+    }
+  }
+
+  ShownBackdrop shown(false);  // as the onboarding page has it
+  testsupport::PaintCounter backdrop;
+  shown.aurora.installEventFilter(&backdrop);
+  int jumps = 0;
+  for (qint64 shown = 0; shown < 12'000; shown += AnimDriver::kLoopFrameMs) {  // one loop
+    backdrop.paints = 0;
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
+    jumps += backdrop.paints > 0 ? 1 : 0;
+  }
+  // Each on its own they jumped 38 times a loop.
+  EXPECT_GE(jumps, 6);
+  EXPECT_LE(jumps, 18);
 }
 
 TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {

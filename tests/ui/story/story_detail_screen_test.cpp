@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
@@ -96,8 +97,8 @@ TEST(StoryDetailRules, LockedAndOwnStory) {
   Json noWriter = storyRow(9);
   EXPECT_TRUE(locked(Json{{"writer_user_id", nullptr}}, std::nullopt));  // a guest owns nothing
   EXPECT_FALSE(locked(Json{{"pricing_type", "ফ্রি"}}, 1));
-  EXPECT_EQ(StoryDetailScreen::authorInitial(QStringLiteral("  কিরণ")), QStringLiteral("ক"));
-  EXPECT_EQ(StoryDetailScreen::authorInitial(QStringLiteral("")), QStringLiteral("?"));
+  EXPECT_EQ(nameInitial(QStringLiteral("  কিরণ")), QStringLiteral("ক"));
+  EXPECT_EQ(nameInitial(QStringLiteral("")), QStringLiteral("?"));
   EXPECT_TRUE(BookFormatApi::canFormat(QStringLiteral("pd_curator"), true));
   EXPECT_FALSE(BookFormatApi::canFormat(QStringLiteral("editor"), true));
   EXPECT_TRUE(BookFormatApi::canFormat(QStringLiteral("editor"), false));

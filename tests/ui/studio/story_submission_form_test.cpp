@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/prefs.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
@@ -550,7 +551,7 @@ TEST_F(SubmissionFormTest, TypedTextFigures) {
       {word.repeated(251), 251, 2, 2},
   };
   for (const Case& c : cases) {
-    const qint64 w = StorySubmissionForm::wordsOf(c.text);
+    const qint64 w = countWords(c.text);
     EXPECT_EQ(w, c.words);
     EXPECT_EQ(StorySubmissionForm::minutesOf(w), c.minutes);
     EXPECT_EQ(StorySubmissionForm::pagesOf(w), c.pages);

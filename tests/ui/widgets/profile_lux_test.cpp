@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/net_image.h"
@@ -119,7 +120,7 @@ TEST_F(FollowersCardTest, SixFollowersGiveTheFirstFourObjects26Apart) {
   const QObjectList kids = card->children();
   EXPECT_LT(kids.indexOf(card->avatars()[0]), kids.indexOf(card->avatars()[3]));
   // The nameless follower: "?" on the first gradient.
-  EXPECT_EQ(FollowerAvatar::initial(QString()), QStringLiteral("?"));
+  EXPECT_EQ(nameInitial(QString()), QStringLiteral("?"));
   EXPECT_EQ(FollowerAvatar::gradientIndex(QString()), 0);
   const QImage img = host->grab().toImage();
   const QPoint c = card->avatars()[2]->mapTo(host.get(), QPoint(8, 19));
@@ -127,7 +128,7 @@ TEST_F(FollowersCardTest, SixFollowersGiveTheFirstFourObjects26Apart) {
   // The same first letter, the same gradient.
   EXPECT_EQ(FollowerAvatar::gradientIndex(QStringLiteral("নাদিয়া")),
             FollowerAvatar::gradientIndex(QStringLiteral("নুসরাত")));
-  EXPECT_EQ(FollowerAvatar::initial(QStringLiteral("😀হাসি")), QStringLiteral("😀"));
+  EXPECT_EQ(nameInitial(QStringLiteral("😀হাসি")), QStringLiteral("😀"));
 }
 
 TEST_F(FollowersCardTest, AFailedOrRefusedRequestLeavesTheReferralDisc) {
@@ -289,7 +290,7 @@ TEST(FollowersCardSample, RendersWithAndWithoutFaces) {
         EXPECT_EQ(first->face()->image().width(), 114);
         // The second has none: the initial tile's gradient shows near its left edge.
         FollowerAvatar* second = wide->avatars()[1];
-        const QString letter = FollowerAvatar::initial(QStringLiteral("ইমরান"));
+        const QString letter = nameInitial(QStringLiteral("ইমরান"));
         EXPECT_EQ(letter, QStringLiteral("ই"));
         const auto [from, to] =
             FollowerAvatar::gradient(FollowerAvatar::gradientIndex(QStringLiteral("ইমরান")));
