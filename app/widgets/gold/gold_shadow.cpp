@@ -179,11 +179,19 @@ void LuxShadowCaster::setKeepsPicture(bool on) {
 }
 
 QRect LuxShadowCaster::rectInHost() const {
-  return host_ ? QRect(widget_->mapTo(host_, QPoint(0, 0)), widget_->size()) : QRect();
+  // (A widget parked outside its host while a page rebuilds has no place in it.)
+  if (!host_ || !host_->isAncestorOf(widget_)) return {};
+  return {widget_->mapTo(host_, QPoint(0, 0)), widget_->size()};
 }
 
 void LuxShadowCaster::repaintRing(const QRect& at, const BoxShadows& shadows) {
-  if (!host_ || at.isEmpty()) return;
+  if (!host_) return;
+  // No place known: the whole host, as before the ring was known.
+  if (at.isNull()) {
+    host_->update();
+    return;
+  }
+  if (at.isEmpty()) return;
   const QRectF box = QRectF(at).marginsRemoved(inset_);
   if (box.width() <= 0 || box.height() <= 0) return;
   // A pixel of smoothing beyond the reach; the middle as the host's paint leaves it out, less a pixel.
@@ -222,14 +230,16 @@ bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
         // Where the shadows were and where they are now; what the box covers Qt repaints itself.
         if (host_ && widget_->isVisible()) {
           const QRect now = rectInHost();
-          repaintRing(now.translated(static_cast<QMoveEvent*>(e)->oldPos() - widget_->pos()), last_);
+          if (!now.isNull())
+            repaintRing(now.translated(static_cast<QMoveEvent*>(e)->oldPos() - widget_->pos()), last_);
           repaintRing(now, last_);
         }
         break;
       case QEvent::Resize:
         if (host_ && widget_->isVisible()) {
           const QRect now = rectInHost();
-          repaintRing(QRect(now.topLeft(), static_cast<QResizeEvent*>(e)->oldSize()), last_);
+          if (!now.isNull())
+            repaintRing(QRect(now.topLeft(), static_cast<QResizeEvent*>(e)->oldSize()), last_);
           repaintRing(now, last_);
         }
         break;
