@@ -526,10 +526,15 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   } else {
     count->setText(countText);
     heights->in = in;
-    list->truncate(kRowsSection + 1);
+    // The tail under the rows stays when a key leaves it showing the same: the gap, or the same
+    // empty card (made anew, its picture would be drawn again).
+    const bool sameTail =
+        tailShown_.value(tab) == tailText(found, query) && tailEnd_.value(tab) == list->sectionCount();
+    if (!sameTail) list->truncate(kRowsSection + 1);
     for (int i = 0; i < in.size(); ++i)
       if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
     list->setCount(kRowsSection, int(rows.size()));
+    if (sameTail) return;
   }
   addTail(tab, found, query);
   // Tiles the fill did not place now are made anew if they come near later.
@@ -537,12 +542,22 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   keptTiles->clear();
 }
 
+QString UserManagementScreen::tailText(int found, const QString& query) {
+  if (found > 0) return {};
+  return query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি");
+}
+
 void UserManagementScreen::addTail(int tab, int found, const QString& query) {
   ScrollList* list = tabList(tab);
-  if (found == 0)
-    list->addWidget(
-        emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
+  const QString text = tailText(found, query);
+  if (!text.isEmpty()) list->addWidget(emptyCard(text));
   list->addWidget(usersGap(24));
+  while (tailShown_.size() <= tab) {
+    tailShown_ << QString();
+    tailEnd_ << -1;
+  }
+  tailShown_[tab] = text;
+  tailEnd_[tab] = list->sectionCount();
 }
 
 // ---- loads and changes ------------------------------------------------------------------------------

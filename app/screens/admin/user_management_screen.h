@@ -75,6 +75,8 @@ class UserManagementScreen : public Page {
   QWidget* tabCard(int tab, const QList<Json>& rows);
   // The empty card when nothing is found, and the gap under the list.
   void addTail(int tab, int found, const QString& query);
+  // The empty card's text for what was found (empty: none).
+  static QString tailText(int found, const QString& query);
   void fillAll();
   void fillIfStale(int tab);
   // The next tab the last load has not filled, in a later turn.
@@ -106,4 +108,8 @@ class UserManagementScreen : public Page {
   QList<std::shared_ptr<UsersRowHeights>> tabRows_;  // per tab, from its last whole fill
   QList<QPointer<QLabel>> countLines_;
   QStringList cardShown_;  // per tab, what its card shows (see cardShows)
+  // Per tab, the empty card's text under the rows (empty: only the gap) and the sections the list
+  // had with it, as the last addTail left them.
+  QStringList tailShown_;
+  QVector<int> tailEnd_;
 };

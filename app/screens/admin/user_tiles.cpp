@@ -433,6 +433,7 @@ void UserRolePills::setCounts(const QList<int>& counts) {
   // A reload with the same counts repaints nothing.
   const bool same = padded == counts_;
   counts_ = padded;
+  if (!same) rects_.clear();
   setFixedSize(sizeHint());
   if (!same) update();
 }
@@ -459,15 +460,20 @@ QString UserRolePills::pillLabel(int i) const { return userPillLabel(i); }
 QString UserRolePills::badgeText(int i) const { return toBn(qint64(counts_.value(i))); }
 
 QRectF UserRolePills::pillRect(int i) const {
-  const QFontMetricsF fm(userPillFont());
-  double x = kUserPillSide;
-  for (int k = 0; k < count(); ++k) {
-    const double w = kUserPillSide + std::ceil(fm.horizontalAdvance(userPillLabel(k))) + 8 +
-                     userPillBadgeW(badgeText(k)) + 8;
-    if (k == i) return QRectF(x, (kHeight - kUserPillH) / 2, w, kUserPillH);
-    x += w + kGap;
+  // Measured once per counts: a label's emoji is measured from its picture, so measuring every
+  // pill for each pill on each paint cost more than the paint.
+  if (rects_.size() != count()) {
+    rects_.clear();
+    const QFontMetricsF fm(userPillFont());
+    double x = kUserPillSide;
+    for (int k = 0; k < count(); ++k) {
+      const double w = kUserPillSide + std::ceil(fm.horizontalAdvance(userPillLabel(k))) + 8 +
+                       userPillBadgeW(badgeText(k)) + 8;
+      rects_ << QRectF(x, (kHeight - kUserPillH) / 2, w, kUserPillH);
+      x += w + kGap;
+    }
   }
-  return {};
+  return rects_.value(i);
 }
 
 QSize UserRolePills::sizeHint() const {

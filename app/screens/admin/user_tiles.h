@@ -166,6 +166,7 @@ class UserRolePills : public PaintedWidget {
  private:
   std::function<void(int)> onTap_;
   QList<int> counts_;
+  mutable QList<QRectF> rects_;  // the pills' rectangles for counts_ (empty: not measured)
   int from_ = 0;
   int to_ = 0;
   AnimDriver* blend_;

@@ -291,7 +291,11 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
     column->append([self, i]() { return self ? self->makeTopRow(i) : new QWidget; },
                    [self](int width) { return self ? self->topRowHeight(width) : 0; });
   topCol->addWidget(column);
-  col->addWidget(new crm_lux::LuxReveal(new crm_lux::LuxPanel(top), 0));
+  // Each key lets rows in and out: a picture of the panel would draw all of them again.
+  auto* topPanel = new crm_lux::LuxPanel(top);
+  topPanel->setObjectName(QStringLiteral("crmTopPanel"));
+  topPanel->setKeepsPicture(false);
+  col->addWidget(new crm_lux::LuxReveal(topPanel, 0));
 
   lapsedPanel_ = nullptr;
   lapsedColumn_ = nullptr;
@@ -317,6 +321,7 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
     goneCol->addWidget(goneColumn);
     auto* panel = new crm_lux::LuxPanel(gone, crm_lux::LuxPanel::usualPadding(), orange);
     panel->setObjectName(QStringLiteral("crmLapsedPanel"));
+    panel->setKeepsPicture(false);
     auto* reveal = new crm_lux::LuxReveal(panel, 1);
     lapsedPanel_ = reveal;
     col->addWidget(reveal);

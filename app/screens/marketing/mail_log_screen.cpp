@@ -315,12 +315,18 @@ void MailLogBody::build() {
   column_ = column;
   auto* card = new PuCard(rows, {16, 6, 16, 6});
   card->setObjectName(QStringLiteral("mailLogCard"));
+  // A key lets rows in and out of it: a picture of the card would be all of it drawn again.
+  card->setKeepsPicture(false);
   card->hide();
   card_ = card;
   box->addWidget(card);
   children << stateBox_;
   ScrollList* list = puList(children, weakReload(this, &MailLogBody::_load));
   list->setObjectName(QStringLiteral("mailLogList"));
+  // A key changes the card's height and so the column's: the chips and the field above stay as
+  // painted (these boxes paint nothing of their own).
+  for (QWidget* w = stateBox_->parentWidget(); w && w != list->viewport(); w = w->parentWidget())
+    w->setAttribute(Qt::WA_StaticContents);
   column->setList(list);
   list_ = list;
   lay_->addWidget(list);

@@ -2,10 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ui/paint_fx.h"
 
@@ -133,19 +136,28 @@ void LuxShadowCaster::findHost() {
     }
   }
   if (found != host_ && host_) host_->update();
+  const bool sameHost = found && found == host_;
   host_ = found;
   if (host_) {
     // The host paints the shadows; the widget keeps a picture of itself instead, so the aura
     // moving under it (a repaint of the whole page) only composites it.
-    if (effect_ || !widget_->graphicsEffect()) {
-      auto* kept = new KeptPictureEffect(widget_);
-      kept->setStraightThroughPixmap(true);
-      widget_->setGraphicsEffect(kept);
+    if (keepsPicture_ && (effect_ || !widget_->graphicsEffect())) {
+      kept_ = new KeptPictureEffect(widget_);
+      kept_->setStraightThroughPixmap(true);
+      widget_->setGraphicsEffect(kept_);
+    } else if (!keepsPicture_ && effect_) {
+      widget_->setGraphicsEffect(nullptr);
     }
     effect_ = nullptr;
+  }
+  const BoxShadows before = std::exchange(last_, source_());
+  // Shown again under the same host: only where its shadows lie changes.
+  if (sameHost) {
+    repaintRing(rectInHost(), before);
+    repaintRing(rectInHost(), last_);
+  } else if (host_) {
     host_->update();
   }
-  last_ = source_();
   if (!host_ && !effect_) {
     effect_ = new LuxBoxShadowEffect(last_, widget_);
     effect_->setShape(inset_, radius_);
@@ -155,19 +167,56 @@ void LuxShadowCaster::findHost() {
   }
 }
 
-void LuxShadowCaster::repaintHost() {
-  if (host_) {
-    host_->update();
-  } else if (effect_) {
-    effect_->setShadows(last_);
+void LuxShadowCaster::setKeepsPicture(bool on) {
+  if (on == keepsPicture_) return;
+  keepsPicture_ = on;
+  if (!on && kept_ && widget_->graphicsEffect() == kept_) widget_->setGraphicsEffect(nullptr);
+  if (on && host_ && !widget_->graphicsEffect()) {
+    kept_ = new KeptPictureEffect(widget_);
+    kept_->setStraightThroughPixmap(true);
+    widget_->setGraphicsEffect(kept_);
   }
+}
+
+QRect LuxShadowCaster::rectInHost() const {
+  // (A widget parked outside its host while a page rebuilds has no place in it.)
+  if (!host_ || !host_->isAncestorOf(widget_)) return {};
+  return {widget_->mapTo(host_, QPoint(0, 0)), widget_->size()};
+}
+
+void LuxShadowCaster::repaintRing(const QRect& at, const BoxShadows& shadows) {
+  if (!host_) return;
+  // No place known: the whole host, as before the ring was known.
+  if (at.isNull()) {
+    host_->update();
+    return;
+  }
+  if (at.isEmpty()) return;
+  const QRectF box = QRectF(at).marginsRemoved(inset_);
+  if (box.width() <= 0 || box.height() <= 0) return;
+  // A pixel of smoothing beyond the reach; the middle as the host's paint leaves it out, less a pixel.
+  const QRect outer = box.marginsAdded(boxShadowReach(shadows)).toAlignedRect().adjusted(-1, -1, 1, 1);
+  const double r = std::clamp(radius_, 1.0, std::min(box.width(), box.height()) / 2) + 1;
+  const QRectF m = box.adjusted(r, r, -r, -r);
+  QRegion ring(outer);
+  if (m.width() >= 1 && m.height() >= 1)
+    ring -= QRect(QPoint(int(std::ceil(m.left())), int(std::ceil(m.top()))),
+                  QPoint(int(std::floor(m.right())) - 1, int(std::floor(m.bottom())) - 1));
+  host_->update(ring);
 }
 
 void LuxShadowCaster::sync() {
   BoxShadows now = source_();
   if (now == last_) return;
-  last_ = std::move(now);
-  repaintHost();
+  const BoxShadows before = std::exchange(last_, std::move(now));
+  if (host_) {
+    // Where the old shadows lay and where the new ones lie.
+    const QRect at = rectInHost();
+    repaintRing(at, before);
+    repaintRing(at, last_);
+  } else if (effect_) {
+    effect_->setShadows(last_);
+  }
 }
 
 bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
@@ -178,9 +227,24 @@ bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
         findHost();
         break;
       case QEvent::Move:
+        // Where the shadows were and where they are now; what the box covers Qt repaints itself.
+        if (host_ && widget_->isVisible()) {
+          const QRect now = rectInHost();
+          if (!now.isNull())
+            repaintRing(now.translated(static_cast<QMoveEvent*>(e)->oldPos() - widget_->pos()), last_);
+          repaintRing(now, last_);
+        }
+        break;
       case QEvent::Resize:
+        if (host_ && widget_->isVisible()) {
+          const QRect now = rectInHost();
+          if (!now.isNull())
+            repaintRing(QRect(now.topLeft(), static_cast<QResizeEvent*>(e)->oldSize()), last_);
+          repaintRing(now, last_);
+        }
+        break;
       case QEvent::Hide:
-        if (host_) host_->update();
+        if (host_) repaintRing(rectInHost(), last_);
         break;
       default:
         break;
@@ -257,33 +321,64 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRegion& ar
       p.restore();
       continue;
     }
-    if (c->image_.size() != px || c->imageBox_ != box.size() || c->imageFor_ != c->last_ ||
+    // A tall box's shadows are the same on every line of its sides away from its corners: the
+    // picture is drawn for a shorter box and its middle line stands for the lines left out, so a
+    // box that grows or shrinks (a list filtered by each key) draws no new picture. On whole pixels
+    // only, where the lines left out are copies of that one.
+    const auto whole_ = [](double v) { return v == std::round(v); };
+    const double shortBox = std::ceil(2 * (r + 2 * (reach.top() + reach.bottom()) + 4));
+    const bool shortens = whole_(dpr) && whole_(box.top()) && whole_(box.height()) && whole_(reach.top()) &&
+                          whole_(reach.bottom()) && box.height() > shortBox;
+    const QSizeF drawnBox(box.width(), shortens ? shortBox : box.height());
+    const QSize drawnPx(px.width(), int(std::ceil(drawnBox.grownBy(reach).height() * dpr)));
+    if (c->image_.size() != drawnPx || c->imageBox_ != drawnBox || c->imageFor_ != c->last_ ||
         c->image_.devicePixelRatio() != dpr) {
-      c->image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      c->image_ = QImage(drawnPx, QImage::Format_ARGB32_Premultiplied);
       c->image_.setDevicePixelRatio(dpr);
       c->image_.fill(Qt::transparent);
       QPainter ip(&c->image_);
-      paintBoxShadows(ip, QRectF(QPointF(reach.left(), reach.top()), box.size()), c->radius_, c->last_);
-      c->imageBox_ = box.size();
+      paintBoxShadows(ip, QRectF(QPointF(reach.left(), reach.top()), drawnBox), c->radius_, c->last_);
+      c->imageBox_ = drawnBox;
       c->imageFor_ = c->last_;
     }
-    // The ring as four bands of the image (in its own coordinates): above, below, left and right
-    // of the box's middle.
+    // The ring as four bands of the whole box's picture (in its own coordinates): above, below,
+    // left and right of the box's middle.
     const QPointF at = box.topLeft() - QPointF(reach.left(), reach.top());
     const double w = whole.width(), h = whole.height();
     const double top = std::floor(reach.top() + r), bottom = std::ceil(h - reach.bottom() - r);
     const double left = std::floor(reach.left() + r), right = std::ceil(w - reach.right() - r);
     const QRectF bands[] = {QRectF(0, 0, w, top), QRectF(0, bottom, w, h - bottom),
                             QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
-    const auto copy = [&](const QRectF& band) {
-      if (band.width() <= 0 || band.height() <= 0) return;
+    // The lines the drawn picture leaves out: those from `mid` on stand one line lower each.
+    const double leftOut = box.height() - drawnBox.height();
+    const double mid = std::floor((drawnBox.height() + reach.top() + reach.bottom()) / 2);
+    // A piece of the whole picture from lines of the drawn one starting at `from` (`stretched`: its
+    // one line `from` on every line of the piece).
+    const auto piece = [&](const QRectF& part, double from, bool stretched) {
+      if (part.width() <= 0 || part.height() <= 0) return;
+      const QRectF source(part.left() * dpr, from * dpr, part.width() * dpr,
+                          (stretched ? 1 : part.height()) * dpr);
       // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
       paintInBands(
-          p, QRectF(at + band.topLeft(), band.size()),
+          p, QRectF(at + part.topLeft(), part.size()),
           [&](QPainter& q) {
-            q.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+            q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            q.drawImage(QRectF(at + part.topLeft(), part.size()), c->image_, source);
           },
           64);
+    };
+    const auto copy = [&](const QRectF& band) {
+      if (band.width() <= 0 || band.height() <= 0) return;
+      if (leftOut <= 0) {
+        piece(band, band.top(), false);
+        return;
+      }
+      const QRectF above = band & QRectF(band.left(), 0, band.width(), mid);
+      const QRectF middle = band & QRectF(band.left(), mid, band.width(), leftOut);
+      const QRectF below = band & QRectF(band.left(), mid + leftOut, band.width(), h - mid - leftOut);
+      piece(above, above.top(), false);
+      piece(middle, mid, true);
+      piece(below, below.top() - leftOut, false);
     };
     if (area.isEmpty()) {
       for (const QRectF& band : bands) copy(band);

@@ -51,6 +51,10 @@ class LuxShadowCaster : public QObject {
   // widget may call it from its own paint while it animates.
   void sync();
   BoxShadows shadows() const { return source_(); }
+  // Off: the widget keeps no picture of itself under a host and is drawn straight. For a widget
+  // whose content changes with each input (a filtered list): a picture of it is the whole widget
+  // drawn again on every change.
+  void setKeepsPicture(bool on);
   QWidget* host() const { return host_; }
 
   // Marks a widget as a host: it calls paintShadows in its paint, under its content.
@@ -76,7 +80,10 @@ class LuxShadowCaster : public QObject {
 
  private:
   void findHost();
-  void repaintHost();
+  // Repaints the host where the shadows lie around the widget's box at `at` (its rectangle in the
+  // host) with these shadows: the ring the host paints, not the middle the box covers.
+  void repaintRing(const QRect& at, const BoxShadows& shadows);
+  QRect rectInHost() const;
 
   QWidget* widget_;
   std::function<BoxShadows()> source_;
@@ -84,6 +91,9 @@ class LuxShadowCaster : public QObject {
   double radius_;
   QPointer<QWidget> host_;
   QPointer<LuxBoxShadowEffect> effect_;
+  // The picture the widget keeps under a host (made here).
+  QPointer<KeptPictureEffect> kept_;
+  bool keepsPicture_ = true;
   bool opaqueInside_ = false;
   BoxShadows last_;
   // The shadows as painted last, for a box of imageBox_.

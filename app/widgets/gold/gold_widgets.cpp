@@ -15,6 +15,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "format.h"
 #include "kit_metrics.h"
 #include "gold_shadow.h"
@@ -143,6 +144,8 @@ BoxShadows LuxPanel::shadows() const {
   return out;
 }
 
+void LuxPanel::setKeepsPicture(bool on) { shadow_->setKeepsPicture(on); }
+
 void LuxPanel::themeChanged() {
   shadow_->sync();
   update();
@@ -155,20 +158,33 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
   const qreal dpr = devicePixelRatioF();
   const QColor rim = color();
   QPainter p(this);
-  if (outer.height() > kFaceUpTo) {
+  const bool faceStale = face_.isNull() || face_.size() != boxRect().size() * dpr ||
+                         face_.devicePixelRatio() != dpr || faceColor_ != rim.rgba() ||
+                         faceDark_ != lux.isDark;
+  // A new size whose repaints show only part of the panel (a key that filters its rows, and the
+  // layout after it): that part is filled straight, and a face is drawn once the size stands.
+  samePaints_ = lastPainted_ == boxRect().size() ? samePaints_ + 1 : 0;
+  lastPainted_ = boxRect().size();
+  const bool resized = faceStale && samePaints_ < kPaintsToFace && !e->region().contains(boxRect());
+  if (outer.height() > kFaceUpTo || resized) {
     // A panel of a long list keeps no face picture (it would be the whole column): the part to
     // repaint is filled straight.
     face_ = QImage();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(e->rect());
-    p.translate(outer.topLeft());
-    const QRectF box(QPointF(0, 0), outer.size());
-    p.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
-    p.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+    // In bands too short for Qt to share them out to its paint threads (waking them costs more).
+    paintInBands(
+        p, QRectF(e->rect()) & outer,
+        [&](QPainter& q) {
+          q.translate(outer.topLeft());
+          const QRectF box(QPointF(0, 0), outer.size());
+          q.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
+          q.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+        },
+        64);
     p.restore();
-  } else if (face_.isNull() || face_.size() != boxRect().size() * dpr || face_.devicePixelRatio() != dpr ||
-             faceColor_ != rim.rgba() || faceDark_ != lux.isDark) {
+  } else if (faceStale) {
     face_ = QImage(boxRect().size() * dpr, QImage::Format_ARGB32_Premultiplied);
     face_.setDevicePixelRatio(dpr);
     face_.fill(Qt::transparent);
@@ -180,7 +196,9 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
     faceColor_ = rim.rgba();
     faceDark_ = lux.isDark;
   }
-  if (!face_.isNull()) p.drawImage(outer.topLeft(), face_);
+  if (!face_.isNull())
+    paintInBands(
+        p, QRectF(e->rect()) & outer, [&](QPainter& q) { q.drawImage(outer.topLeft(), face_); }, 64);
   const QPainterPath inner = clampedBoxOutline(outer.adjusted(1, 1, -1, -1), radius_ - 1);
   // Shadows of the controls inside spill over the panel's fill, under the controls themselves.
   if (LuxShadowCaster::hostsAny(this)) {

@@ -51,6 +51,11 @@ class LuxPanel : public LuxTapWidget {
   QRect boxRect() const { return rect().marginsRemoved(margin_); }
   // Shadows of the outer box in the current look, lowest first.
   BoxShadows shadows() const;
+  // Off: drawn straight, never through a picture of the whole panel; for a panel whose rows change
+  // with each key (a picture would draw all of them again for each).
+  void setKeepsPicture(bool on);
+  // Whether a face picture is kept for the size shown now (for tests).
+  bool hasFace() const { return !face_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -68,6 +73,11 @@ class LuxPanel : public LuxTapWidget {
   // reaches the panel from a band of light or a pulse above it fills two gradient shapes no more.
   static constexpr int kFaceUpTo = 4000;  // logical pixels of height kept as a face picture
   QImage face_;
+  // The box's size at the last paint and the paints since at that size: a panel that changes size
+  // (a list filtered by each key) fills only what it repaints until a size stands for a few paints.
+  static constexpr int kPaintsToFace = 3;
+  QSize lastPainted_;
+  int samePaints_ = 0;
   QRgb faceColor_ = 0;
   bool faceDark_ = false;
 };

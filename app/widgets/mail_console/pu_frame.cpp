@@ -15,6 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/gold_shadow.h"
 
@@ -294,10 +295,17 @@ void PuScaffold::syncBack() {
   backGap_->setHidden(back);
 }
 
-void PuScaffold::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Pu::now().bg());
+namespace {
+// The console's ground where a repaint shows it, in bands: a fill of the whole window wakes Qt's
+// paint threads.
+void paintPuGround(QWidget* w, QPaintEvent* e) {
+  QPainter p(w);
+  const QColor bg = Pu::now().bg();
+  for (const QRect& r : bandsOf(e->region(), w->devicePixelRatioF())) p.fillRect(r, bg);
 }
+}  // namespace
+
+void PuScaffold::paintEvent(QPaintEvent* e) { paintPuGround(this, e); }
 
 // ---- bottom bar ----
 
@@ -377,7 +385,4 @@ void PuPage::setActions(const QList<QWidget*>& actions) {
 
 void PuPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
 
-void PuPage::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Pu::now().bg());
-}
+void PuPage::paintEvent(QPaintEvent* e) { paintPuGround(this, e); }

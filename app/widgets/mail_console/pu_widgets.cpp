@@ -13,6 +13,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/gold_shadow.h"
@@ -153,18 +154,27 @@ PuCard::PuCard(QWidget* child, QMargins padding, QMargins margin, std::function<
   lay->setSpacing(0);
   if (child_) lay->addWidget(child_);
   crm_lux::LuxShadowCaster::makeHost(this);
-  new crm_lux::LuxShadowCaster(
+  shadow_ = new crm_lux::LuxShadowCaster(
       this, []() { return Pu::now().shadowSm(); }, QMarginsF(margin_), radius_);
 }
 
+void PuCard::setKeepsPicture(bool on) { shadow_->setKeepsPicture(on); }
+
 QPainterPath PuCard::inkShape() const { return clampedBoxOutline(QRectF(boxRect()), radius_); }
 
-void PuCard::paintEvent(QPaintEvent*) {
+void PuCard::paintEvent(QPaintEvent* e) {
   const Pu pu = Pu::now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor fill = accentTint_ ? lerpColor(pu.surface(), pu.accent(), 0.12) : pu.surface();
-  puBox(p, QRectF(boxRect()), radius_, fill, border_.isValid() ? border_ : pu.line());
+  // In bands too short for Qt to share them out to its paint threads: a long card repaints a
+  // viewport's height of it.
+  paintInBands(
+      p, QRectF(e->rect()) & QRectF(boxRect()),
+      [&](QPainter& q) {
+        puBox(q, QRectF(boxRect()), radius_, fill, border_.isValid() ? border_ : pu.line());
+      },
+      64);
   crm_lux::LuxShadowCaster::paintShadows(p, this);
   paintInkNow(p);
 }

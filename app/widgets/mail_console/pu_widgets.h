@@ -133,6 +133,9 @@ class PuCard : public PuInk {
     update();
   }
   bool isAccentTinted() const { return accentTint_; }
+  // Off: drawn straight, never through a picture of the whole card (a card whose rows change with
+  // each key would be drawn whole for each).
+  void setKeepsPicture(bool on);
 
  protected:
   QPainterPath inkShape() const override;
@@ -140,6 +143,7 @@ class PuCard : public PuInk {
 
  private:
   QWidget* child_;
+  crm_lux::LuxShadowCaster* shadow_;
   QMargins margin_;
   QColor border_;
   double radius_;

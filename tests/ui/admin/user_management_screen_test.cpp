@@ -691,6 +691,44 @@ TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
   for (const qint64 id : shownIds(0)) EXPECT_EQ(id % 2, 1) << id;
 }
 
+// A key that finds nothing again keeps the empty card on show (no new card per key); the pills
+// are measured for their counts once and measured again when the counts change.
+TEST_F(UsersPageTest, AKeyThatStillFindsNothingKeepsItsEmptyCardAndThePillsFollowTheirCounts) {
+  Json many = Json::array();
+  for (int i = 1; i <= 40; ++i) many.push_back(person(i, "পাঠক", "reader"));
+  serve(many);
+  open();
+  ASSERT_TRUE(loaded());
+  QLineEdit* field = page->searchField(0)->field();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("zz"));
+  testsupport::settle();
+  QPointer<QLabel> empty = inTab<QLabel>(0, "emptyText");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->text(), cu("কাউকে পাওয়া যায়নি"));
+  QTest::keyClick(field, Qt::Key_Z);
+  testsupport::settle();
+  EXPECT_EQ(inTab<QLabel>(0, "emptyText"), empty.data());
+  EXPECT_TRUE(page->tiles(0).isEmpty());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_FALSE(inTab<QLabel>(0, "emptyText"));
+  EXPECT_FALSE(page->tiles(0).isEmpty());
+  EXPECT_TRUE(field->hasFocus());
+  QTest::keyClick(field, Qt::Key_Z);
+  testsupport::settle();
+  EXPECT_TRUE(inTab<QLabel>(0, "emptyText"));
+
+  UserRolePills* pills = page->strip()->pills();
+  const QRectF all = pills->pillRect(0), next = pills->pillRect(1);
+  serve(Json::array({person(1, "পাঠক", "reader")}));
+  ASSERT_TRUE(testsupport::run(page->_loadUsers()));
+  testsupport::settle();
+  EXPECT_LT(pills->pillRect(0).width(), all.width());
+  EXPECT_LT(pills->pillRect(1).left(), next.left());
+  EXPECT_EQ(pills->pillRect(1).left(), pills->pillRect(0).right() + UserRolePills::kGap);
+}
+
 // A reload gives the rows that came back unchanged the tiles they had, in the person's place and
 // with the focus kept; the row that changed (a role changed, say) gets a tile of its new row.
 TEST_F(UsersPageTest, AReloadKeepsTheTilesOfRowsThatCameBackUnchanged) {

@@ -1199,4 +1199,48 @@ TEST_F(CrmLuxWidgets, SampleDashboardMidEntrance) {
   EXPECT_FALSE(QImage(path).isNull());
 }
 
+// A panel that changes size (its rows filtered by a key) fills only the part a repaint shows, in
+// bands, and keeps a face picture once a size is painted whole: both ways show the same colours,
+// inside its fill and on its rim.
+TEST_F(CrmLuxWidgets, APanelThatChangesSizeFillsWhatItRepaintsInTheColoursOfItsFace) {
+  // A host above paints its shadows, as the console's backdrop does.
+  QWidget host;
+  LuxShadowCaster::makeHost(&host);
+  host.resize(400, 900);
+  auto* inner = swatch(Qt::transparent, 300, 700);
+  auto* held = new LuxPanel(inner);
+  held->setParent(&host);
+  held->setGeometry(0, 0, 360, 760);
+  host.show();
+  testsupport::settle(2);
+  LuxPanel& panel = *held;
+  // As the readers' lists are: drawn straight, never through a picture of the whole panel.
+  panel.setKeepsPicture(false);
+  ASSERT_FALSE(panel.graphicsEffect());
+  const QRect box = panel.boxRect();
+  const auto render = [&](const QRegion& area) {
+    QImage img(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    panel.render(&img, QPoint(), area, QWidget::DrawWindowBackground);
+    return img;
+  };
+  // Once whole at this size: the face.
+  render(QRegion(panel.rect()));
+  ASSERT_TRUE(panel.hasFace());
+  const QImage face = render(QRegion(panel.rect()));
+  // A new height, repainted only in part: the part filled straight.
+  inner->setFixedHeight(640);
+  panel.setGeometry(0, 0, 360, 700);
+  const QRect part(0, 0, 360, 300);
+  const QImage straight = render(QRegion(part));
+  for (const QPoint at : {QPoint(box.center().x(), 150), QPoint(box.left() + 40, 40), QPoint(box.left(), 120),
+                          QPoint(box.center().x(), box.top())}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+    EXPECT_TRUE(testsupport::near(straight.pixel(at), QColor::fromRgba(face.pixel(at)), 2));
+  }
+  // The size stands: a whole repaint draws the face for it.
+  render(QRegion(panel.rect()));
+  EXPECT_TRUE(panel.hasFace());
+}
+
 }  // namespace crm_lux

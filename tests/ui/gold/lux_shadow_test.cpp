@@ -1,10 +1,19 @@
 // The shadows of gold-kit widgets are asked of the widget only while it stands: Qt asks an effect
 // for its reach from ~QWidget, after the widget's own part is gone, and a shadow list read then
 // reads a destroyed widget.
+#include <QEvent>
+#include <QPainterPath>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+
+#include "core/ui/paint_fx.h"
 
 #include "support/pixels.h"
 #include "support/test_support.h"
@@ -43,7 +52,122 @@ class ShadowProbe : public QWidget {
   std::shared_ptr<ProbeState> state_;
 };
 
+const BoxShadows kTwoShadows{{QColor::fromRgba(0x55000000), {0, 8}, 18, 0},
+                             {QColor::fromRgba(0x332040A0), {0, 0}, 28, -4}};
+const QColor kGround = QColor::fromRgba(0xFFE8E4DA);
+const QColor kBoxFill = QColor::fromRgba(0xFF203040);
+
+// A host as the kits' columns are: its ground, then the shadows of the casters inside it.
+class ShadowHost : public QWidget {
+ public:
+  ShadowHost() { crm_lux::LuxShadowCaster::makeHost(this); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), kGround);
+    crm_lux::LuxShadowCaster::paintShadows(p, this);
+  }
+};
+
+// An opaque box (a card) casting kTwoShadows, placed by hand.
+class CastingBox : public QWidget {
+ public:
+  explicit CastingBox(QWidget* parent) : QWidget(parent) {
+    caster = new crm_lux::LuxShadowCaster(
+        this, []() { return kTwoShadows; }, QMarginsF(), 14);
+    caster->setKeepsPicture(false);
+  }
+  crm_lux::LuxShadowCaster* caster;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 14, 14);
+    p.fillPath(box, kBoxFill);
+  }
+};
+
+// Counts its paints.
+class PaintCounter : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 }  // namespace
+
+// A card that grows, shrinks or moves (a list filtered by a key) repaints its host only where its
+// shadows were and are: the rest of the page (chips, a search field above it) stays as painted.
+TEST(LuxShadows, ACasterThatResizesOrMovesRepaintsOnlyAroundItself) {
+  ShadowHost host;
+  host.resize(500, 700);
+  auto* above = new PaintCounter(&host);
+  above->setGeometry(20, 10, 200, 30);
+  auto* card = new CastingBox(&host);
+  card->setGeometry(60, 160, 300, 200);
+  host.show();
+  testsupport::settle(4);
+  ASSERT_GT(above->paints, 0);
+  EXPECT_FALSE(card->graphicsEffect()) << "a card that keeps no picture is drawn straight";
+  for (const auto& [name, change] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"grown", [&]() { card->resize(300, 420); }},
+           {"shrunk", [&]() { card->resize(300, 120); }},
+           {"moved", [&]() { card->move(80, 180); }},
+           {"hidden and shown", [&]() {
+              card->hide();
+              card->show();
+            }}}) {
+    SCOPED_TRACE(name);
+    above->paints = 0;
+    change();
+    testsupport::settle(4);
+    EXPECT_EQ(above->paints, 0);
+  }
+}
+
+// A tall box's shadows come from a picture drawn for a shorter box: what shows is the shadows as
+// drawn for the whole box, at its first size and at the next.
+TEST(LuxShadows, ATallBoxShowsItsShadowsAsDrawnWholeAtEachHeight) {
+  ShadowHost host;
+  host.resize(420, 1500);
+  auto* card = new CastingBox(&host);
+  host.show();
+  for (const int height : {1200, 1260, 900}) {
+    SCOPED_TRACE(height);
+    card->setGeometry(60, 80, 300, height);
+    testsupport::settle(4);
+    const QImage got = testsupport::rendered(&host);
+    QImage want(host.size(), QImage::Format_ARGB32_Premultiplied);
+    want.fill(kGround);
+    {
+      QPainter p(&want);
+      paintBoxShadows(p, QRectF(card->geometry()), 14, kTwoShadows);
+    }
+    // Only around the box: its middle is its own fill.
+    QRegion ring(card->geometry().marginsAdded(boxShadowReach(kTwoShadows).toMargins()));
+    ring -= card->geometry();
+    int apart = 0, seen = 0;
+    for (const QRect& r : ring)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          ++seen;
+          const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+          if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+              std::abs(qBlue(a) - qBlue(b)) > 2)
+            ++apart;
+        }
+    ASSERT_GT(seen, 1000);
+    EXPECT_EQ(apart, 0);
+    // The shadow is there: darker than the ground just under the box's bottom edge.
+    EXPECT_LT(qRed(got.pixel(210, card->geometry().bottom() + 6)), kGround.red() - 10);
+  }
+}
 
 TEST(LuxShadows, AreNeverAskedOfAWidgetBeingDestroyed) {
   struct Case {

@@ -213,6 +213,53 @@ TEST_F(MailLogTest, TheSearchRunsOverTheLoadedRowsBeforeTheCut) {
 // Rows are made as they come near the view and kept: a key, a Backspace or a pull changes which rows
 // are let in, not the rows; a pull keeps them on screen while it runs, with the place, the typed
 // text and the focus; a chip of another status shows its own rows.
+// Counts the paints a widget gets.
+class PaintsOf : public QObject {
+ public:
+  explicit PaintsOf(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A key changes the card's rows and its height: the card is drawn straight (no picture of all of
+// it), and its shadows repaint only around it, so the chips above are not repainted with each key.
+TEST_F(MailLogTest, AKeyRepaintsTheCardButNotTheChipsAboveIt) {
+  Json rows = Json::array();
+  for (int i = 0; i < 60; ++i)
+    rows.push_back(
+        mailRow(i + 1, "sent", {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@x.com"}}));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  auto* card = page->findChild<PuCard*>(QStringLiteral("mailLogCard"));
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->graphicsEffect());
+  QLineEdit* field = body()->searchField()->lineEdit();
+  field->setFocus();
+  testsupport::settle();
+  PaintsOf chipPaints(chip(QStringLiteral("statusChip_sent")));
+  PaintsOf kindPaints(chip(QStringLiteral("kindChip_")));
+  const int cardHeight = card->height();
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  testsupport::settle();
+  EXPECT_EQ(body()->personRows().size(), 30);
+  EXPECT_LT(card->height(), cardHeight);
+  // Four keys, each a new height of the card: at most one repaint reaches the chips.
+  EXPECT_LE(chipPaints.paints, 1);
+  EXPECT_LE(kindPaints.paints, 1);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(body()->personRows().size(), 60);
+  EXPECT_EQ(card->height(), cardHeight);
+  EXPECT_LE(chipPaints.paints, 2);
+  EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(MailLogTest, KeysAndAPullKeepTheRowsThePlaceAndTheFocus) {
   Json rows = Json::array();
   for (int i = 0; i < 240; ++i)
