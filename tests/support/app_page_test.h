@@ -1,6 +1,7 @@
 #pragma once
 // A test of one page inside the whole app on the fake service: signed in with a token, dark theme,
-// no animations (a test that needs another user, token or theme sets it after AppPageTest::SetUp());
+// no animations unless the fixture asks for other conditions (a test that needs another user, token or
+// theme sets it after AppPageTest::SetUp());
 // tear-down closes overlays and swaps the page out before the app goes, so a request still in flight finds
 // its page gone.
 #include <QPointer>
@@ -29,13 +30,21 @@ inline FakeResponse jsonReply(const Json& j, int delayMs = 0) {
   return f;
 }
 
+// The look a test's pages run under.
+struct AppConditions {
+  bool dark = true;
+  bool animations = false;
+};
+
 class AppPageTest : public ::testing::Test {
  protected:
+  AppPageTest() = default;
+  explicit AppPageTest(AppConditions conditions) : conditions_(conditions) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
+    AnimDriver::setAnimationsDisabled(!conditions_.animations);
     NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
+    ThemeNotifier::isDarkMode.set(conditions_.dark);
   }
   void TearDown() override {
     if (app) {
@@ -49,19 +58,47 @@ class AppPageTest : public ::testing::Test {
     sessionUser.reset();
     ThemeNotifier::isDarkMode.set(true);
   }
-  // The app at that size, shown, with `shown` as its only page.
-  template <class P>
-  P* showInApp(P* shown, int width, int height) {
+  // The app at that size, shown, on its first page.
+  VellumoApp* startApp(int width, int height) {
     app = std::make_unique<VellumoApp>();
     app->resize(width, height);
     app->show();
-    app->navigator()->replaceAll(shown, Navigator::Transition::None);
+    return app.get();
+  }
+  // The app at that size, shown, with `shown` as its only page.
+  template <class P>
+  P* showInApp(P* shown, int width, int height) {
+    startApp(width, height);
+    place(shown);
     settle();
     return shown;
+  }
+  // `shown` as the started app's only page.
+  template <class P>
+  P* place(P* shown) {
+    app->navigator()->replaceAll(shown, Navigator::Transition::None);
+    return shown;
+  }
+  // Signed in as `user` holding `role`.
+  static void signIn(const char* role, Json user = Json::object()) {
+    user["role"] = role;
+    sessionUser = SessionUser(user);
+  }
+  // Waits until every reply has landed and `page` (when still there) has finished loading, then lets
+  // what they posted run on a moving clock. False when the page is still loading.
+  template <class P>
+  static bool settled(const QPointer<P>& page) {
+    testsupport::waitForReplies();
+    const bool done = testsupport::pumpUntil([&page]() { return !page || !page->isLoading(); });
+    testsupport::settleAndReap(8, 1);
+    return done;
   }
 
   FakeService fake;
   std::unique_ptr<VellumoApp> app;
+
+ private:
+  AppConditions conditions_;
 };
 
 }  // namespace testsupport

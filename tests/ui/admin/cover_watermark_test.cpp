@@ -109,9 +109,7 @@ class CoverMarkPagesTest : public testsupport::AppPageTest {
     return out;
   }
   void start(int width = 480, int height = 900) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   }
   AdminCoverWatermarkScreen* openConsole() {

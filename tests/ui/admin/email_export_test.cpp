@@ -83,9 +83,7 @@ class EmailExportTest : public testsupport::AppPageTest {
     sessionToken = QStringLiteral("t-x");
     dialog = std::make_shared<ExportSaveDialog>();
     Platform::setFileSelector(dialog);
-    app = std::make_unique<VellumoApp>();
-    app->resize(700, 1100);
-    app->show();
+    startApp(700, 1100);
   }
   void TearDown() override {
     AppPageTest::TearDown();

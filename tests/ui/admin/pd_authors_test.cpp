@@ -92,9 +92,7 @@ class PdAuthorPagesTest : public testsupport::AppPageTest {
     Platform::setFileSelector(nullptr);
   }
   void start(int width = 480, int height = 900) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   }
   AdminPdAuthorsScreen* openList(int width = 480, int height = 900) {

@@ -76,9 +76,7 @@ class StaffAudienceTest : public testsupport::AppPageTest {
   }
   template <typename P, typename... A>
   P* open(int width, A... args) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, 820);
-    app->show();
+    startApp(width, 820);
     // A root page under it, so the page can go back.
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     auto* p = new P(args...);

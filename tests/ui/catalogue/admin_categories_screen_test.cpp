@@ -42,9 +42,7 @@ class ManagerTest : public testsupport::AppPageTest {
     sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}});
     TaxonomyApi::resetForTests();
     fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(kManagerList));
-    app = std::make_unique<VellumoApp>();
-    app->resize(520, 900);
-    app->show();
+    startApp(520, 900);
   }
   void TearDown() override {
     AppPageTest::TearDown();

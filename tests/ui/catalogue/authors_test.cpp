@@ -61,11 +61,7 @@ class AuthorsTest : public testsupport::AppPageTest {
     AppPageTest::TearDown();
     AuthorsSection::lastAuthors.reset();
   }
-  void showApp(int width, int height) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
-  }
+  void showApp(int width, int height) { startApp(width, height); }
   AllAuthorsScreen* openPage(int width = 800, int height = 800) {
     showApp(width, height);
     page = new AllAuthorsScreen;

@@ -70,9 +70,7 @@ class BrowseCardsTest : public testsupport::AppPageTest {
     BrowseApi::resetForTests();
     BrowseSaved::resetForTests();
     browse::listMode.set(false);
-    app = std::make_unique<VellumoApp>();
-    app->resize(520, 900);
-    app->show();
+    startApp(520, 900);
   }
   void TearDown() override {
     AppPageTest::TearDown();

@@ -61,9 +61,7 @@ class CategoryPageTest : public testsupport::AppPageTest {
     BrowseSaved::resetForTests();
     TaxonomyApi::resetForTests();
     browse::listMode.set(false);
-    app = std::make_unique<VellumoApp>();
-    app->resize(520, 900);
-    app->show();
+    startApp(520, 900);
   }
   void TearDown() override {
     AppPageTest::TearDown();

@@ -52,9 +52,7 @@ class BrowseScreenTest : public testsupport::AppPageTest {
     NavRequests::browseSubTab.set(std::nullopt);
     browse::listMode.set(false);
     fake.fallback([this](const FakeRequest& r) { return answer(r); });
-    app = std::make_unique<VellumoApp>();
-    app->resize(520, 900);
-    app->show();
+    startApp(520, 900);
   }
   void TearDown() override {
     AppPageTest::TearDown();

@@ -17,6 +17,7 @@
 #include "screens/community/my_followers_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -54,24 +55,16 @@ QString followersLabel(QWidget* page, const char* name) {
   return l ? l->text() : QString();
 }
 
-class MyFollowersScreenTest : public ::testing::Test {
+class MyFollowersScreenTest : public testsupport::AppPageTest {
  protected:
+  MyFollowersScreenTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 2}, {"name", "লেখক"}, {"role", "writer"}});
-    app.resize(480, 860);
-    app.show();
-  }
-  void TearDown() override {
-    ThemeNotifier::isDarkMode.set(false);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::SetUp();
+    signIn("writer", {{"id", 2}, {"name", "লেখক"}});
+    startApp(480, 860);
   }
   MyFollowersScreen* open() {
-    page = new MyFollowersScreen;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    page = place(new MyFollowersScreen);
     settled();
     return page;
   }
@@ -86,8 +79,6 @@ class MyFollowersScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   QPointer<MyFollowersScreen> page;
 };
 
@@ -270,13 +261,13 @@ TEST_F(MyFollowersScreenTest, TheLoopMovesTheHeroOnlyWhileShown) {
 
   // Covered by another page, the loop stands still; back on top it goes on.
   auto* cover = new Page;
-  app.navigator()->open(cover, Navigator::Transition::None);
+  app->navigator()->open(cover, Navigator::Transition::None);
   testsupport::settleAndReap(4, 1);
   const qint64 ticked = page->_a()->elapsed();
   Clock::advance(2000);
   testsupport::settleAndReap(2, 0);
   EXPECT_EQ(page->_a()->elapsed(), ticked);
-  app.navigator()->pop();
+  app->navigator()->pop();
   testsupport::settleAndReap(4, 1);
   Clock::advance(500);
   testsupport::settleAndReap(2, 0);
@@ -288,11 +279,11 @@ TEST_F(MyFollowersScreenTest, ClosingMidLoadTouchesNothing) {
   slow.stallAfter = 0;
   fake.on(kFollowersEndpoint, slow);
   page = new MyFollowersScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(4, 1);
   EXPECT_TRUE(page->isLoading());
   EXPECT_FALSE(page->hasLoop());  // never read: nothing to release but the page
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
 }
@@ -305,21 +296,21 @@ TEST_F(MyFollowersScreenTest, RendersTheHeroAndRowsInBothLooks) {
     AnimDriver::setAnimationsDisabled(true);
     testsupport::settleAndReap(4, 1);
     const QString path = testsupport::renderToPng(
-        &app, dark ? QStringLiteral("followers_dark") : QStringLiteral("followers_light"));
+        app.get(), dark ? QStringLiteral("followers_dark") : QStringLiteral("followers_light"));
     AnimDriver::setAnimationsDisabled(false);
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
 
     // The hero's fill is its own dark gradient in both looks.
     QWidget* hero = page->hero();
-    const QPoint inHero = hero->mapTo(&app, QPoint(hero->width() - 60, hero->height() / 2));
+    const QPoint inHero = hero->mapTo(app.get(), QPoint(hero->width() - 60, hero->height() / 2));
     const QColor heroInk = shot.pixelColor(inHero * shot.devicePixelRatio());
     EXPECT_LT(heroInk.lightness(), 80) << dark;
 
     // A row's card takes the page's surface colour away from its face and text.
     QWidget* row = page->findChildren<QWidget*>(QStringLiteral("followerRow")).value(6);
     ASSERT_TRUE(row);
-    const QPoint inRow = row->mapTo(&app, QPoint(row->width() - 40, 12));
+    const QPoint inRow = row->mapTo(app.get(), QPoint(row->width() - 40, 12));
     EXPECT_TRUE(testsupport::near(shot.pixel(inRow * shot.devicePixelRatio()), LuxColors(dark).surface(), 12))
         << dark;
   }

@@ -21,6 +21,7 @@
 #include "screens/community/my_lines_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -50,11 +51,11 @@ struct ListAnswer {
   bool fail = false;
 };
 
-class MyLinesTest : public ::testing::Test {
+class MyLinesTest : public testsupport::AppPageTest {
  protected:
+  MyLinesTest() : AppPageTest({.dark = false}) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken = QStringLiteral("t1");
     fake.fallback([this](const FakeRequest& r) {
       const Json body = r.jsonBody();
@@ -78,15 +79,7 @@ class MyLinesTest : public ::testing::Test {
       ok.delayMs = a.delayMs;
       return ok;
     });
-    app = std::make_unique<VellumoApp>();
-    app->resize(480, 860);
-    app->show();
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  }
-  void TearDown() override {
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
+    startApp(480, 860)->navigator()->replaceAll(new Page, Navigator::Transition::None);
   }
   MyLinesScreen* open() {
     page = new MyLinesScreen;
@@ -131,8 +124,6 @@ class MyLinesTest : public ::testing::Test {
   Messenger* messenger() const { return app->messenger(); }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<MyLinesScreen> page;
   QList<int> draws;
   int deleteDelay = 0;

@@ -14,6 +14,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "services/taxonomy_api.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -35,23 +36,15 @@ void tap(QuoteReactionsBar* bar, const char* key) {
   QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
 }
 
-class QuoteReactionsBarTest : public ::testing::Test {
+class QuoteReactionsBarTest : public testsupport::AppPageTest {
  protected:
+  QuoteReactionsBarTest() : AppPageTest({.dark = false}) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken = QStringLiteral("t1");
-    app = std::make_unique<VellumoApp>();
-    app->resize(480, 700);
-    app->show();
     host = new Page;
-    app->navigator()->replaceAll(host, Navigator::Transition::None);
+    startApp(480, 700)->navigator()->replaceAll(host, Navigator::Transition::None);
     QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
   }
   QuoteReactionsBar* make(const Json& reactions, const QString& mine) {
     auto* bar = new QuoteReactionsBar(LuxColors(true), 301, reactions, mine, host);
@@ -75,8 +68,6 @@ class QuoteReactionsBarTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> host;
 };
 

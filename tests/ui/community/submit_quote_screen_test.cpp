@@ -22,6 +22,7 @@
 #include "screens/community/submit_quote_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -67,12 +68,11 @@ Json storiesFor(const QString& keyword) {
   return Json{{"success", true}, {"stories", list}};
 }
 
-class SubmitQuoteScreenTest : public ::testing::Test {
+class SubmitQuoteScreenTest : public testsupport::AppPageTest {
  protected:
+  SubmitQuoteScreenTest() : AppPageTest({.dark = false}) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 1}, {"name", "তানজিলা আহমেদ"}});
     mine = [] { return quoteAnswer(ownLines()); };
     search = [](const QString& k) { return quoteAnswer(storiesFor(k)); };
@@ -86,20 +86,7 @@ class SubmitQuoteScreenTest : public ::testing::Test {
       if (r.endpoint == QLatin1String("edit_daily_quote.php")) return edited();
       return quoteAnswer(Json{{"success", false}});
     });
-    app = std::make_unique<VellumoApp>();
-    app->resize(480, 900);
-    app->show();
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    startApp(480, 900);
   }
   SubmitQuoteScreen* open(bool wait = true) {
     page = new SubmitQuoteScreen;
@@ -147,12 +134,10 @@ class SubmitQuoteScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::function<FakeResponse()> mine;
   std::function<FakeResponse(const QString&)> search;
   std::function<FakeResponse()> submitted;
   std::function<FakeResponse()> edited;
-  std::unique_ptr<VellumoApp> app;
   QPointer<SubmitQuoteScreen> page;
 };
 

@@ -25,6 +25,7 @@
 #include "services/email_only_files.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -65,30 +66,22 @@ const char* kSgCohorts = R"({"success":true,"months":[
     {"month":"2024-12","joined":5,"ever_read":3,"active":2,"lapsed":1,"never":2,"paid":1},
     {"month":"2024-11","joined":"4","ever_read":0,"active":0,"lapsed":0,"never":0,"paid":0}]})";
 
-class CrmSegmentsTest : public ::testing::Test {
+class CrmSegmentsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::SetUp();
     // 5 March 2025, morning in Dhaka.
     Clock::useVirtualTime(QDateTime(QDate(2025, 3, 5), QTime(4, 0), Qt::UTC).toMSecsSinceEpoch());
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     sessionToken = QStringLiteral("t-sg");
     role("admin");
     dialog = std::make_shared<SgSaveDialog>();
     Platform::setFileSelector(dialog);
     fake.fallback([this](const FakeRequest& r) { return reply(r); });
-    app = std::make_unique<VellumoApp>();
-    app->resize(760, 1200);
-    app->show();
+    startApp(760, 1200);
   }
   void TearDown() override {
-    app.reset();
-    testsupport::settleAndReap();
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
   }
   void role(const char* r) { sessionUser = SessionUser(Json{{"id", 1}, {"role", r}}); }
   // The scripted replies by action; a test changes them through these members.
@@ -147,14 +140,12 @@ class CrmSegmentsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::function<FakeResponse(const FakeRequest&)> countsReply;
   QByteArray cohorts = kSgCohorts;
   QByteArray users = R"({"success":true,"users":[{"email":" Rumi@X.com"},{"email":"rumi@x.com"},
       {"email":""},{"email":"tania@y.com"}]})";
   int listDelay = 0;
   std::shared_ptr<SgSaveDialog> dialog;
-  std::unique_ptr<VellumoApp> app;
   QTemporaryDir dir;
 };
 

@@ -68,11 +68,7 @@ class BookFormatScreensTest : public testsupport::AppPageTest {
     AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 3}, {"role", "editor"}});
   }
-  void start(int width = 900, int height = 760) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
-  }
+  void start(int width = 900, int height = 760) { startApp(width, height); }
   BookFormatEditorScreen* openEditor(std::optional<int> episode = {}, QString message = {}) {
     start(1000, 760);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);

@@ -55,9 +55,7 @@ class EditEpisodeContentTest : public testsupport::AppPageTest {
     ThemeNotifier::isDarkMode.set(false);
   }
   EditEpisodeContentScreen* open(Json episode = record()) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(800, 860);
-    app->show();
+    startApp(800, 860);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new EditEpisodeContentScreen(std::move(episode));
     result = std::make_shared<testsupport::Box<QVariant>>();

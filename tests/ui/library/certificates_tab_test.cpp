@@ -83,9 +83,7 @@ class CertificatesTabTest : public testsupport::AppPageTest {
       if (r.endpoint == QLatin1String("get_my_certificates.php")) return answer();
       return FakeResponse::json(R"({"success":false})");
     });
-    app = std::make_unique<VellumoApp>();
-    app->resize(700, 1000);
-    app->show();
+    startApp(700, 1000);
   }
   void TearDown() override {
     AppPageTest::TearDown();

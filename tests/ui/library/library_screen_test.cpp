@@ -64,9 +64,7 @@ class LibraryScreenTest : public testsupport::AppPageTest {
     DownloadService::books.set({});
   }
   LibraryScreen* open(int width = 900, int height = 860) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     page = new LibraryScreen(1);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
     testsupport::settle();

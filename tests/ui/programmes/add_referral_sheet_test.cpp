@@ -20,6 +20,7 @@
 #include "screens/programmes/add_referral_sheet.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -39,25 +40,14 @@ FakeResponse sheetReply(const Json& j, int delayMs = 0) {
 
 const Json kWriter = {{"id", 7}, {"name", "সুমন চৌধুরী"}, {"email", "suman@example.com"}};
 
-class AddReferralSheetTest : public ::testing::Test {
+class AddReferralSheetTest : public testsupport::AppPageTest {
  protected:
+  AddReferralSheetTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 9}, {"role", "admin"}});
+    AppPageTest::SetUp();
+    signIn("admin", {{"id", 9}});
     serve({});
-    app.resize(760, 1000);
-    app.show();
-    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-  }
-  void TearDown() override {
-    while (app.overlays()->topContent()) app.overlays()->dismissTop();
-    testsupport::settleAndReap();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(false);
+    showInApp(new Page, 760, 1000);
   }
   void serve(std::map<std::string, Json> replies, std::map<std::string, int> delays = {}) {
     replies_ = std::move(replies);
@@ -80,23 +70,21 @@ class AddReferralSheetTest : public ::testing::Test {
   }
   _AddReferralSheet* openSheet(double rate, std::optional<Json> writer) {
     result = std::make_shared<testsupport::Box<bool>>();
-    testsupport::storeInto<bool>(showAddReferralSheet(app.navigator()->top(), rate, std::move(writer)),
+    testsupport::storeInto<bool>(showAddReferralSheet(app->navigator()->top(), rate, std::move(writer)),
                                  result);
     testsupport::settle();
-    sheet = app.findChild<_AddReferralSheet*>();
+    sheet = app->findChild<_AddReferralSheet*>();
     return sheet;
   }
-  QString snack() { return app.messenger()->isShowing() ? app.messenger()->currentText() : QString(); }
+  QString snack() { return app->messenger()->isShowing() ? app->messenger()->currentText() : QString(); }
   void tapAdd() {
     QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
     testsupport::settle();
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, Json> replies_;
   std::map<std::string, int> delays_;
-  VellumoApp app;
   QPointer<_AddReferralSheet> sheet;
   std::shared_ptr<testsupport::Box<bool>> result;
 };
@@ -125,7 +113,7 @@ TEST_F(AddReferralSheetTest, NamesSetTheCountUntilItIsTyped) {
   sheet->amountField()->setText(r8("১২.৫"));
   EXPECT_EQ(sheet->preview()->text(), r8("৩ জন × ৳ ১২.৫০ = ৳ ৩৭.৫০ যোগ হবে"));
   // A rate of 0 leaves the amount empty.
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   testsupport::settleAndReap();
   openSheet(0, kWriter);
   EXPECT_EQ(sheet->amountField()->text(), QString());
@@ -158,8 +146,8 @@ TEST_F(AddReferralSheetTest, TheChecksGoWriterCountAmountAndNoNumberThatIsNotFin
     EXPECT_FALSE(sheet->preview()->text().contains(QStringLiteral("inf")));
     tapAdd();
     EXPECT_EQ(snack(), r8(c.said));
-    app.messenger()->hideCurrent();
-    app.overlays()->dismissTop();
+    app->messenger()->hideCurrent();
+    app->overlays()->dismissTop();
     testsupport::settleAndReap();
   }
   EXPECT_TRUE(sentOf("add").isEmpty());
@@ -189,7 +177,7 @@ TEST_F(AddReferralSheetTest, AnAddSendsItsFieldsOnceAndTellsTheSkippedNames) {
                                     {"note", "বইমেলা"}}));
   EXPECT_FALSE(result->done);
   EXPECT_EQ(sheet->namesField()->toPlainText(), r8(" রুমা \nতানভীর"));
-  app.messenger()->hideCurrent();
+  app->messenger()->hideCurrent();
   serve({{"add",
           Json{{"success", true}, {"message", "যোগ হয়েছে।"}, {"skipped", Json::array({"রুমা", "তানভীর"})}}}});
   tapAdd();
@@ -240,7 +228,7 @@ TEST_F(AddReferralSheetTest, OnlyTheNewestSearchFillsTheList) {
   testsupport::settle();
   EXPECT_TRUE(sheet->writers().isEmpty());
   EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("noWriter")));
-  EXPECT_FALSE(app.messenger()->isShowing());
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(AddReferralSheetTest, ClosingMidAddTouchesNothing) {
@@ -249,14 +237,14 @@ TEST_F(AddReferralSheetTest, ClosingMidAddTouchesNothing) {
   sheet->countField()->setText(QStringLiteral("2"));
   tapAdd();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return sentOf("add").size() == 1; }));
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   testsupport::settleAndReap();
   ASSERT_TRUE(result->done);
   EXPECT_FALSE(*result->value);
   EXPECT_FALSE(sheet);
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
-  EXPECT_FALSE(app.messenger()->isShowing());
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(AddReferralSheetTest, TheSheetTakesItsContentsHeightUpToMostOfTheWindowCentredAndAtMost600Wide) {
@@ -267,7 +255,7 @@ TEST_F(AddReferralSheetTest, TheSheetTakesItsContentsHeightUpToMostOfTheWindowCe
   } cases[] = {{760, 1000, false}, {1280, 1000, false}, {760, 560, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    app.resize(c.width, c.height);
+    app->resize(c.width, c.height);
     testsupport::settle();
     openSheet(50, std::nullopt);
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 1; }));
@@ -290,7 +278,7 @@ TEST_F(AddReferralSheetTest, TheSheetTakesItsContentsHeightUpToMostOfTheWindowCe
       EXPECT_GT(at.height(), 600);
       EXPECT_EQ(range, 0);
     }
-    app.overlays()->dismissTop();
+    app->overlays()->dismissTop();
     testsupport::settleAndReap();
   }
 }
@@ -331,7 +319,7 @@ TEST_F(AddReferralSheetTest, EveryScrollBarIsTheKitsThinOne) {
   Json writers = Json::array({kWriter});
   for (int i = 3; i < 9; ++i) writers.push_back({{"id", i}, {"name", "লেখক " + std::to_string(i)}});
   serve({{"search_writers", Json{{"success", true}, {"writers", writers}}}});
-  app.resize(760, 560);
+  app->resize(760, 560);
   for (bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
     ThemeNotifier::isDarkMode.set(dark);
@@ -346,7 +334,7 @@ TEST_F(AddReferralSheetTest, EveryScrollBarIsTheKitsThinOne) {
       EXPECT_EQ(bar->width(), 8) << bar->parentWidget()->parentWidget()->objectName().toStdString();
     }
     EXPECT_EQ(shown, 3);
-    app.overlays()->dismissTop();
+    app->overlays()->dismissTop();
     testsupport::settleAndReap();
   }
 }
@@ -360,13 +348,13 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 2; }));
     sheet->namesField()->setPlainText(r8("রুমা\nতানভীর\nনীলা"));
     testsupport::settle();
-    const QImage shot(
-        testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light")));
+    const QImage shot(testsupport::renderToPng(
+        app.get(), QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light")));
     ASSERT_FALSE(shot.isNull());
     const qreal dpr = shot.devicePixelRatio();
     // Inside the sheet near its left edge, below the rounded top: the look's page colour; beside the
     // sheet, the dimmed page, which is neither.
-    const QRect on(sheet->mapTo(&app, QPoint()), sheet->size());
+    const QRect on(sheet->mapTo(app.get(), QPoint()), sheet->size());
     const QColor bg = LuxColors(dark).bg();
     EXPECT_TRUE(testsupport::near(shot.pixel(QPoint(on.left() + 4, on.top() + on.height() / 2) * dpr), bg, 6))
         << dark;
@@ -375,9 +363,9 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
         << dark;
     // The names field shows the three names it holds, on the field's own fill.
     QWidget* names = sheet->namesField();
-    const QRect field(names->mapTo(&app, QPoint()) * dpr, names->size() * dpr);
+    const QRect field(names->mapTo(app.get(), QPoint()) * dpr, names->size() * dpr);
     EXPECT_GT(testsupport::pixelsNear(shot, field, LuxColors(dark).text(), 60), 20 * dpr * dpr) << dark;
-    app.overlays()->dismissTop();
+    app->overlays()->dismissTop();
     testsupport::settleAndReap();
   }
 }

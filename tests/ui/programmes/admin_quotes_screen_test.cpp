@@ -23,6 +23,7 @@
 #include "services/admin_quote_api.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -83,12 +84,12 @@ QString quoteLabel(QWidget* in, const char* name) {
   return w ? w->property("text").toString() : QString();
 }
 
-class AdminQuotesScreenTest : public ::testing::Test {
+class AdminQuotesScreenTest : public testsupport::AppPageTest {
  protected:
+  AdminQuotesScreenTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 8}, {"name", "রাকিব"}, {"role", "sub_admin"}});
+    AppPageTest::SetUp();
+    signIn("sub_admin", {{"id", 8}, {"name", "রাকিব"}});
     fake.fallback([this](const FakeRequest& r) {
       const Json body = r.jsonBody();
       const QString action = asText(json::at(body, "action"));
@@ -101,18 +102,10 @@ class AdminQuotesScreenTest : public ::testing::Test {
       if (action == QLatin1String("users")) return script.users(body);
       return FakeResponse::json(script.other);
     });
-    app.resize(720, 1000);
-    app.show();
-  }
-  void TearDown() override {
-    ThemeNotifier::isDarkMode.set(false);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    startApp(720, 1000);
   }
   AdminQuotesScreen* open() {
-    page = new AdminQuotesScreen;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    page = place(new AdminQuotesScreen);
     settled();
     return page;
   }
@@ -133,7 +126,7 @@ class AdminQuotesScreenTest : public ::testing::Test {
   }
   template <typename T = QWidget>
   T* named(const char* name, QWidget* in = nullptr) {
-    return (in ? in : static_cast<QWidget*>(&app))->findChild<T*>(QString::fromLatin1(name));
+    return (in ? in : static_cast<QWidget*>(app.get()))->findChild<T*>(QString::fromLatin1(name));
   }
   // The open question's texts, in the order they stand.
   QStringList dialogTexts() {
@@ -145,9 +138,7 @@ class AdminQuotesScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   QuoteScript script;
-  VellumoApp app;
   QPointer<AdminQuotesScreen> page;
 };
 
@@ -242,7 +233,7 @@ TEST_F(AdminQuotesScreenTest, ThePauseSwitchAsksAndOnlyYesSends) {
       auto* no = named<QPushButton>("cancelButton");
       EXPECT_EQ(ok->text(), u8(c.confirm));
       EXPECT_EQ(no->text(), u8("না"));
-      EXPECT_LT(no->mapTo(&app, QPoint()).x(), ok->mapTo(&app, QPoint()).x());
+      EXPECT_LT(no->mapTo(app.get(), QPoint()).x(), ok->mapTo(app.get(), QPoint()).x());
       if (byButton)
         click(no);
       else
@@ -356,11 +347,11 @@ TEST_F(AdminQuotesScreenTest, ContributorsShowTheirCountsAndOpenTheirLines) {
   const int userLoads = int(bodies("users").size());
   click(row);
   settled();
-  auto* contributor = qobject_cast<AdminUserQuotesScreen*>(app.navigator()->top());
+  auto* contributor = qobject_cast<AdminUserQuotesScreen*>(app->navigator()->top());
   ASSERT_TRUE(contributor);
   EXPECT_EQ(quoteLabel(contributor, "pageTitle"), u8("নুসরাত জাহান-এর লাইন"));
   EXPECT_EQ(bodies("list").last()["user_id"], Json(601));
-  app.navigator()->pop();
+  app->navigator()->pop();
   settled();
   EXPECT_EQ(int(bodies("overview").size()), overviews + 1);
   EXPECT_EQ(int(bodies("users").size()), userLoads + 1);
@@ -546,10 +537,10 @@ TEST_F(AdminQuotesScreenTest, LineCardsShowStatusDatesAndReactions) {
 TEST_F(AdminQuotesScreenTest, ClosingMidLoadTouchesNothing) {
   script.overviewDelayMs = 400;
   page = new AdminQuotesScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(2, 1);
   EXPECT_TRUE(page->isLoading());
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
   testsupport::waitForReplies();
@@ -561,10 +552,10 @@ TEST_F(AdminQuotesScreenTest, ClosingMidLoadTouchesNothing) {
     return r;
   };
   QPointer<AdminUserQuotesScreen> one = new AdminUserQuotesScreen(601, u8("নুসরাত"));
-  app.navigator()->replaceAll(one, Navigator::Transition::None);
+  app->navigator()->replaceAll(one, Navigator::Transition::None);
   testsupport::settleAndReap(2, 1);
   EXPECT_TRUE(one->list()->isLoading());
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(one.isNull());
   testsupport::waitForReplies();
@@ -579,30 +570,30 @@ TEST_F(AdminQuotesScreenTest, RendersBothTabsAndAContributorInBothLooks) {
     for (int tab = 0; tab < 2; ++tab) {
       click(named(tab ? "tab1" : "tab0", page));
       const QImage shot(
-          testsupport::renderToPng(&app, QStringLiteral("admin_quotes_tab%1_").arg(tab) + look));
+          testsupport::renderToPng(app.get(), QStringLiteral("admin_quotes_tab%1_").arg(tab) + look));
       ASSERT_FALSE(shot.isNull());
       QWidget* card =
           named(tab ? "quoteCard" : "contributorRow",
                 tab ? static_cast<QWidget*>(page->quotesTab()) : static_cast<QWidget*>(page->usersTab()));
       ASSERT_TRUE(card);
-      const QPoint in = card->mapTo(&app, QPoint(card->width() - 30, card->height() - 6));
+      const QPoint in = card->mapTo(app.get(), QPoint(card->width() - 30, card->height() - 6));
       EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).surface(), 14))
           << dark << tab;
     }
     click(named("tab0", page));
     click(named("contributorRow", page->usersTab()));
     settled();
-    auto* one = qobject_cast<AdminUserQuotesScreen*>(app.navigator()->top());
+    auto* one = qobject_cast<AdminUserQuotesScreen*>(app->navigator()->top());
     ASSERT_TRUE(one);
     testsupport::pumpUntil([&]() { return !one->list()->isLoading(); });
     testsupport::settleAndReap(8, 40);
-    const QImage shot(testsupport::renderToPng(&app, QStringLiteral("admin_user_quotes_") + look));
+    const QImage shot(testsupport::renderToPng(app.get(), QStringLiteral("admin_user_quotes_") + look));
     ASSERT_FALSE(shot.isNull());
     QWidget* card = named("quoteCard", one);
     ASSERT_TRUE(card);
-    const QPoint in = card->mapTo(&app, QPoint(card->width() - 30, card->height() - 6));
+    const QPoint in = card->mapTo(app.get(), QPoint(card->width() - 30, card->height() - 6));
     EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).surface(), 14));
-    app.navigator()->pop();
+    app->navigator()->pop();
     settled();
   }
 }

@@ -18,6 +18,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/app_page_test.h"
 #include "support/fake_platform.h"
 #include "screens/programmes/admin_reader_prizes_screen.h"
 #include "screens/programmes/programme_parts.h"
@@ -41,31 +42,27 @@ const QString kUploadEndpoint = QStringLiteral("upload_prize_image.php");
 // Picks a fixed picture, or nothing.
 using PrizesPicker = testsupport::FakeFileSelector;
 
-class AdminPrizesTest : public ::testing::Test {
+class AdminPrizesTest : public testsupport::AppPageTest {
  protected:
+  AdminPrizesTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 10}, {"name", "অ্যাডমিন"}, {"role", "admin"}});
+    AppPageTest::SetUp();
+    signIn("admin", {{"id", 10}, {"name", "অ্যাডমিন"}});
     ProfileApi::rankEnabled.set(true);
     picker = std::make_shared<PrizesPicker>();
     Platform::setFileSelector(picker);
-    app.resize(700, 1000);
-    app.show();
+    startApp(700, 1000);
   }
   void TearDown() override {
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    ThemeNotifier::isDarkMode.set(false);
     ProfileApi::rankEnabled.set(true);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
   }
   AdminReaderPrizesScreen* open(const QByteArray& settings) {
     fake.on(kPrizesEndpoint, FakeResponse::json(settings));
     page = new AdminReaderPrizesScreen;
-    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    app.navigator()->open(page, Navigator::Transition::None);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    app->navigator()->open(page, Navigator::Transition::None);
     settled();
     return page;
   }
@@ -74,19 +71,19 @@ class AdminPrizesTest : public ::testing::Test {
     testsupport::settleAndReap(6, 1);
   }
   QPushButton* dialogButton(const char* name) {
-    QWidget* top = app.overlays()->topContent();
+    QWidget* top = app->overlays()->topContent();
     return top ? top->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
   }
   QStringList dialogTexts() {
     QStringList out;
-    if (QWidget* top = app.overlays()->topContent())
+    if (QWidget* top = app->overlays()->topContent())
       for (QLabel* l : top->findChildren<QLabel*>()) out << l->text();
     return out;
   }
   // The snack bar's text, then hidden, so that the next one shows.
   QString snack() {
-    const QString t = app.messenger()->isShowing() ? app.messenger()->currentText() : QString();
-    app.messenger()->hideCurrent();
+    const QString t = app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+    app->messenger()->hideCurrent();
     testsupport::settleAndReap(2, 1);
     return t;
   }
@@ -101,8 +98,6 @@ class AdminPrizesTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   std::shared_ptr<PrizesPicker> picker;
   QPointer<AdminReaderPrizesScreen> page;
 };
@@ -208,7 +203,7 @@ TEST_F(AdminPrizesTest, TheRankSwitchAsksBeforeTurningOffAndSetsTheNotifier) {
   // Turning on asks nothing; a reply whose switch is 1, not true, leaves it off.
   fake.on(kPrizesEndpoint, FakeResponse::json(R"({"success":true,"rank_enabled":1,"message":"হয়েছে"})"));
   click(page->rankSwitch());
-  EXPECT_EQ(app.overlays()->count(), 0);
+  EXPECT_EQ(app->overlays()->count(), 0);
   settled();
   EXPECT_EQ(json::dump(lastBody(kPrizesEndpoint)),
             R"({"token":"tok","action":"set_rank","rank_enabled":true})");
@@ -350,7 +345,7 @@ TEST_F(AdminPrizesTest, ClosingMidSaveAndMidUploadTouchesNothing) {
   click(page->pickButton(0));
   EXPECT_TRUE(page->isSaving());
   EXPECT_EQ(page->uploading(), 0);
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
 }
@@ -454,17 +449,17 @@ TEST_F(AdminPrizesTest, RendersInBothLooksAtTwoWidths) {
   for (const bool dark : {false, true}) {
     for (const int width : {700, 1100}) {
       ThemeNotifier::isDarkMode.set(dark);
-      app.resize(width, 1000);
+      app->resize(width, 1000);
       open(R"({"success":true,"enabled":true,"rank_enabled":true,"winners_count":4,"heading":"মাঘের উপহার",
           "prizes":[{"rank_no":1,"title":"রুপার ঘড়ি","details":"নাম খোদাই করা"},{"rank_no":2,"title":"কলম"}]})");
       const QString path = testsupport::renderToPng(
-          &app, QStringLiteral("admin_reader_prizes_%1_%2").arg(dark ? "dark" : "light").arg(width));
+          app.get(), QStringLiteral("admin_reader_prizes_%1_%2").arg(dark ? "dark" : "light").arg(width));
       const QImage shot(path);
       ASSERT_FALSE(shot.isNull());
       // The chosen winners button is filled in gold.
       QAbstractButton* four = page->winnerButtons().value(3);
       ASSERT_TRUE(four);
-      const QPoint inFour = four->mapTo(&app, QPoint(6, four->height() / 2));
+      const QPoint inFour = four->mapTo(app.get(), QPoint(6, four->height() / 2));
       EXPECT_TRUE(
           testsupport::near(shot.pixel(inFour * shot.devicePixelRatio()), LuxColors(dark).amber(), 20))
           << dark << width;

@@ -19,6 +19,7 @@
 #include "screens/programmes/admin_referral_detail_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -49,24 +50,14 @@ Json detailJson(Json extra = Json::object()) {
   return d;
 }
 
-class AdminReferralDetailTest : public ::testing::Test {
+class AdminReferralDetailTest : public testsupport::AppPageTest {
  protected:
+  AdminReferralDetailTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 9}, {"role", "admin"}});
+    AppPageTest::SetUp();
+    signIn("admin", {{"id", 9}});
     serve({{"get", detailJson()}});
-    app.resize(760, 1000);
-    app.show();
-  }
-  void TearDown() override {
-    while (app.overlays()->topContent()) app.overlays()->dismissTop();
-    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(false);
+    startApp(760, 1000);
   }
   void serve(std::map<std::string, Json> replies, std::map<std::string, int> delays = {}) {
     replies_ = std::move(replies);
@@ -86,9 +77,9 @@ class AdminReferralDetailTest : public ::testing::Test {
     return out;
   }
   AdminReferralDetailScreen* open(double rate = 25) {
-    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new AdminReferralDetailScreen(7, d8("সুমন চৌধুরী"), rate);
-    app.navigator()->open(page, Navigator::Transition::None);
+    app->navigator()->open(page, Navigator::Transition::None);
     EXPECT_TRUE(testsupport::waitForReplies());
     testsupport::settle();
     return page;
@@ -101,8 +92,8 @@ class AdminReferralDetailTest : public ::testing::Test {
     });
     return out;
   }
-  QWidget* dialog() { return app.overlays()->topContent(); }
-  QString snack() { return app.messenger()->isShowing() ? app.messenger()->currentText() : QString(); }
+  QWidget* dialog() { return app->overlays()->topContent(); }
+  QString snack() { return app->messenger()->isShowing() ? app->messenger()->currentText() : QString(); }
   static void click(QWidget* w) {
     ASSERT_TRUE(w);
     QTest::mouseClick(w, Qt::LeftButton);
@@ -110,10 +101,8 @@ class AdminReferralDetailTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, Json> replies_;
   std::map<std::string, int> delays_;
-  VellumoApp app;
   QPointer<AdminReferralDetailScreen> page;
 };
 
@@ -178,7 +167,7 @@ TEST_F(AdminReferralDetailTest, TheEditDialogKeepsItsTextsWhenTheCountIsTooLow) 
                                        {"note", ""}}));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return sentOf("get").size() == 2; }));
   // A refused update says so and does not reload.
-  app.messenger()->hideCurrent();
+  app->messenger()->hideCurrent();
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   serve({{"update", Json{{"success", false}}}});
@@ -197,7 +186,7 @@ TEST_F(AdminReferralDetailTest, DeleteAsksAndAddOpensTheSheetForThisWriter) {
   serve({{"get", detailJson()}, {"delete", Json{{"success", true}, {"message", "মুছে ফেলা হয়েছে।"}}}});
   click(all(all(page, "entryCard")[0], "deleteEntry").value(0));
   ASSERT_TRUE(dialog());
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   testsupport::settle();
   EXPECT_TRUE(sentOf("delete").isEmpty());
   click(all(all(page, "entryCard")[0], "deleteEntry").value(0));
@@ -221,13 +210,13 @@ TEST_F(AdminReferralDetailTest, DeleteAsksAndAddOpensTheSheetForThisWriter) {
     serve({{"get", w.reply}});
     open();
     click(page->addButton());
-    auto* sheet = app.findChild<_AddReferralSheet*>();
+    auto* sheet = app->findChild<_AddReferralSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("chosenWriter"))->text(), d8(w.line));
     EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("changeWriter")));
     EXPECT_EQ(sheet->amountField()->text(), QStringLiteral("40"));
     EXPECT_EQ((*sheet->writer())["id"], Json(7));
-    app.overlays()->dismissTop();
+    app->overlays()->dismissTop();
     testsupport::settleAndReap();
   }
   EXPECT_TRUE(sentOf("search_writers").isEmpty());
@@ -273,12 +262,12 @@ TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNo
   testsupport::settle();
   // A reload keeps the entries on screen.
   EXPECT_EQ(all(page, "entryCard").size(), 2);
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
   EXPECT_FALSE(page);
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
-  EXPECT_FALSE(app.messenger()->isShowing());
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(AdminReferralDetailTest, TheOpenPageFollowsTheLookAndKeepsWhatItShows) {
@@ -313,17 +302,17 @@ TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
     ThemeNotifier::isDarkMode.set(dark);
     open();
     const QImage shot(testsupport::renderToPng(
-        &app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
+        app.get(), QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
     ASSERT_FALSE(shot.isNull());
     const qreal dpr = shot.devicePixelRatio();
     const LuxColors c(dark);
     // Below the entries: the look's page colour.
-    EXPECT_TRUE(
-        testsupport::near(shot.pixel(page->mapTo(&app, QPoint(8, page->height() - 8)) * dpr), c.bg(), 6));
+    EXPECT_TRUE(testsupport::near(shot.pixel(page->mapTo(app.get(), QPoint(8, page->height() - 8)) * dpr),
+                                  c.bg(), 6));
     // Inside the first entry's card, at its left edge away from the text: the card's surface.
     QWidget* card = all(page, "entryCard").value(0);
     ASSERT_TRUE(card);
-    EXPECT_TRUE(testsupport::near(shot.pixel(card->mapTo(&app, QPoint(6, card->height() / 2)) * dpr),
+    EXPECT_TRUE(testsupport::near(shot.pixel(card->mapTo(app.get(), QPoint(6, card->height() / 2)) * dpr),
                                   c.surface(), 14));
     // The floating button: a white plus icon on the accent, then "আরও যোগ".
     auto* add = static_cast<QPushButton*>(page->addButton());
@@ -331,10 +320,10 @@ TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
     auto* plus = add->findChild<Icon*>(QStringLiteral("buttonIcon"));
     ASSERT_TRUE(plus);
     EXPECT_EQ(plus->name(), QStringLiteral("add"));
-    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    const QRect mark(plus->mapTo(app.get(), QPoint()) * dpr, plus->size() * dpr);
     EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr);
-    EXPECT_TRUE(
-        testsupport::near(shot.pixel(add->mapTo(&app, QPoint(10, add->height() / 2)) * dpr), c.accent(), 14));
+    EXPECT_TRUE(testsupport::near(shot.pixel(add->mapTo(app.get(), QPoint(10, add->height() / 2)) * dpr),
+                                  c.accent(), 14));
   }
 }
 

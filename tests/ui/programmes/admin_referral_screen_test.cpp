@@ -24,6 +24,7 @@
 #include "screens/programmes/referral_admin_text.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -57,12 +58,12 @@ QString adminText(QWidget* page, const char* name) {
   return w ? w->property("text").toString() : QString();
 }
 
-class AdminReferralScreenTest : public ::testing::Test {
+class AdminReferralScreenTest : public testsupport::AppPageTest {
  protected:
+  AdminReferralScreenTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 9}, {"name", "অ্যাডমিন"}, {"role", "admin"}});
+    AppPageTest::SetUp();
+    signIn("admin", {{"id", 9}, {"name", "অ্যাডমিন"}});
     fake.fallback([this](const FakeRequest& r) {
       const QString action = asText(json::at(r.jsonBody(), "action"));
       FakeResponse resp = FakeResponse::json(action == QLatin1String("referrers")   ? script.referrers
@@ -71,26 +72,14 @@ class AdminReferralScreenTest : public ::testing::Test {
       if (action == QLatin1String("referrers")) resp.delayMs = script.referrersDelayMs;
       return resp;
     });
-    app.resize(560, 900);
-    app.show();
-  }
-  void TearDown() override {
-    ThemeNotifier::isDarkMode.set(false);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    startApp(560, 900);
   }
   AdminReferralScreen* open() {
-    page = new AdminReferralScreen;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    page = place(new AdminReferralScreen);
     settled();
     return page;
   }
-  void settled() {
-    testsupport::waitForReplies();
-    testsupport::pumpUntil([this]() { return !page || !page->isLoading(); });
-    testsupport::settleAndReap(8, 1);
-  }
+  void settled() { AppPageTest::settled(page); }
   QList<Json> bodies(const char* action) {
     QList<Json> out;
     for (const FakeRequest& r : fake.requestsTo(kAdminScript))
@@ -102,12 +91,10 @@ class AdminReferralScreenTest : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
     testsupport::settleAndReap(4, 1);
   }
-  QWidget* named(const char* name) { return app.findChild<QWidget*>(QString::fromLatin1(name)); }
+  QWidget* named(const char* name) { return app->findChild<QWidget*>(QString::fromLatin1(name)); }
 
   testsupport::Isolation iso;
-  FakeService fake;
   AdminScript script;
-  VellumoApp app;
   QPointer<AdminReferralScreen> page;
 };
 
@@ -215,7 +202,7 @@ TEST_F(AdminReferralScreenTest, OnlyTheNewestLoadIsApplied) {
 TEST_F(AdminReferralScreenTest, RateDialogSendsTypedDigitsAndShowsTheNewRate) {
   open();
   click(named("editRate"));
-  auto* field = app.findChild<QLineEdit*>(QStringLiteral("rateField"));
+  auto* field = app->findChild<QLineEdit*>(QStringLiteral("rateField"));
   ASSERT_TRUE(field);
   EXPECT_EQ(field->text(), QStringLiteral("12.50"));
   field->setText(u8("৳ ১,০০০"));
@@ -230,7 +217,7 @@ TEST_F(AdminReferralScreenTest, RateDialogSendsTypedDigitsAndShowsTheNewRate) {
   EXPECT_EQ(Messenger::of(page)->currentText(), u8("ডিফল্ট টাকা সংরক্ষিত হয়েছে।"));
   // A rate of 0 opens the dialog empty; cancelling sends nothing.
   click(named("editRate"));
-  field = app.findChild<QLineEdit*>(QStringLiteral("rateField"));
+  field = app->findChild<QLineEdit*>(QStringLiteral("rateField"));
   ASSERT_TRUE(field);
   EXPECT_TRUE(field->text().isEmpty());
   click(named("dialogCancel"));
@@ -241,12 +228,12 @@ TEST_F(AdminReferralScreenTest, RateDialogSendsTypedDigitsAndShowsTheNewRate) {
 TEST_F(AdminReferralScreenTest, RulesDialogCapsAndSendsUntrimmed) {
   open();
   click(named("editRules"));
-  auto* field = app.findChild<QPlainTextEdit*>(QStringLiteral("rulesField"));
+  auto* field = app->findChild<QPlainTextEdit*>(QStringLiteral("rulesField"));
   ASSERT_TRUE(field);
   EXPECT_EQ(field->toPlainText(), u8("১. নিয়ম এক\n২. নিয়ম দুই"));
   field->setPlainText(QString(6000, u'ক'));
   EXPECT_EQ(field->toPlainText().size(), AdminReferralScreen::kRulesMax);
-  EXPECT_EQ(adminText(&app, "rulesCounter"), QStringLiteral("5000/5000"));
+  EXPECT_EQ(adminText(app.get(), "rulesCounter"), QStringLiteral("5000/5000"));
   field->setPlainText(u8("  নতুন নিয়ম  \n"));
   script.other = R"({"success":true,"message":"নিয়ম সংরক্ষিত হয়েছে।"})";
   click(named("dialogSave"));
@@ -261,10 +248,10 @@ TEST_F(AdminReferralScreenTest, RulesDialogCapsAndSendsUntrimmed) {
 TEST_F(AdminReferralScreenTest, TheRulesDialogScrollsOnAShortWindowAndKeepsItsButtons) {
   for (const int height : {900, 420}) {
     SCOPED_TRACE(height);
-    app.resize(560, height);
+    app->resize(560, height);
     open();
     click(named("editRules"));
-    QWidget* box = app.findChild<QWidget*>(QStringLiteral("rulesDialog"));
+    QWidget* box = app->findChild<QWidget*>(QStringLiteral("rulesDialog"));
     ASSERT_TRUE(box);
     testsupport::settle();
     QWidget* host = box->parentWidget();
@@ -293,17 +280,17 @@ TEST_F(AdminReferralScreenTest, TheReferrersPageReloadsOnClosingTheAddSheetDoesN
   const int before = int(bodies("referrers").size());
   QWidget* row = page->findChildren<QWidget*>(QStringLiteral("referrerRow")).value(0);
   click(row);
-  auto* detail = dynamic_cast<AdminReferralDetailScreen*>(app.navigator()->pages().last());
+  auto* detail = dynamic_cast<AdminReferralDetailScreen*>(app->navigator()->pages().last());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->referrerId(), 2);
   EXPECT_EQ(detail->referrerName(), u8("সুমন চৌধুরী"));
   EXPECT_DOUBLE_EQ(detail->rate(), 12.5);
-  app.navigator()->pop();
+  app->navigator()->pop();
   settled();
   EXPECT_EQ(int(bodies("referrers").size()), before + 1);
 
   click(page->addButton());
-  ASSERT_TRUE(app.findChild<QWidget*>(QStringLiteral("addReferralSheet")));
+  ASSERT_TRUE(app->findChild<QWidget*>(QStringLiteral("addReferralSheet")));
   OverlayHost::root()->dismissTop();
   settled();
   EXPECT_EQ(int(bodies("referrers").size()), before + 1);
@@ -312,10 +299,10 @@ TEST_F(AdminReferralScreenTest, TheReferrersPageReloadsOnClosingTheAddSheetDoesN
 TEST_F(AdminReferralScreenTest, ClosingMidLoadTouchesNothing) {
   script.referrersDelayMs = 400;
   page = new AdminReferralScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(2, 1);
   EXPECT_TRUE(page->isLoading());
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
   testsupport::waitForReplies();
@@ -331,7 +318,7 @@ TEST_F(AdminReferralScreenTest, NoRowIsEverUnderTheFloatingButton) {
   } cases[] = {{{1047, 650}, true}, {{560, 900}, true}, {{1700, 900}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window.width());
-    app.resize(c.window);
+    app->resize(c.window);
     open();
     testsupport::settleAndReap();
     QWidget* add = page->addButton();
@@ -372,7 +359,7 @@ TEST_F(AdminReferralScreenTest, NoRowIsEverUnderTheFloatingButton) {
     else
       EXPECT_EQ(again.bottom(), page->height() - 1);
   }
-  app.resize(560, 900);
+  app->resize(560, 900);
 }
 
 TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
@@ -380,13 +367,13 @@ TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
     ThemeNotifier::isDarkMode.set(dark);
     open();
     const QString path = testsupport::renderToPng(
-        &app, dark ? QStringLiteral("admin_referral_dark") : QStringLiteral("admin_referral_light"));
+        app.get(), dark ? QStringLiteral("admin_referral_dark") : QStringLiteral("admin_referral_light"));
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     // Inside the rate card, away from its text: the kit's surface.
     QWidget* card = page->findChild<QWidget*>(QStringLiteral("rateCard"));
     ASSERT_TRUE(card);
-    const QPoint in = card->mapTo(&app, QPoint(card->width() / 2, card->height() - 6));
+    const QPoint in = card->mapTo(app.get(), QPoint(card->width() / 2, card->height() - 6));
     EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).surface(), 14))
         << dark;
     // The floating button stays inside the page at its bottom right.
@@ -399,9 +386,9 @@ TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
     EXPECT_EQ(plus->name(), QStringLiteral("add"));
     ASSERT_TRUE(plus->isVisible());
     const qreal dpr = shot.devicePixelRatio();
-    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    const QRect mark(plus->mapTo(app.get(), QPoint()) * dpr, plus->size() * dpr);
     EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr) << dark;
-    const QPoint beside = add->mapTo(&app, QPoint(10, add->height() / 2));
+    const QPoint beside = add->mapTo(app.get(), QPoint(10, add->height() / 2));
     EXPECT_TRUE(testsupport::near(shot.pixel(beside * dpr), LuxColors(dark).accent(), 14)) << dark;
   }
 }

@@ -93,9 +93,7 @@ class AdminContestTest : public testsupport::AppPageTest {
     });
   }
   AdminWriterContestScreen* open(int width = 800) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, 900);
-    app->show();
+    startApp(width, 900);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new AdminWriterContestScreen;
     app->navigator()->push(page, Navigator::Transition::None);
@@ -385,9 +383,7 @@ TEST_F(AdminContestTest, TheFormReloadsOnlyAfterASaveAndTheStandingsAlways) {
 
 TEST_F(AdminContestTest, ClosingMidLoadTouchesNothing) {
   fake.fallback([](const FakeRequest&) { return adminJson(kSettingsOn, 400); });
-  app = std::make_unique<VellumoApp>();
-  app->resize(800, 900);
-  app->show();
+  startApp(800, 900);
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   page = new AdminWriterContestScreen;
   app->navigator()->push(page, Navigator::Transition::None);

@@ -20,6 +20,7 @@
 #include "services/notify_api.h"
 #include "services/session.h"
 #include "core/ui/scroll_list.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -48,24 +49,13 @@ const char* const kGroups = R"({"success": true,
 
 enum class Twin { push, mail };
 
-class AudiencePicker : public ::testing::TestWithParam<Twin> {
+class AudiencePicker : public testsupport::AppPageTest, public ::testing::WithParamInterface<Twin> {
  protected:
+  AudiencePicker() : AppPageTest({.dark = false}) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 9}, {"role", "admin"}});
-    app.resize(720, 900);
-    app.show();
-    page = new Page;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
-    testsupport::settle();
-  }
-  void TearDown() override {
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    AnimDriver::setAnimationsDisabled(false);
+    AppPageTest::SetUp();
+    signIn("admin", {{"id", 9}});
+    page = showInApp(new Page, 720, 900);
   }
   bool push() const { return GetParam() == Twin::push; }
   QString endpoint() const {
@@ -88,7 +78,7 @@ class AudiencePicker : public ::testing::TestWithParam<Twin> {
     auto box = std::make_shared<testsupport::Box<std::optional<AudiencePick>>>();
     testsupport::storeInto<std::optional<AudiencePick>>(
         push() ? showCommAudiencePicker(page, current) : showPuAudiencePicker(page, current), box);
-    sheet = qobject_cast<ConsoleAudienceSheet*>(app.overlays()->topContent());
+    sheet = qobject_cast<ConsoleAudienceSheet*>(app->overlays()->topContent());
     return box;
   }
   bool loaded() {
@@ -119,8 +109,6 @@ class AudiencePicker : public ::testing::TestWithParam<Twin> {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   Page* page = nullptr;
   QPointer<ConsoleAudienceSheet> sheet;
 };
@@ -156,7 +144,7 @@ TEST_P(AudiencePicker, SectionsFollowTheSpecPrefixInTheServicesOrder) {
   EXPECT_EQ(tileText("tag:vip", "tileTitle"), push() ? u8("ভিআইপি") : u8("ট্যাগ: ভিআইপি"));
   EXPECT_EQ(tileText("tag:vip", "tileDescription"),
             push() ? u8("ট্যাগ: ভিআইপি") : u8("পাঠক CRM-এ দেওয়া ট্যাগ"));
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   ASSERT_TRUE(box->done);
   EXPECT_FALSE(box->value->has_value());
 }
@@ -176,7 +164,7 @@ TEST_P(AudiencePicker, NoTagsNoTagSectionAndANoReachTileIsDimmedAndInert) {
   click(tileOf(cart));
   testsupport::settle();
   EXPECT_FALSE(box->done);
-  EXPECT_EQ(app.overlays()->count(), 1);
+  EXPECT_EQ(app->overlays()->count(), 1);
 }
 
 TEST_P(AudiencePicker, ATileTapAnswersItsSpecLabelAndCount) {
@@ -219,8 +207,8 @@ TEST_P(AudiencePicker, ReaderIdsThatAreNoPositiveNumberAreRefusedWithoutARequest
     typeId(u8(id));
     click(sheet->pickButton());
     testsupport::settle();
-    EXPECT_EQ(app.messenger()->currentText(), u8("পাঠকের আইডি (সংখ্যা) লিখুন")) << id;
-    app.messenger()->hideCurrent();
+    EXPECT_EQ(app->messenger()->currentText(), u8("পাঠকের আইডি (সংখ্যা) লিখুন")) << id;
+    app->messenger()->hideCurrent();
   }
   EXPECT_EQ(fake.count(endpoint()), before);
   EXPECT_FALSE(box->done);
@@ -233,16 +221,16 @@ TEST_P(AudiencePicker, AReaderWithoutReachKeepsTheSheetAndOneWithReachIsPicked) 
   typeId(QStringLiteral("5"));
   click(sheet->pickButton());
   ASSERT_TRUE(testsupport::waitForReplies());
-  EXPECT_EQ(app.messenger()->currentText(), push() ? u8("এই পাঠকের ফোনে নতুন অ্যাপ নেই — নোটিফিকেশন যাবে না")
-                                                   : u8("এই পাঠকের ইমেইল নেই বা ইমেইল বন্ধ করেছেন"));
+  EXPECT_EQ(app->messenger()->currentText(), push() ? u8("এই পাঠকের ফোনে নতুন অ্যাপ নেই — নোটিফিকেশন যাবে না")
+                                                    : u8("এই পাঠকের ইমেইল নেই বা ইমেইল বন্ধ করেছেন"));
   EXPECT_FALSE(box->done);
-  app.messenger()->hideCurrent();
+  app->messenger()->hideCurrent();
   typeId(QStringLiteral("9"));
   click(sheet->pickButton());
   ASSERT_TRUE(testsupport::waitForReplies());
-  EXPECT_EQ(app.messenger()->currentText(), u8("এই আইডির কোনো পাঠক নেই।"));
+  EXPECT_EQ(app->messenger()->currentText(), u8("এই আইডির কোনো পাঠক নেই।"));
   EXPECT_EQ(qobject_cast<QLineEdit*>(sheet->idEditor())->text(), QStringLiteral("9"));
-  app.messenger()->hideCurrent();
+  app->messenger()->hideCurrent();
   typeId(QStringLiteral(" 0042 "));
   click(sheet->pickButton());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
@@ -261,7 +249,7 @@ TEST_P(AudiencePicker, ALoadFailureShowsItsMessageAndNoReaderPanel) {
   EXPECT_EQ(sheet->errorText().value_or(QString()), u8("অনুমতি নেই"));
   EXPECT_FALSE(sheet->pickButton());
   EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("readerPanel")));
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
 
   fake.reset();
   fake.on(endpoint(), FakeResponse::json(R"({"success": false})"));
@@ -272,7 +260,7 @@ TEST_P(AudiencePicker, ALoadFailureShowsItsMessageAndNoReaderPanel) {
   fake.reset();
   serve();
   auto late = open();
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   ASSERT_TRUE(testsupport::waitForReplies());
   ASSERT_TRUE(late->done);
   EXPECT_FALSE(late->value->has_value());
@@ -330,10 +318,10 @@ TEST_P(AudiencePicker, AFailedReaderCheckAlwaysSaysSo) {
     typeId(QStringLiteral("77"));
     click(sheet->pickButton());
     ASSERT_TRUE(testsupport::waitForReplies());
-    EXPECT_EQ(app.messenger()->currentText(), u8("লোড হয়নি"));
+    EXPECT_EQ(app->messenger()->currentText(), u8("লোড হয়নি"));
     EXPECT_FALSE(box->done);
-    app.messenger()->hideCurrent();
-    app.overlays()->dismissTop();
+    app->messenger()->hideCurrent();
+    app->overlays()->dismissTop();
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
   }
 }

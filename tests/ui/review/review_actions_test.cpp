@@ -104,9 +104,7 @@ class ReviewActionsTest : public testsupport::AppPageTest {
   }
   ReviewDetailScreen* open(const Json& row, int width = 760, int height = 1000) {
     if (!app) {
-      app = std::make_unique<VellumoApp>();
-      app->resize(width, height);
-      app->show();
+      startApp(width, height);
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     }
     full = row;

@@ -91,9 +91,7 @@ class ReviewTabListTest : public testsupport::AppPageTest {
       calls << call;
       return answer ? answer(call) : listReply(Json::array(), false);
     });
-    app = std::make_unique<VellumoApp>();
-    app->resize(760, 900);
-    app->show();
+    startApp(760, 900);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   }
   void TearDown() override {

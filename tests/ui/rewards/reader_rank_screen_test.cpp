@@ -24,6 +24,7 @@
 #include "services/reader_prize_api.h"
 #include "services/reader_rank_api.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -77,33 +78,21 @@ Json rankPrizes(bool enabled = true) {
                                       Json{{"rank_no", "x"}, {"title", "অজানা"}}})}};
 }
 
-class ReaderRankScreenTest : public ::testing::Test {
+class ReaderRankScreenTest : public testsupport::AppPageTest {
  protected:
+  ReaderRankScreenTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 1}, {"name", "পাঠক"}, {"role", "reader"}});
+    AppPageTest::SetUp();
+    signIn("reader", {{"id", 1}, {"name", "পাঠক"}});
     fake.on(kPrizeEndpoint, FakeResponse::json(json::dump(rankPrizes())));
-    app.resize(480, 900);
-    app.show();
-  }
-  void TearDown() override {
-    ThemeNotifier::isDarkMode.set(false);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    startApp(480, 900);
   }
   ReaderRankScreen* open() {
-    page = new ReaderRankScreen;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    page = place(new ReaderRankScreen);
     settled();
     return page;
   }
-  void settled() {
-    testsupport::waitForReplies();
-    testsupport::pumpUntil([this]() { return !page || !page->isLoading(); });
-    testsupport::settleAndReap(8, 1);
-  }
+  void settled() { AppPageTest::settled(page); }
   void click(QWidget* w) {
     ASSERT_TRUE(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
@@ -124,8 +113,6 @@ class ReaderRankScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   QPointer<ReaderRankScreen> page;
 };
 
@@ -573,10 +560,10 @@ TEST_F(ReaderRankScreenTest, ClosingMidLoadTouchesNothing) {
   fake.on(kRankEndpoint, held);
   fake.on(kPrizeEndpoint, held);
   page = new ReaderRankScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(4, 1);
   EXPECT_TRUE(page->isLoading());
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
 }
@@ -586,13 +573,13 @@ TEST_F(ReaderRankScreenTest, RendersInBothLooksNarrowAndWide) {
   for (const bool dark : {false, true}) {
     for (const int width : {420, 1100}) {
       ThemeNotifier::isDarkMode.set(dark);
-      app.resize(width, 1000);
+      app->resize(width, 1000);
       open();
       click(child("prizeHeader"));
       Clock::advance(400);
       testsupport::settleAndReap(6, 1);
       const QString path = testsupport::renderToPng(
-          &app, QStringLiteral("reader_rank_%1_%2").arg(dark ? "dark" : "light").arg(width));
+          app.get(), QStringLiteral("reader_rank_%1_%2").arg(dark ? "dark" : "light").arg(width));
       const QImage shot(path);
       ASSERT_FALSE(shot.isNull());
       const double dpr = shot.devicePixelRatio();
@@ -600,19 +587,19 @@ TEST_F(ReaderRankScreenTest, RendersInBothLooksNarrowAndWide) {
 
       // The current chip is filled gold beside its text.
       QWidget* chip = child("chip_month");
-      const QPoint inChip = chip->mapTo(&app, QPoint(10, chip->height() / 2));
+      const QPoint inChip = chip->mapTo(app.get(), QPoint(10, chip->height() / 2));
       EXPECT_TRUE(testsupport::near(shot.pixel(inChip * dpr), RankChip::currentFill(), 8)) << dark << width;
       // Another chip carries the card colour.
       QWidget* other = child("chip_day");
-      const QPoint inOther = other->mapTo(&app, QPoint(10, other->height() / 2));
+      const QPoint inOther = other->mapTo(app.get(), QPoint(10, other->height() / 2));
       EXPECT_TRUE(testsupport::near(shot.pixel(inOther * dpr), c.card(), 8)) << dark << width;
       // The reader's own row is tinted with the gold over the page.
       RankRowCard* own = rows().value(2);
       ASSERT_TRUE(own && own->isOwn());
       page->list()->setOffset(own->mapTo(page->list()->content(), QPoint(0, 0)).y() - 100);
       testsupport::settleAndReap(4, 1);
-      const QImage again = app.grab().toImage();
-      const QPoint inOwn = own->mapTo(&app, QPoint(own->width() / 2, 6));
+      const QImage again = app->grab().toImage();
+      const QPoint inOwn = own->mapTo(app.get(), QPoint(own->width() / 2, 6));
       EXPECT_TRUE(testsupport::near(again.pixel(inOwn * again.devicePixelRatio()),
                                     testsupport::over(own->fillColour(), c.bg()), 10))
           << dark << width;

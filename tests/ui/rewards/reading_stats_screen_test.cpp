@@ -78,9 +78,7 @@ class ReadingStatsTest : public testsupport::AppPageTest {
       if (r.endpoint == QLatin1String("get_monthly_challenge.php")) return challenge();
       return statsAnswer(Json{{"success", false}});
     });
-    app = std::make_unique<VellumoApp>();
-    app->resize(480, 1000);
-    app->show();
+    startApp(480, 1000);
   }
   bool waitFor(const std::function<bool()>& done) { return testsupport::pumpUntil(done, 60'000, 8'000, 0); }
   ReadingStatsScreen* open() {

@@ -106,9 +106,7 @@ class WriterContestTest : public testsupport::AppPageTest {
   }
   // Opens the page on a root page and waits for its first load (and candidates) to land.
   WriterContestScreen* open(int width = 700, bool wait = true) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, 860);
-    app->show();
+    startApp(width, 860);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new WriterContestScreen;
     app->navigator()->push(page, Navigator::Transition::None);

@@ -17,6 +17,7 @@
 #include "screens/rewards/writer_referral_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -64,33 +65,20 @@ QStringList referralTexts(QWidget* page, const char* name) {
   return out;
 }
 
-class WriterReferralScreenTest : public ::testing::Test {
+class WriterReferralScreenTest : public testsupport::AppPageTest {
  protected:
+  WriterReferralScreenTest() : AppPageTest({.dark = false, .animations = true}) {}
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 2}, {"name", "লেখক"}, {"role", "writer"}});
-    app.resize(520, 900);
-    app.show();
-  }
-  void TearDown() override {
-    ThemeNotifier::isDarkMode.set(false);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::SetUp();
+    signIn("writer", {{"id", 2}, {"name", "লেখক"}});
+    startApp(520, 900);
   }
   WriterReferralScreen* open() {
-    page = new WriterReferralScreen;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    page = place(new WriterReferralScreen);
     settled();
     return page;
   }
-  bool settled() {
-    testsupport::waitForReplies();
-    const bool done = testsupport::pumpUntil([this]() { return !page || !page->isLoading(); });
-    testsupport::settleAndReap(8, 1);
-    return done;
-  }
+  bool settled() { return AppPageTest::settled(page); }
   QAbstractButton* button(const char* name) {
     return page->findChild<QAbstractButton*>(QString::fromLatin1(name));
   }
@@ -111,8 +99,6 @@ class WriterReferralScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   QPointer<WriterReferralScreen> page;
 };
 
@@ -317,7 +303,7 @@ TEST_F(WriterReferralScreenTest, OnlyTheLastOfOverlappingLoadsIsApplied) {
   fake.on(kReferralEndpoint,
           {reportResponse(first, 900), reportResponse(second, 600), reportResponse(third)});
   page = new WriterReferralScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(4, 1);
   page->_setPeriod(QStringLiteral("week"));
   page->_setPeriod(QStringLiteral("month"));
@@ -378,11 +364,11 @@ TEST_F(WriterReferralScreenTest, ClosingMidLoadTouchesNothing) {
   slow.stallAfter = 0;
   fake.on(kReferralEndpoint, slow);
   page = new WriterReferralScreen;
-  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
   testsupport::settleAndReap(4, 1);
   EXPECT_TRUE(page->isLoading());
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("loadingView")));
-  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
 }
@@ -393,12 +379,12 @@ TEST_F(WriterReferralScreenTest, RendersTheCardsInBothLooks) {
   for (const bool dark : {false, true}) {
     ThemeNotifier::isDarkMode.set(dark);
     for (const int width : {420, 1100}) {
-      app.resize(width, 1300);
+      app->resize(width, 1300);
       open();
-      const QString path =
-          testsupport::renderToPng(&app, QStringLiteral("referral_%1_%2")
-                                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                             .arg(width));
+      const QString path = testsupport::renderToPng(
+          app.get(), QStringLiteral("referral_%1_%2")
+                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                         .arg(width));
       const QImage shot(path);
       ASSERT_FALSE(shot.isNull());
       const double dpr = shot.devicePixelRatio();
@@ -406,7 +392,7 @@ TEST_F(WriterReferralScreenTest, RendersTheCardsInBothLooks) {
       // The page background beside the rate card, and the card's green tint inside it.
       QWidget* rate = page->findChild<QWidget*>(QStringLiteral("rateCard"));
       ASSERT_TRUE(rate);
-      const QPoint inRate = rate->mapTo(&app, QPoint(rate->width() - 12, rate->height() - 8));
+      const QPoint inRate = rate->mapTo(app.get(), QPoint(rate->width() - 12, rate->height() - 8));
       QColor tint = c.bg();
       const QColor green = LuxColors(dark).green();
       const double a = 0.10;
@@ -418,8 +404,8 @@ TEST_F(WriterReferralScreenTest, RendersTheCardsInBothLooks) {
       QWidget* column = page->findChild<QWidget*>(QStringLiteral("referralColumn"));
       EXPECT_LE(column->width(), WriterReferralScreen::kMaxWidth);
       if (width > WriterReferralScreen::kMaxWidth) {
-        const QPoint left = column->mapTo(&app, QPoint(0, 0));
-        EXPECT_NEAR(left.x(), (app.width() - column->width()) / 2, 2);
+        const QPoint left = column->mapTo(app.get(), QPoint(0, 0));
+        EXPECT_NEAR(left.x(), (app->width() - column->width()) / 2, 2);
       }
     }
   }

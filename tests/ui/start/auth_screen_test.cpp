@@ -20,6 +20,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "shell_hooks.h"
+#include "support/app_page_test.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
@@ -36,12 +37,10 @@ class AuthLauncher : public UrlLauncher {
   }
 };
 
-class AuthScreenTest : public ::testing::Test {
+class AuthScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    ThemeNotifier::isDarkMode.set(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     ShellHooks::makeMainNavigation = [this]() -> QWidget* {
@@ -50,22 +49,17 @@ class AuthScreenTest : public ::testing::Test {
       p->setObjectName(QStringLiteral("home"));
       return p;
     };
-    app.resize(900, 900);
-    app.show();
+    startApp(900, 900);
     nav()->replaceAll(new Page, Navigator::Transition::None);
   }
   void TearDown() override {
     ShellHooks::makeMainNavigation = nullptr;
-    NetClient::resetTransportForTests();
     Platform::setUrlLauncher(nullptr);
-    sessionToken.reset();
-    sessionUser.reset();
-    AnimDriver::setAnimationsDisabled(false);
-    ThemeNotifier::isDarkMode.set(false);
+    AppPageTest::TearDown();
   }
 
-  Navigator* nav() { return app.navigator(); }
-  Messenger* snack() { return app.messenger(); }
+  Navigator* nav() { return app->navigator(); }
+  Messenger* snack() { return app->messenger(); }
   AuthScreen* openAuth(bool signUp = false) {
     auto* s = new AuthScreen(signUp);
     nav()->open(s, Navigator::Transition::None);
@@ -93,8 +87,6 @@ class AuthScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso{false};
-  FakeService fake;
-  VellumoApp app;
   int homes = 0;
 };
 
@@ -340,9 +332,9 @@ TEST_F(AuthScreenTest, RendersInBothModes) {
     AuthScreen* s = openAuth(false);
     fill(s, QStringLiteral("rina@example.com"), QStringLiteral("secret"));
     QCoreApplication::processEvents();
-    app.resize(520, 1100);
+    app->resize(520, 1100);
     testsupport::processFor(40);
-    const QString path = testsupport::renderToPng(&app, dark ? "auth_dark" : "auth_light");
+    const QString path = testsupport::renderToPng(app.get(), dark ? "auth_dark" : "auth_light");
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     // The page background shows in the bottom-left corner area, away from both blobs.
@@ -363,13 +355,13 @@ QRect inWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w
 TEST_F(AuthScreenTest, AtLaptopSizeTheUnfoldedFormIsInView) {
   for (bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
-    app.resize(1280, 720);
+    app->resize(1280, 720);
     AuthScreen* s = openAuth(false);
     testsupport::processFor(30);
     auto* button = part<QWidget>(s, "authSignIn");
     auto* scroll = s->findChild<QScrollArea*>();
     ASSERT_TRUE(button && scroll);
-    const QRect seen(scroll->viewport()->mapTo(&app, QPoint(0, 0)), scroll->viewport()->size());
+    const QRect seen(scroll->viewport()->mapTo(app.get(), QPoint(0, 0)), scroll->viewport()->size());
     click(part<QWidget>(s, "authEmailToggle"));
     // The layout settles in a few event-loop turns (more on a loaded machine).
     EXPECT_TRUE(testsupport::pumpUntil([&] { return button->isVisible() && seen.contains(inWindow(button)); },
@@ -377,10 +369,10 @@ TEST_F(AuthScreenTest, AtLaptopSizeTheUnfoldedFormIsInView) {
         << dark;
     testsupport::processFor(30);
     EXPECT_TRUE(seen.contains(inWindow(button))) << dark;  // and stays there
-    testsupport::renderToPng(&app, dark ? "auth_1280_dark" : "auth_1280_light");
+    testsupport::renderToPng(app.get(), dark ? "auth_1280_dark" : "auth_1280_light");
     QScrollBar* bar = scroll->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << dark;
-    const QImage img = app.grab().toImage();
+    const QImage img = app->grab().toImage();
     const QRect track = inWindow(bar);
     // The track is the page behind it (no light strip), the handle a muted tint of it.
     const QColor bg = auth::Palette::of(dark).bg;
@@ -399,12 +391,12 @@ TEST_F(AuthScreenTest, AtLaptopSizeTheUnfoldedFormIsInView) {
 TEST_F(AuthScreenTest, WideWindowsKeepTheBlobsAndTheGlowWhole) {
   for (bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
-    app.resize(1800, 900);
+    app->resize(1800, 900);
     AuthScreen* s = openAuth(false);
     testsupport::pumpUntil([&] { return s->isVisible() && inWindow(s).width() == 1400; }, 0, 3000);
     testsupport::processFor(30);
-    testsupport::renderToPng(&app, dark ? "auth_1800_dark" : "auth_1800_light");
-    const QImage img = app.grab().toImage();
+    testsupport::renderToPng(app.get(), dark ? "auth_1800_dark" : "auth_1800_light");
+    const QImage img = app->grab().toImage();
     const QRect column = inWindow(s);
     ASSERT_EQ(column.width(), 1400);
     // Across both column sides, at the blobs' heights, the colour runs on smoothly.

@@ -79,9 +79,7 @@ class SubmissionScreenTest : public testsupport::AppPageTest {
   }
   StorySubmissionScreen* open(bool fromFile = false, std::optional<Json> author = std::nullopt,
                               int width = 480, int height = 900) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new StorySubmissionScreen(fromFile, std::move(author));
     result = std::make_shared<testsupport::Box<QVariant>>();

@@ -141,9 +141,7 @@ class WriterDashboardTest : public testsupport::AppPageTest {
     sessionUser = SessionUser(Json{{"id", 57}, {"name", "সুমন চৌধুরী"}, {"role", "writer"}});
   }
   WriterDashboardScreen* open(int width = 480, int height = 900) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     auto* base = new Page;
     app->navigator()->replaceAll(base, Navigator::Transition::None);
     page = new WriterDashboardScreen;

@@ -230,9 +230,7 @@ class WriterStoryDetailTest : public testsupport::AppPageTest {
   }
   WriterStoryDetailScreen* open(int width = 480, int height = 1000) {
     if (!app) {
-      app = std::make_unique<VellumoApp>();
-      app->resize(width, height);
-      app->show();
+      startApp(width, height);
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     page = new WriterStoryDetailScreen(31, u8("কাঁচের ঘর"));

@@ -11,32 +11,28 @@
 #include "services/browse_api.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/test_support.h"
 #include "widgets/browse_saved_toggle.h"
 #include "vellumo_app.h"
 
 namespace {
 
-class BookmarkTapTest : public ::testing::Test {
+class BookmarkTapTest : public testsupport::AppPageTest {
  protected:
+  BookmarkTapTest() : AppPageTest({.dark = false}) {}
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     BrowseSaved::resetForTests();
     sessionToken.reset();
     sessionUser.reset();
-    app.resize(420, 760);
-    app.show();
     page = new Page;
-    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    startApp(420, 760)->navigator()->replaceAll(page, Navigator::Transition::None);
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     BrowseSaved::resetForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    AnimDriver::setAnimationsDisabled(false);
   }
   void signIn() {
     sessionToken = QStringLiteral("tok");
@@ -47,11 +43,9 @@ class BookmarkTapTest : public ::testing::Test {
     testsupport::storeVoid(toggleBrowseSaved(context, row), box);
     return box;
   }
-  Messenger* messenger() { return app.messenger(); }
+  Messenger* messenger() { return app->messenger(); }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  VellumoApp app;
   Page* page = nullptr;
   const Json row = Json{{"id", "7"}, {"story_title", "নিশিডাক"}, {"author_name", "রফিকুল ইসলাম"}};
 };
@@ -85,13 +79,13 @@ TEST_F(BookmarkTapTest, SnackBarsFollowTheServicesAnswer) {
 TEST_F(BookmarkTapTest, AGuestMeetsTheGateAndNothingIsSent) {
   auto box = tap(page, row);
   QCoreApplication::processEvents();
-  ASSERT_EQ(app.overlays()->count(), 1);
+  ASSERT_EQ(app->overlays()->count(), 1);
   bool reasonShown = false;
-  for (QLabel* l : app.overlays()->topContent()->findChildren<QLabel*>())
+  for (QLabel* l : app->overlays()->topContent()->findChildren<QLabel*>())
     reasonShown =
         reasonShown || l->text().contains(QStringLiteral("পছন্দের বই \"পরে পড়ব\" তালিকায় রাখতে লগইন করুন"));
   EXPECT_TRUE(reasonShown);
-  app.overlays()->dismissTop();
+  app->overlays()->dismissTop();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return box->done; }));
   EXPECT_EQ(fake.count(QStringLiteral("toggle_save_story.php")), 0);
   EXPECT_TRUE(BrowseSaved::ids.empty());
@@ -99,7 +93,7 @@ TEST_F(BookmarkTapTest, AGuestMeetsTheGateAndNothingIsSent) {
   // A row without a usable id does nothing at all, not even the gate.
   auto none = tap(page, Json{{"id", "abc"}});
   EXPECT_TRUE(none->done);
-  EXPECT_EQ(app.overlays()->count(), 0);
+  EXPECT_EQ(app->overlays()->count(), 0);
 }
 
 TEST_F(BookmarkTapTest, ThePageClosingMidRequestStillSettlesTheStateButShowsNothing) {

@@ -98,9 +98,7 @@ class CoverChangeTest : public testsupport::AppPageTest {
     ThemeNotifier::isDarkMode.set(false);
     picker = std::make_shared<CoverPicker>();
     Platform::setFileSelector(picker);
-    app = std::make_unique<VellumoApp>();
-    app->resize(600, 700);
-    app->show();
+    startApp(600, 700);
     page = new Page;
     app->navigator()->replaceAll(page, Navigator::Transition::None);
   }

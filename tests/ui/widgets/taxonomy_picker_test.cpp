@@ -112,9 +112,7 @@ class TaxonomyPickerTest : public testsupport::AppPageTest {
     TaxonomyApi::resetForTests();
   }
   PickerForm* open(QList<qint64> ids = {}, QStringList tags = {}, int width = 520, int height = 760) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
+    startApp(width, height);
     form = new PickerForm(std::move(ids), std::move(tags));
     app->navigator()->replaceAll(form, Navigator::Transition::None);
     testsupport::settle();
