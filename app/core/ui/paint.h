@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+// A length or share that is not a finite number counts as 0 (a bad reply draws nothing, not NaN).
+inline double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+
 // Colour literal in 0xAARRGGBB form (QColor(uint) would drop the alpha).
 inline QColor argb(quint32 v) { return QColor::fromRgba(v); }
 

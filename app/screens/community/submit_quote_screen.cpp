@@ -38,14 +38,12 @@ constexpr quint32 kQuoteBlue = 0xFF2F7BE6;
 constexpr quint32 kQuoteAmber = 0xFFE59A0B;
 constexpr quint32 kQuoteGreen = 0xFF1FA67A;
 
-QColor quoteGold() { return argb(plain_page::kGold); }
-
 QString quoteFieldCss(const AppColors& c, const char* type) {
   return QStringLiteral(
              "%1{color:%2;background:%3;border:1px solid %4;border-radius:10px;padding:8px 10px;}"
              "%1:focus{border:1px solid %5;}")
       .arg(QString::fromLatin1(type), c.text().name(), c.card().name(QColor::HexArgb),
-           c.border().name(QColor::HexArgb), quoteGold().name());
+           c.border().name(QColor::HexArgb), argb(plain_page::kGold).name());
 }
 
 // A search result: the title over the author; a tap chooses it.
@@ -164,7 +162,7 @@ void SubmitQuoteScreen::buildUi() {
   clearLayout(lay);
   fillGround(this, colors_.bg());
 
-  QLabel* title = luxLabel(kTitle, 16, 700, quoteGold());
+  QLabel* title = luxLabel(kTitle, 16, 700, argb(plain_page::kGold));
   title->setObjectName(QStringLiteral("pageTitle"));
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
@@ -186,7 +184,7 @@ void SubmitQuoteScreen::buildUi() {
   nl->addWidget(luxLabel(kNote, 11.5, 500, argb(kQuoteBlue), {.wrap = true}));
   col->addWidget(note);
   col->addSpacing(8);
-  col->addWidget(luxLabel(kNewLine, 15, 700, quoteGold()));
+  col->addWidget(luxLabel(kNewLine, 15, 700, argb(plain_page::kGold)));
   col->addWidget(luxLabel(kFromStory, 12.5, 600, colors_.text()));
 
   auto* field = new QLineEdit(story);
@@ -215,7 +213,7 @@ void SubmitQuoteScreen::buildUi() {
   storyField_ = field;
   col->addWidget(field);
 
-  auto* spin = shortBusyArc(quoteGold(), 18, 2);
+  auto* spin = shortBusyArc(argb(plain_page::kGold), 18, 2);
   spin->setObjectName(QStringLiteral("searchSpinner"));
   spin->setVisible(searching_);
   spinner_ = spin;
@@ -271,7 +269,8 @@ void SubmitQuoteScreen::buildUi() {
   submit->setStyleSheet(
       QStringLiteral("QPushButton{background:%1;color:#1A1A1A;border:none;border-radius:12px}"
                      "QPushButton:disabled{background:%2}")
-          .arg(quoteGold().name(), withAlphaPct(quoteGold(), 70).name(QColor::HexArgb)));
+          .arg(argb(plain_page::kGold).name(),
+               withAlphaPct(argb(plain_page::kGold), 70).name(QColor::HexArgb)));
   auto* sl = new QHBoxLayout(submit);
   sl->setContentsMargins(0, 0, 0, 0);
   auto* busy = shortBusyArc(QColor::fromRgba(0xFF1A1A1A), 18, 2);
@@ -283,7 +282,7 @@ void SubmitQuoteScreen::buildUi() {
   syncSubmit();
 
   col->addSpacing(16);
-  col->addWidget(luxLabel(kMine, 15, 700, quoteGold()));
+  col->addWidget(luxLabel(kMine, 15, 700, argb(plain_page::kGold)));
   auto* own = new QWidget;
   own->setObjectName(QStringLiteral("ownLines"));
   auto* ol = new QVBoxLayout(own);
@@ -418,7 +417,7 @@ void SubmitQuoteScreen::fillOwn() {
   if (!ownList_) return;
   clearLayout(ownList_);
   if (loading_) {
-    auto* spin = shortBusyArc(quoteGold(), 26, 2.5);
+    auto* spin = shortBusyArc(argb(plain_page::kGold), 26, 2.5);
     spin->setObjectName(QStringLiteral("ownSpinner"));
     ownList_->addWidget(spin, 0, Qt::AlignHCenter);
     return;
@@ -439,7 +438,8 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
   v->setContentsMargins(12, 12, 12, 12);
   v->setSpacing(6);
   auto* top = new QHBoxLayout;
-  QLabel* story = luxLabel(asText(json::at(line, "story_title")), 12.5, 600, quoteGold(), {.wrap = true});
+  QLabel* story =
+      luxLabel(asText(json::at(line, "story_title")), 12.5, 600, argb(plain_page::kGold), {.wrap = true});
   story->setObjectName(QStringLiteral("ownStory"));
   top->addWidget(story, 1);
   const bool pending = isPending(line);
@@ -459,11 +459,11 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
   if (!pending && reactions.is_object())
     v->addWidget(new QuoteReactionsStatic(reactions, colors_.text(), colors_.textMuted()));
   if (pending) {
-    QPushButton* fix = quoteTextButton(kFix, quoteGold(), "fixButton");
+    QPushButton* fix = quoteTextButton(kFix, argb(plain_page::kGold), "fixButton");
     QPixmap pen(16, 16);
     pen.fill(Qt::transparent);
     QPainter p(&pen);
-    drawIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), quoteGold(), 16);
+    drawIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), argb(plain_page::kGold), 16);
     p.end();
     fix->setIcon(QIcon(pen));
     QPointer<SubmitQuoteScreen> self(this);
@@ -483,7 +483,7 @@ QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
-  l->addWidget(luxLabel(kEditTitle, 15, 700, quoteGold()));
+  l->addWidget(luxLabel(kEditTitle, 15, 700, argb(plain_page::kGold)));
   auto* text = new QPlainTextEdit(asText(json::at(line, "quote_text")));
   text->setObjectName(QStringLiteral("editLine"));
   text->setPlaceholderText(QStringLiteral("লাইন"));
@@ -501,7 +501,7 @@ QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   QPushButton* cancel = quoteTextButton(kCancel, colors_.textMuted(), "editCancel");
-  QPushButton* save = quoteTextButton(kSave, quoteGold(), "editSave");
+  QPushButton* save = quoteTextButton(kSave, argb(plain_page::kGold), "editSave");
   buttons->addWidget(cancel);
   buttons->addWidget(save);
   l->addLayout(buttons);

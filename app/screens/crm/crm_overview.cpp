@@ -45,8 +45,6 @@ crm_lux::LuxPanel* overviewSection(const QString& title, const QString& desc, QW
                                crm_lux::LuxPanel::usualPadding(), color);
 }
 
-bool overviewPresent(const Json& v) { return !v.is_null(); }
-
 // "১২ মার্চ" of a date: the first two words of its long form.
 QString overviewDayMonth(const Json& date) {
   const QStringList words = bnLongDate(date).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -357,7 +355,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
       QStringLiteral("সক্রিয়তা, ধরে রাখা, শেষ করা, বারবার ফেরা ও বৃদ্ধি মিলিয়ে ০–১০০"));
   const Json& score = json::at(health, "score");
   std::optional<int> value;
-  if (overviewPresent(score)) value = int(std::clamp<qint64>(lxN(score), 0, 100));
+  if (!score.is_null()) value = int(std::clamp<qint64>(lxN(score), 0, 100));
   auto* gauge = new crm_lux::LuxGauge(value, asText(json::at(health, "label")), 230);
   gauge->setObjectName(QStringLiteral("crmHealthGauge"));
   auto* gaugeRow = new QWidget;
@@ -390,7 +388,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
   items << parts;
 
   const Json& weakest = json::at(health, "weakest");
-  if (overviewPresent(weakest)) {
+  if (!weakest.is_null()) {
     auto* note = new crm_lux::LuxNote(QStringLiteral("সবচেয়ে দুর্বল জায়গা: ") + asText(weakest) +
                                           QStringLiteral(" — নিচের পরামর্শগুলো আগে এটা নিয়ে।"),
                                       QStringLiteral("track_changes"), lux.amber());
@@ -453,7 +451,7 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
   const auto fmt = crm_lux::LuxFormatter([](double v) { return crm_lux::lxFmt(v); });
   // A rate counts up as a whole percent; "—" when the service sends none.
   const auto rate = [](const Json& v) {
-    const bool has = overviewPresent(v);
+    const bool has = !v.is_null();
     return std::make_pair(has ? lxD(v) : 0.0, crm_lux::LuxFormatter([has](double x) {
                             return has ? toBn(qint64(std::llround(x))) + QStringLiteral("%")
                                        : QStringLiteral("—");
@@ -467,7 +465,7 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
                                QStringLiteral(" জন ফিরেছেন");
   // The previous rate is compared as the service sent it: 42.6 against 42.4 is the same.
   std::optional<double> ratePrev;
-  if (overviewPresent(json::at(activationPrev, "rate"))) ratePrev = lxD(json::at(activationPrev, "rate"));
+  if (!json::at(activationPrev, "rate").is_null()) ratePrev = lxD(json::at(activationPrev, "rate"));
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(QStringLiteral("সক্রিয় পাঠক (৬০ সে+ পড়েছেন)"),
                            double(lxN(json::at(reply, "active_now"))), fmt, lux.gold(),
@@ -595,13 +593,13 @@ QWidget* CrmOverviewPlus::cameBack(const Lux& lux, const Json& list) {
     if (!r.is_object()) continue;
     const qint64 id = lxN(json::at(r, "id"));
     const Json& left = json::at(r, "left_date");
-    const QString subtitle = overviewPresent(left)
+    const QString subtitle = !left.is_null()
                                  ? QStringLiteral("গিয়েছিলেন ") + bnLongDate(left) +
                                        QStringLiteral(" → ফিরলেন ") + bnLongDate(json::at(r, "back_date")) +
                                        QStringLiteral(" · শেষ পড়া ") + bnLongDate(json::at(r, "last_read"))
                                  : QStringLiteral("আবার পড়েছেন ") + bnLongDate(json::at(r, "last_read"));
     const Json& gap = json::at(r, "gap");
-    const QString trailing = overviewPresent(gap) ? toBn(lxN(gap)) + QStringLiteral(" দিন পর") : QString();
+    const QString trailing = !gap.is_null() ? toBn(lxN(gap)) + QStringLiteral(" দিন পর") : QString();
     auto* row = new crm_lux::LuxPersonRow(
         json::at(r, "name"), subtitle, trailing,
         [self, id]() {
@@ -658,7 +656,7 @@ QWidget* CrmOverviewPlus::glossary(const Lux& lux, const Json& reply) {
       bl->addWidget(para);
     }
   const Json& since = json::at(reply, "tracking_since");
-  if (overviewPresent(since)) {
+  if (!since.is_null()) {
     auto* line = crmSmall(
         QStringLiteral("ক্লিক/কার্টের মতো নতুন ঘটনা জমা হচ্ছে ") + bnLongDate(since) + QStringLiteral(" থেকে।"),
         lux);

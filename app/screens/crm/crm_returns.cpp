@@ -41,7 +41,6 @@ QWidget* rowOf(const QList<QWidget*>& items, int spacing) {
   return box;
 }
 
-bool present(const Json& v) { return !v.is_null(); }
 }  // namespace
 
 QColor crmBucketColor(const Json& bucket, const Lux& lux) {
@@ -109,7 +108,7 @@ QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
                          new crm_lux::LuxBadge(crm_lux::lxFmt(double(lxN(json::at(summary, "readers")))) +
                                                    QStringLiteral(" জন পাঠক"),
                                                lux.gold())};
-  if (present(json::at(summary, "median_gap")))
+  if (!json::at(summary, "median_gap").is_null())
     badges << new crm_lux::LuxBadge(
         QStringLiteral("সাধারণত ") + toBn(lxN(json::at(summary, "median_gap"))) + QStringLiteral(" দিন পর"),
         lux.blue());
@@ -264,11 +263,11 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
     const Json& median = json::at(summary, "median_gap");
     const Json& avg = json::at(summary, "avg_gap");
     const Json& rate = json::at(summary, "nudged_rate");
-    const bool hasMedian = present(median);
+    const bool hasMedian = !median.is_null();
     std::optional<QString> avgNote;
-    if (present(avg)) avgNote = QStringLiteral("গড় ") + toBn(asText(avg)) + QStringLiteral(" দিন");
+    if (!avg.is_null()) avgNote = QStringLiteral("গড় ") + toBn(asText(avg)) + QStringLiteral(" দিন");
     std::optional<QString> rateNote;
-    if (present(rate)) rateNote = toBn(lxN(rate)) + QStringLiteral("% ফেরা");
+    if (!rate.is_null()) rateNote = toBn(lxN(rate)) + QStringLiteral("% ফেরা");
     const auto fmt = crm_lux::LuxFormatter([](double v) { return crm_lux::lxFmt(v); });
     QList<QWidget*> tiles{
         new crm_lux::LuxStat(QStringLiteral("ফিরে আসা (মোট বার)"), double(lxN(json::at(summary, "events"))),

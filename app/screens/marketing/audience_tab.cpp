@@ -23,8 +23,6 @@
 
 namespace {
 
-QString audFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
-
 struct AudienceServed {
   const char* spec;
   const char* flow;
@@ -128,13 +126,14 @@ QWidget* _AudienceTab::content() {
   note->setObjectName(QStringLiteral("audienceNote"));
   items << note;
 
-  QList<QWidget*> kpis{new PuKpi(QStringLiteral("ইমেইল পাঠানো যায়"), audFmt(reachable(d)),
-                                 QStringLiteral("mark_email_read"), reachLine(d).value_or(QString())),
-                       new PuKpi(QStringLiteral("ইমেইল বন্ধ করেছেন"), audFmt(crm_lux::lxN(d, "optouts")),
-                                 QStringLiteral("unsubscribe"),
-                                 QStringLiteral("শেষ ৩০ দিনে নতুন ") + audFmt(crm_lux::lxN(d, "optouts_new"))),
-                       new PuKpi(QStringLiteral("সানসেট (থামানো)"), audFmt(crm_lux::lxN(d, "sunset")),
-                                 QStringLiteral("bedtime"), sunsetLine(d))};
+  QList<QWidget*> kpis{
+      new PuKpi(QStringLiteral("ইমেইল পাঠানো যায়"), crm_lux::lxCount(reachable(d)),
+                QStringLiteral("mark_email_read"), reachLine(d).value_or(QString())),
+      new PuKpi(QStringLiteral("ইমেইল বন্ধ করেছেন"), crm_lux::lxCount(crm_lux::lxN(d, "optouts")),
+                QStringLiteral("unsubscribe"),
+                QStringLiteral("শেষ ৩০ দিনে নতুন ") + crm_lux::lxCount(crm_lux::lxN(d, "optouts_new"))),
+      new PuKpi(QStringLiteral("সানসেট (থামানো)"), crm_lux::lxCount(crm_lux::lxN(d, "sunset")),
+                QStringLiteral("bedtime"), sunsetLine(d))};
   const char* const names[] = {"kpiReach", "kpiOptouts", "kpiSunset"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(names[i]));
   auto* grid = columnOf({puGrid(kpis, 12, 3)});
@@ -160,8 +159,8 @@ QWidget* _AudienceTab::content() {
       tap = [self, spec, label]() {
         if (self) self->_mail(spec, label);
       };
-    auto* bar =
-        new PuHBar(label, servedBy(spec), audFmt(count), double(count) / double(largest), mailBlue(2), tap);
+    auto* bar = new PuHBar(label, servedBy(spec), crm_lux::lxCount(count), double(count) / double(largest),
+                           mailBlue(2), tap);
     bar->setObjectName(QStringLiteral("groupBar"));
     bar->setProperty("spec", spec);
     groupItems << bar;

@@ -37,8 +37,6 @@ CampaignBadgeLook campaignBadgeOf(const QString& status) {
   return {status, PuTone::neutral, QStringLiteral("radio_button_unchecked")};
 }
 
-QString campaignN(const Json& v) { return crm_lux::lxFmt(double(crm_lux::lxN(v))); }
-
 // The name, or the subject when the name is empty.
 QString campaignHeading(const Json& c) {
   const QString name = asText(json::at(c, "name"));
@@ -239,20 +237,24 @@ QWidget* CampaignsTab::_row(const Json& c) {
     bar->setObjectName(QStringLiteral("sentBar"));
     col->addWidget(bar);
     QList<QWidget*> figures;
-    figures << campaignFigure(QStringLiteral("খোলা ") + campaignN(json::at(c, "opened")) +
+    figures << campaignFigure(QStringLiteral("খোলা ") +
+                                  crm_lux::lxCount(crm_lux::lxN(json::at(c, "opened"))) +
                                   QStringLiteral(" (") + puPct(json::at(c, "open_rate")) + u')',
                               QStringLiteral("figOpened"))
-            << campaignFigure(QStringLiteral("ক্লিক ") + campaignN(json::at(c, "clicked")),
-                              QStringLiteral("figClicked"))
-            << campaignFigure(QStringLiteral("৭ দিনে ফিরেছেন ") + campaignN(json::at(c, "returned")),
+            << campaignFigure(
+                   QStringLiteral("ক্লিক ") + crm_lux::lxCount(crm_lux::lxN(json::at(c, "clicked"))),
+                   QStringLiteral("figClicked"))
+            << campaignFigure(QStringLiteral("৭ দিনে ফিরেছেন ") +
+                                  crm_lux::lxCount(crm_lux::lxN(json::at(c, "returned"))),
                               QStringLiteral("figReturned"));
     if (crm_lux::lxN(json::at(c, "failed")) > 0)
-      figures << campaignFigure(QStringLiteral("যায়নি ") + campaignN(json::at(c, "failed")),
-                                QStringLiteral("figFailed"),
-                                [](const Pu& pu) { return failedColour(pu.isDark); });
+      figures << campaignFigure(
+          QStringLiteral("যায়নি ") + crm_lux::lxCount(crm_lux::lxN(json::at(c, "failed"))),
+          QStringLiteral("figFailed"), [](const Pu& pu) { return failedColour(pu.isDark); });
     if (crm_lux::lxN(json::at(c, "skipped")) > 0)
-      figures << campaignFigure(QStringLiteral("বাদ ") + campaignN(json::at(c, "skipped")),
-                                QStringLiteral("figSkipped"), [](const Pu& pu) { return pu.mutedText(); });
+      figures << campaignFigure(
+          QStringLiteral("বাদ ") + crm_lux::lxCount(crm_lux::lxN(json::at(c, "skipped"))),
+          QStringLiteral("figSkipped"), [](const Pu& pu) { return pu.mutedText(); });
     col->addWidget(campaignFlowRow(figures, QStringLiteral("campaignFigures"), 14));
     const Json& ab = json::at(c, "ab");
     if (!ab.is_null()) {

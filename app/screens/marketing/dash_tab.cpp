@@ -26,8 +26,6 @@
 
 namespace {
 
-QString dashFmt(qint64 v) { return crm_lux::lxFmt(double(v)); }
-
 QList<Json> dashFlowList(const Json& flows) {
   QList<Json> out;
   for (const Json& f : asList(flows)) out << asMap(f);
@@ -80,7 +78,7 @@ QWidget* dashFunnelCard(const MailTotals& t, int days) {
   int i = 0;
   for (const auto& s : steps) {
     const double share = t.sent == 0 ? 0.0 : double(s.value) / double(t.sent);
-    auto* bar = new PuHBar(QString::fromUtf8(s.label), {}, dashFmt(s.value), share, mailBlue(i));
+    auto* bar = new PuHBar(QString::fromUtf8(s.label), {}, crm_lux::lxCount(s.value), share, mailBlue(i));
     bar->setObjectName(QStringLiteral("funnelBar%1").arg(i));
     items << bar;
     ++i;
@@ -253,15 +251,15 @@ QWidget* _DashTab::content() {
   items << segRow;
 
   QList<QWidget*> kpis{
-      new PuKpi(QStringLiteral("মোট ইমেইল গেছে"), dashFmt(t.sent), QStringLiteral("outgoing_mail"),
-                QStringLiteral("অটোমেশন ") + dashFmt(crm_lux::lxN(a, "sent")) +
-                    QStringLiteral(" · ক্যাম্পেইন ") + dashFmt(crm_lux::lxN(c, "sent"))),
+      new PuKpi(QStringLiteral("মোট ইমেইল গেছে"), crm_lux::lxCount(t.sent), QStringLiteral("outgoing_mail"),
+                QStringLiteral("অটোমেশন ") + crm_lux::lxCount(crm_lux::lxN(a, "sent")) +
+                    QStringLiteral(" · ক্যাম্পেইন ") + crm_lux::lxCount(crm_lux::lxN(c, "sent"))),
       new PuKpi(QStringLiteral("খোলার হার"), rateText(t.opened, t.sent), QStringLiteral("drafts"),
                 QStringLiteral("শিল্প-গড় ~২১–৩৫%")),
       new PuKpi(QStringLiteral("ক্লিকের হার"), rateText(t.clicked, t.sent), QStringLiteral("ads_click"),
                 QStringLiteral("বোতামে চাপ")),
-      new PuKpi(QStringLiteral("ইমেইলের পর ফিরেছেন"), dashFmt(t.returned), QStringLiteral("auto_stories"),
-                QStringLiteral("৭ দিনের মধ্যে আবার পড়া"))};
+      new PuKpi(QStringLiteral("ইমেইলের পর ফিরেছেন"), crm_lux::lxCount(t.returned),
+                QStringLiteral("auto_stories"), QStringLiteral("৭ দিনের মধ্যে আবার পড়া"))};
   const char* const kpiNames[] = {"kpiSent", "kpiOpen", "kpiClick", "kpiReturned"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(kpiNames[i]));
   auto* grid = puGrid(kpis);

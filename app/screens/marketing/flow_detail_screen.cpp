@@ -25,8 +25,6 @@
 
 namespace {
 
-QString detailN(const Json& v) { return crm_lux::lxFmt(double(crm_lux::lxN(v))); }
-
 QWidget* detailBarHolder() {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("rulesBar"));
@@ -72,8 +70,9 @@ bool FlowDetailScreen::isOn() const {
 }
 
 QString FlowDetailScreen::peopleLine(const Json& p) {
-  return QStringLiteral("এখন ভেতরে ") + detailN(json::at(p, "active")) + QStringLiteral(" · শেষ করেছেন ") +
-         detailN(json::at(p, "done")) + QStringLiteral(" · লক্ষ্য পূরণে বের ") + detailN(json::at(p, "goal")) +
+  return QStringLiteral("এখন ভেতরে ") + crm_lux::lxCount(crm_lux::lxN(json::at(p, "active"))) +
+         QStringLiteral(" · শেষ করেছেন ") + crm_lux::lxCount(crm_lux::lxN(json::at(p, "done"))) +
+         QStringLiteral(" · লক্ষ্য পূরণে বের ") + crm_lux::lxCount(crm_lux::lxN(json::at(p, "goal"))) +
          QStringLiteral(" · থামানো ") +
          crm_lux::lxFmt(double(crm_lux::lxN(json::at(p, "exit")) + crm_lux::lxN(json::at(p, "skip"))));
 }
@@ -163,11 +162,13 @@ QWidget* FlowDetailScreen::content() {
   if (!jOnly) {
     const Json stats = asMap(json::at(detail_, "stats"));
     QList<QWidget*> tiles{
-        new PuKpi(QStringLiteral("এখন ফ্লোর ভেতরে"), detailN(json::at(stats, "active")),
-                  QStringLiteral("groups"),
-                  QStringLiteral("৩০ দিনে ঢুকেছেন ") + detailN(json::at(stats, "entered"))),
+        new PuKpi(
+            QStringLiteral("এখন ফ্লোর ভেতরে"), crm_lux::lxCount(crm_lux::lxN(json::at(stats, "active"))),
+            QStringLiteral("groups"),
+            QStringLiteral("৩০ দিনে ঢুকেছেন ") + crm_lux::lxCount(crm_lux::lxN(json::at(stats, "entered")))),
         new PuKpi(QStringLiteral("খোলার হার"), puPct(json::at(stats, "open_rate")), QStringLiteral("drafts"),
-                  QStringLiteral("পাঠানো ") + detailN(json::at(stats, "sent")) + QStringLiteral(" (৩০ দিন)")),
+                  QStringLiteral("পাঠানো ") + crm_lux::lxCount(crm_lux::lxN(json::at(stats, "sent"))) +
+                      QStringLiteral(" (৩০ দিন)")),
         new PuKpi(QStringLiteral("ক্লিকের হার"), puPct(json::at(stats, "click_rate")),
                   QStringLiteral("ads_click"), QStringLiteral("বোতামে চাপ")),
         new PuKpi(QStringLiteral("লক্ষ্য পূরণ"), puPct(json::at(stats, "goal_rate")), QStringLiteral("flag"),

@@ -16,7 +16,6 @@
 
 namespace {
 
-QString refF(qint64 v) { return crm_lux::lxFmt(double(v)); }
 QColor refBlue() { return Pu::now().toneAccent(PuTone::primary); }
 
 QWidget* refCard(const QString& title, const QString& subtitle, const QList<QWidget*>& children,
@@ -39,8 +38,8 @@ QWidget* refCard(const QString& title, const QString& subtitle, const QList<QWid
 QString ReferralFunnel::signupLine(const Json& r) {
   const qint64 sure = crm_lux::lxN(r, "signups_sure");
   const qint64 probable = crm_lux::lxN(r, "signups") - sure;
-  return QStringLiteral("নিশ্চিত ") + refF(sure) + QStringLiteral(" · সম্ভাব্য ") +
-         (probable < 0 ? QStringLiteral("-") + refF(-probable) : refF(probable));
+  return QStringLiteral("নিশ্চিত ") + crm_lux::lxCount(sure) + QStringLiteral(" · সম্ভাব্য ") +
+         (probable < 0 ? QStringLiteral("-") + crm_lux::lxCount(-probable) : crm_lux::lxCount(probable));
 }
 
 ReferralFunnel::ReferralFunnel(const Json& r, QWidget* parent) : QWidget(parent) {
@@ -54,12 +53,12 @@ ReferralFunnel::ReferralFunnel(const Json& r, QWidget* parent) : QWidget(parent)
   const auto share = [largest](qint64 v) { return largest <= 0 ? 0.0 : double(v) / double(largest); };
   const QColor blue = refBlue();
   bars_ << new PuHBar(QStringLiteral("বন্ধু লিংকে চাপ দিয়েছেন"),
-                      refF(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জন পাঠকের লিংক থেকে"), refF(clicks),
-                      share(clicks), blue)
-        << new PuHBar(QStringLiteral("নতুন অ্যাকাউন্ট খুলেছেন"), signupLine(r), refF(signups), share(signups),
-                      blue)
-        << new PuHBar(QStringLiteral("পড়া শুরু করেছেন"), QStringLiteral("অন্তত ১ মিনিট পড়েছেন"), refF(readers),
-                      share(readers), blue);
+                      crm_lux::lxCount(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জন পাঠকের লিংক থেকে"),
+                      crm_lux::lxCount(clicks), share(clicks), blue)
+        << new PuHBar(QStringLiteral("নতুন অ্যাকাউন্ট খুলেছেন"), signupLine(r), crm_lux::lxCount(signups),
+                      share(signups), blue)
+        << new PuHBar(QStringLiteral("পড়া শুরু করেছেন"), QStringLiteral("অন্তত ১ মিনিট পড়েছেন"),
+                      crm_lux::lxCount(readers), share(readers), blue);
   for (PuHBar* b : bars_) col->addWidget(b);
 }
 
@@ -68,8 +67,8 @@ ReferralFunnel::ReferralFunnel(const Json& r, QWidget* parent) : QWidget(parent)
 QString ReferralResultCard::summaryLine(const Json& r) {
   if (crm_lux::lxN(r, "signups") == 0)
     return QStringLiteral("এখনো কোনো বন্ধু আমন্ত্রণ-লিংক থেকে অ্যাকাউন্ট খোলেননি।");
-  return QStringLiteral("নতুন আসাদের ") + refF(crm_lux::lxN(r, "read_rate")) +
-         QStringLiteral("% পড়া শুরু করেছেন · ") + refF(crm_lux::lxN(r, "inviters")) +
+  return QStringLiteral("নতুন আসাদের ") + crm_lux::lxCount(crm_lux::lxN(r, "read_rate")) +
+         QStringLiteral("% পড়া শুরু করেছেন · ") + crm_lux::lxCount(crm_lux::lxN(r, "inviters")) +
          QStringLiteral(" জন পাঠক অন্তত ১ জন বন্ধু এনেছেন");
 }
 
@@ -159,16 +158,17 @@ void ReferralScreen::rebuild() {
   sl->addStretch(1);
   children << segRow;
   QList<QWidget*> kpis{
-      new PuKpi(QStringLiteral("লিংকে চাপ"), refF(crm_lux::lxN(r, "link_clicks")),
-                QStringLiteral("ads_click"), refF(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জনের লিংক")),
-      new PuKpi(QStringLiteral("নতুন অ্যাকাউন্ট"), refF(crm_lux::lxN(r, "signups")),
+      new PuKpi(QStringLiteral("লিংকে চাপ"), crm_lux::lxCount(crm_lux::lxN(r, "link_clicks")),
+                QStringLiteral("ads_click"),
+                crm_lux::lxCount(crm_lux::lxN(r, "sharers")) + QStringLiteral(" জনের লিংক")),
+      new PuKpi(QStringLiteral("নতুন অ্যাকাউন্ট"), crm_lux::lxCount(crm_lux::lxN(r, "signups")),
                 QStringLiteral("person_add"),
-                QStringLiteral("চাপের ") + refF(crm_lux::lxN(r, "signup_rate")) + u'%'),
-      new PuKpi(QStringLiteral("পড়া শুরু করেছেন"), refF(crm_lux::lxN(r, "readers")),
+                QStringLiteral("চাপের ") + crm_lux::lxCount(crm_lux::lxN(r, "signup_rate")) + u'%'),
+      new PuKpi(QStringLiteral("পড়া শুরু করেছেন"), crm_lux::lxCount(crm_lux::lxN(r, "readers")),
                 QStringLiteral("menu_book"),
-                QStringLiteral("নতুনদের ") + refF(crm_lux::lxN(r, "read_rate")) + u'%'),
-      new PuKpi(QStringLiteral("বই কিনেছেন"), refF(crm_lux::lxN(r, "buyers")), QStringLiteral("shopping_bag"),
-                QStringLiteral("নতুন আসাদের মধ্যে"))};
+                QStringLiteral("নতুনদের ") + crm_lux::lxCount(crm_lux::lxN(r, "read_rate")) + u'%'),
+      new PuKpi(QStringLiteral("বই কিনেছেন"), crm_lux::lxCount(crm_lux::lxN(r, "buyers")),
+                QStringLiteral("shopping_bag"), QStringLiteral("নতুন আসাদের মধ্যে"))};
   const QStringList kpiNames{QStringLiteral("kpiClicks"), QStringLiteral("kpiSignups"),
                              QStringLiteral("kpiReaders"), QStringLiteral("kpiBuyers")};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(kpiNames[i]);
@@ -182,11 +182,12 @@ void ReferralScreen::rebuild() {
   for (size_t i = 0; i < top.size(); ++i) {
     const Json& e = top[i];
     auto* count = new PuLabel(
-        refF(crm_lux::lxN(e, "signups")), [](const Pu& pu) { return pu.num(15); }, 1, Qt::AlignRight);
+        crm_lux::lxCount(crm_lux::lxN(e, "signups")), [](const Pu& pu) { return pu.num(15); }, 1,
+        Qt::AlignRight);
     Json row = Json{{"user_id", json::at(e, "user_id")}, {"name", json::of(nameOf(e, "name", "user_id"))}};
     topRows << new _PersonRow(row,
-                              refF(crm_lux::lxN(e, "signups")) + QStringLiteral(" জন এনেছেন · ") +
-                                  refF(crm_lux::lxN(e, "readers")) + QStringLiteral(" জন পড়ছেন"),
+                              crm_lux::lxCount(crm_lux::lxN(e, "signups")) + QStringLiteral(" জন এনেছেন · ") +
+                                  crm_lux::lxCount(crm_lux::lxN(e, "readers")) + QStringLiteral(" জন পড়ছেন"),
                               i + 1 == top.size(), count, {.personIcon = true});
   }
   if (topRows.isEmpty())
@@ -200,12 +201,12 @@ void ReferralScreen::rebuild() {
     const Json& e = recent[i];
     const bool reading = isTrue(json::at(e, "started_reading"));
     const bool sure = isTrue(json::at(e, "sure"));
-    auto* readBadge = reading
-                          ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
-                                            refF(crm_lux::lxN(e, "read_minutes")) + QStringLiteral(" মিনিট"),
-                                        PuTone::good, QStringLiteral("check"))
-                          : new PuBadge(QStringLiteral("এখনো পড়া শুরু করেননি"), PuTone::warn,
-                                        QStringLiteral("hourglass_empty"));
+    auto* readBadge = reading ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
+                                                crm_lux::lxCount(crm_lux::lxN(e, "read_minutes")) +
+                                                QStringLiteral(" মিনিট"),
+                                            PuTone::good, QStringLiteral("check"))
+                              : new PuBadge(QStringLiteral("এখনো পড়া শুরু করেননি"), PuTone::warn,
+                                            QStringLiteral("hourglass_empty"));
     readBadge->setObjectName(QStringLiteral("readBadge"));
     auto* matchBadge =
         sure ? new PuBadge(QStringLiteral("নিশ্চিত মিল"), PuTone::neutral, QStringLiteral("verified"))

@@ -32,7 +32,6 @@
 
 namespace {
 
-QColor statsGold() { return argb(plain_page::kGold); }
 QColor statsOrange() { return argb(ReadingStatsScreen::kOrange); }
 QColor statsGreen() { return argb(StatsDayGrid::kGreen); }
 
@@ -312,7 +311,7 @@ void ReadingStatsScreen::fillBody() {
   if (scroll_) keptOffset_ = scroll_->verticalScrollBar()->value();
   clearLayout(body_);
   if (loading_) {
-    auto* spin = shortBusyArc(statsGold(), 32, 3);
+    auto* spin = shortBusyArc(argb(plain_page::kGold), 32, 3);
     spin->setObjectName(QStringLiteral("statsSpinner"));
     body_->addStretch(1);
     body_->addWidget(spin, 0, Qt::AlignCenter);
@@ -445,7 +444,7 @@ QWidget* ReadingStatsScreen::countsRow() {
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(10, 12, 10, 12);
     v->setSpacing(4);
-    v->addWidget(new Icon(QString::fromLatin1(c.icon), 22, statsGold()), 0, Qt::AlignHCenter);
+    v->addWidget(new Icon(QString::fromLatin1(c.icon), 22, argb(plain_page::kGold)), 0, Qt::AlignHCenter);
     QLabel* value = luxLabel(QString::number(c.value), 20, 800, colors_.text());
     value->setObjectName(QString::fromLatin1(c.name));
     value->setAlignment(Qt::AlignCenter);
@@ -459,7 +458,7 @@ QWidget* ReadingStatsScreen::countsRow() {
 }
 
 QWidget* ReadingStatsScreen::certificatesBox() {
-  auto* box = new StatsBox(colors_, withAlphaPct(statsGold(), 45));
+  auto* box = new StatsBox(colors_, withAlphaPct(argb(plain_page::kGold), 45));
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(14, 12, 14, 12);
   v->setSpacing(10);
@@ -474,7 +473,7 @@ QWidget* ReadingStatsScreen::certificatesBox() {
   button->setFont(luxTextFont(13.5, 700));
   button->setStyleSheet(
       QStringLiteral("QPushButton{background:%1;color:#1A1A1A;border:none;border-radius:10px}")
-          .arg(statsGold().name()));
+          .arg(argb(plain_page::kGold).name()));
   QPixmap award(18, 18);
   award.fill(Qt::transparent);
   {

@@ -2,13 +2,10 @@
 
 #include <cmath>
 
+#include "core/ui/paint.h"
 #include "format.h"
 
 namespace crm_lux {
-
-namespace {
-double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
-}  // namespace
 
 QList<QPointF> sparkPoints(const QList<double>& values, QSizeF size) {
   QList<QPointF> pts;

@@ -18,6 +18,8 @@ qint64 lxN(const Json& record, const char* key);
 
 // Whole number with thousands commas, halves away from zero, Bengali digits: 1234567.4 → ১,২৩৪,৫৬৭.
 QString lxFmt(double x);
+// lxFmt of a count.
+inline QString lxCount(qint64 n) { return lxFmt(double(n)); }
 // "—" for null, else lxN of the value in Bengali digits followed by "%".
 QString lxPct(const Json& v);
 // Short Bengali duration of a number of seconds: ৪৫ সে, ২ মি ৫ সে, ১ ঘ ০ মি.

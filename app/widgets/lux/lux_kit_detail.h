@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/paint.h"
+
 namespace luxkit {
 constexpr double kPi = 3.14159265358979323846;
 
@@ -46,7 +48,6 @@ struct HandleStyle {
   static constexpr double width = 42, height = 4.5, radius = 4;
 };
 
-inline double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
 inline double unit(double v) { return std::clamp(finiteOr0(v), 0.0, 1.0); }
 
 // A rounded rectangle whose radius never exceeds half of either side.
