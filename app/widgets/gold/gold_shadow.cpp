@@ -142,9 +142,7 @@ void LuxShadowCaster::findHost() {
     // The host paints the shadows; the widget keeps a picture of itself instead, so the aura
     // moving under it (a repaint of the whole page) only composites it.
     if (keepsPicture_ && (effect_ || !widget_->graphicsEffect())) {
-      kept_ = new KeptPictureEffect(widget_);
-      kept_->setStraightThroughPixmap(true);
-      widget_->setGraphicsEffect(kept_);
+      wearKeptPicture();
     } else if (!keepsPicture_ && effect_) {
       widget_->setGraphicsEffect(nullptr);
     }
@@ -171,11 +169,13 @@ void LuxShadowCaster::setKeepsPicture(bool on) {
   if (on == keepsPicture_) return;
   keepsPicture_ = on;
   if (!on && kept_ && widget_->graphicsEffect() == kept_) widget_->setGraphicsEffect(nullptr);
-  if (on && host_ && !widget_->graphicsEffect()) {
-    kept_ = new KeptPictureEffect(widget_);
-    kept_->setStraightThroughPixmap(true);
-    widget_->setGraphicsEffect(kept_);
-  }
+  if (on && host_ && !widget_->graphicsEffect()) wearKeptPicture();
+}
+
+void LuxShadowCaster::wearKeptPicture() {
+  kept_ = new KeptPictureEffect(widget_);
+  kept_->setStraightThroughPixmap(true);
+  widget_->setGraphicsEffect(kept_);
 }
 
 QRect LuxShadowCaster::rectInHost() const {
@@ -325,10 +325,10 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRegion& ar
     // picture is drawn for a shorter box and its middle line stands for the lines left out, so a
     // box that grows or shrinks (a list filtered by each key) draws no new picture. On whole pixels
     // only, where the lines left out are copies of that one.
-    const auto whole_ = [](double v) { return v == std::round(v); };
+    const auto isWhole = [](double v) { return v == std::round(v); };
     const double shortBox = std::ceil(2 * (r + 2 * (reach.top() + reach.bottom()) + 4));
-    const bool shortens = whole_(dpr) && whole_(box.top()) && whole_(box.height()) && whole_(reach.top()) &&
-                          whole_(reach.bottom()) && box.height() > shortBox;
+    const bool shortens = isWhole(dpr) && isWhole(box.top()) && isWhole(box.height()) &&
+                          isWhole(reach.top()) && isWhole(reach.bottom()) && box.height() > shortBox;
     const QSizeF drawnBox(box.width(), shortens ? shortBox : box.height());
     const QSize drawnPx(px.width(), int(std::ceil(drawnBox.grownBy(reach).height() * dpr)));
     if (c->image_.size() != drawnPx || c->imageBox_ != drawnBox || c->imageFor_ != c->last_ ||

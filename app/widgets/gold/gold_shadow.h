@@ -84,6 +84,7 @@ class LuxShadowCaster : public QObject {
   // host) with these shadows: the ring the host paints, not the middle the box covers.
   void repaintRing(const QRect& at, const BoxShadows& shadows);
   QRect rectInHost() const;
+  void wearKeptPicture();
 
   QWidget* widget_;
   std::function<BoxShadows()> source_;
