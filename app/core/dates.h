@@ -7,6 +7,12 @@
 // The date's own calendar fields as YYYY-MM-DD (ASCII digits), the year padded to four digits:
 // every period the console sends is made by it.
 QString _ymd(const QDate& date);
+// The same fields after a year counted apart (the referral pages number the years before 1 their
+// own way), padded to four digits with a minus sign ahead of the padding.
+QString _ymd(qint64 year, int month, int day);
+// The date as Y-MM-DD, the year its plain number (987-12-01, -5-03-01) and an invalid date
+// "0-00-00": the mail log's reader period and the work reports send it so.
+QString ymdPlainYear(const QDate& date);
 
 // The period of a preset key on a day, counted in calendar days (so a change of the clock for
 // daylight saving moves nothing): "7d", "30d", "month", "lastmonth", "year"; any other key is the
