@@ -1,5 +1,6 @@
 #include "bn_text.h"
 
+#include "dates.h"
 #include "stamp_date.h"
 
 #include <QDate>
@@ -118,8 +119,7 @@ std::optional<QDate> stampDate(const QString& raw) {
 QString bnLongDate(const QString& raw) {
   const std::optional<QDate> date = stampDate(raw);
   if (!date) return {};
-  return luxBn(QString::number(date->day())) + u' ' + bnMonthName(date->month()) + u' ' +
-         luxBn(QString::number(date->year()));
+  return bnDayMonthYear(date->day(), date->month(), date->year());
 }
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }

@@ -1,5 +1,6 @@
 #include "core/dates.h"
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 
 QString _ymd(const QDate& date) { return _ymd(date.year(), date.month(), date.day()); }
@@ -18,6 +19,14 @@ QString ymdPlainYear(const QDate& date) {
   return QString::number(date.year()) + QStringLiteral("-%1-%2")
                                             .arg(date.month(), 2, 10, QLatin1Char('0'))
                                             .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString bnDayMonthYear(qint64 day, int month, const QString& year) {
+  return luxBn(day) + u' ' + bnMonthName(month) + u' ' + luxBn(year);
+}
+
+QString bnDayMonthYear(qint64 day, int month, qint64 year) {
+  return bnDayMonthYear(day, month, QString::number(year));
 }
 
 CrmPeriod crmPresetPeriod(const QString& key, const QDate& today) {

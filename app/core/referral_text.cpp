@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bn_text.h"
+#include "dates.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ QDate refParse(const QString& text) {
   return refDate(parts[0], parts[1], parts[2]);
 }
 
-QString refDayOf(const QDate& date) {
-  return luxBn(date.day()) + u' ' + bnMonthName(date.month()) + u' ' + luxBn(refYearOf(date));
-}
+QString refDayOf(const QDate& date) { return bnDayMonthYear(date.day(), date.month(), refYearOf(date)); }
 
 QString refDay(const QString& text) { return refDayOf(refParse(text)); }
 

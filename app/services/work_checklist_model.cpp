@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ QString bnDate(const QString& ymd) {
   const qint64 month = checklistInt(parts[1]).value_or(1);
   const qint64 day = checklistInt(parts[2]).value_or(0);
   const qint64 index = std::clamp<qint64>(month - 1, 0, 11);
-  return toBn(QString::number(day)) + u' ' + bnMonthName(int(index) + 1) + u' ' + toBn(parts[0]);
+  return bnDayMonthYear(day, int(index) + 1, parts[0]);
 }
 
 const PeriodWords PeriodWords::week{QStringLiteral("সাপ্তাহিক"), QStringLiteral("এই সপ্তাহে"),

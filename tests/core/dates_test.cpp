@@ -1,4 +1,5 @@
-// The day texts the pages send: the YYYY-MM-DD forms differ only in how they write the year.
+// The day texts the pages send and show: the three YYYY-MM-DD forms differ only in how they write
+// the year, and the Bengali "day month year" keeps each reader's own fallbacks.
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
@@ -22,4 +23,17 @@ TEST(DayTexts, EachSentFormWritesTheYearItsOwnWay) {
   EXPECT_EQ(_ymd(qint64(-4), 3, 1), QStringLiteral("-0004-03-01"));
   EXPECT_EQ(_ymd(qint64(0), 3, 1), QStringLiteral("0000-03-01"));
   EXPECT_EQ(_ymd(qint64(2025), 12, 31), QStringLiteral("2025-12-31"));
+}
+
+TEST(DayTexts, BengaliDayMonthYearWritesWhatItIsGiven) {
+  const auto u = [](const char* s) { return QString::fromUtf8(s); };
+  EXPECT_EQ(bnDayMonthYear(7, 3, qint64(2025)), u("৭ মার্চ ২০২৫"));
+  EXPECT_EQ(bnDayMonthYear(31, 12, 2024), u("৩১ ডিসেম্বর ২০২৪"));
+  EXPECT_EQ(bnDayMonthYear(0, 1, 0), u("০ জানুয়ারি ০"));
+  // A month outside the year has no name; the blanks around it stay.
+  EXPECT_EQ(bnDayMonthYear(5, 13, 2025), u("৫  ২০২৫"));
+  EXPECT_EQ(bnDayMonthYear(5, 0, 2025), u("৫  ২০২৫"));
+  // A year given as text is written as it came, its ASCII digits turned Bengali.
+  EXPECT_EQ(bnDayMonthYear(9, 2, u("২০2৫")), u("৯ ফেব্রুয়ারি ২০২৫"));
+  EXPECT_EQ(bnDayMonthYear(9, 2, u("20x5")), u("৯ ফেব্রুয়ারি ২০x৫"));
 }
