@@ -29,7 +29,7 @@ QString asciiDigits(const QString& s) {
   return out;
 }
 
-QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
+QString vlBn(const Json& v) { return luxBn(textFormOrEmpty(v)); }
 
 QString bnRating(double rating) {
   if (!std::isfinite(rating)) rating = 0;

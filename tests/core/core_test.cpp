@@ -104,6 +104,11 @@ TEST(JsonReaders, TextFormsAndFlags) {
   EXPECT_EQ(asText(json::at(v, "missing"), "x"), "x");
   EXPECT_EQ(textForm(json::at(v, "n")), "null");
   EXPECT_EQ(textForm(json::at(v, "l")), "[1, a]");
+  // Null and a missing field are empty; a list keeps its text form where asText gives "".
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "n")), "");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "missing")), "");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "l")), "[1, a]");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "w")), "3.0");
   EXPECT_EQ(asList(json::at(v, "s")).size(), 0u);
   EXPECT_EQ(asList(json::at(v, "l")).size(), 2u);
   EXPECT_TRUE(json::at(json::at(v, "l"), 5).is_null());
