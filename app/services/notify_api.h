@@ -14,7 +14,7 @@ struct NotifyKind {
   Json data = Json::object();
 
   NotifyKind() = default;
-  explicit NotifyKind(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit NotifyKind(Json object) : data(asMap(std::move(object))) {}
   // The entries of a `kinds` list that are objects, in order.
   static QList<NotifyKind> listFrom(const Json& kinds);
 

@@ -34,6 +34,6 @@ QCoro::Task<ApiReply> WorkReportApi::getChecklist(QString period, QString date, 
 
 QCoro::Task<ApiReply> WorkReportApi::saveChecklist(WorkChecklist checklist, QString date, QString period) {
   Json keys = checklistKeys("save", period, date);
-  keys["data"] = checklist.is_object() ? std::move(checklist) : Json::object();
+  keys["data"] = asMap(std::move(checklist));
   co_return co_await _post(QStringLiteral("work_checklist.php"), std::move(keys));
 }
