@@ -41,15 +41,17 @@ QString bnRating(double rating) {
 QString luxBnComma(qint64 n) {
   // Magnitude as unsigned so that the smallest value does not overflow.
   const quint64 m = n < 0 ? quint64(0) - quint64(n) : quint64(n);
-  const QString s = QString::number(m);
-  const int len = int(s.size());
+  return luxBn((n < 0 ? QStringLiteral("-") : QString()) + groupedByThree(QString::number(m)));
+}
+
+QString groupedByThree(const QString& digits) {
   QString out;
-  if (n < 0) out += u'-';
-  for (int i = 0; i < len; ++i) {
+  const qsizetype len = digits.size();
+  for (qsizetype i = 0; i < len; ++i) {
     if (i > 0 && (len - i) % 3 == 0) out += u',';
-    out += s[i];
+    out += digits[i];
   }
-  return luxBn(out);
+  return out;
 }
 
 QString bnMonthName(int month) {

@@ -43,16 +43,6 @@ QString refIncrement(QString digits) {
   return QStringLiteral("1") + digits;
 }
 
-QString refGrouped(const QString& whole) {
-  QString out;
-  const qsizetype len = whole.size();
-  for (qsizetype i = 0; i < len; ++i) {
-    if (i > 0 && (len - i) % 3 == 0) out += u',';
-    out += whole[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 QDate refDate(qint64 year, qint64 month, qint64 day) {
@@ -103,5 +93,5 @@ QString refMoney(double value) {
   const qsizetype point = digits.indexOf(u'.');
   const QString whole = point < 0 ? digits : digits.left(point);
   const QString fraction = point < 0 ? QString() : digits.mid(point);
-  return QStringLiteral("৳ ") + luxBn(refGrouped(whole) + fraction);
+  return QStringLiteral("৳ ") + luxBn(groupedByThree(whole) + fraction);
 }

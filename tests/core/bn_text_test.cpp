@@ -20,6 +20,10 @@ TEST(BnText, DigitsAndGrouping) {
                {1000, "১,০০০"},   {1234567, "১,২৩৪,৫৬৭"},
                {-1000, "-১,০০০"}, {std::numeric_limits<qint64>::min(), "-৯,২২৩,৩৭২,০৩৬,৮৫৪,৭৭৫,৮০৮"}};
   for (const auto& c : cases) EXPECT_EQ(luxBnComma(c.n), QString::fromUtf8(c.out)) << c.n;
+  // A digit run longer than any number groups the same way, left as it is written.
+  EXPECT_EQ(groupedByThree(QStringLiteral("123456789012345678901")), "123,456,789,012,345,678,901");
+  EXPECT_EQ(groupedByThree(QStringLiteral("12")), "12");
+  EXPECT_EQ(groupedByThree(QString()), "");
 }
 
 TEST(BnText, LongDates) {
