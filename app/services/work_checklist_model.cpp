@@ -139,10 +139,8 @@ QString fmtNum(double v) {
 }
 
 std::optional<double> parseNum(const QString& text) {
-  QString s = text.trimmed();
+  QString s = asciiDigits(text.trimmed());
   if (s.isEmpty()) return std::nullopt;
-  for (QChar& c : s)
-    if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar(u'0' + (c.unicode() - 0x09E6));
   s.remove(u',').remove(QChar(0x09F3));
   s = s.trimmed();
   static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));

@@ -24,6 +24,8 @@ TEST(BnText, DigitsAndGrouping) {
   EXPECT_EQ(groupedByThree(QStringLiteral("123456789012345678901")), "123,456,789,012,345,678,901");
   EXPECT_EQ(groupedByThree(QStringLiteral("12")), "12");
   EXPECT_EQ(groupedByThree(QString()), "");
+  // Bengali digits in, ASCII digits out, everything else kept.
+  EXPECT_EQ(asciiDigits(QStringLiteral("৳ ১,২০0.৫")), QStringLiteral("৳ 1,200.5"));
 }
 
 TEST(BnText, LongDates) {
