@@ -6,6 +6,7 @@
 
 #include "core/bn_text.h"
 #include "core/dates.h"
+#include "core/whole_text.h"
 
 namespace {
 
@@ -63,24 +64,6 @@ void carryKey(Json& into, const Json& previous, const char* section, const char*
     if (!old[i].is_object()) continue;
     rows[i][key] = carriedText(json::at(old[i], key));
   }
-}
-
-bool wholeDigits(const QString& s) {
-  if (s.isEmpty()) return false;
-  return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// An integer with an optional sign and blanks around.
-std::optional<qint64> checklistInt(const QString& raw) {
-  QString s = raw.trimmed();
-  if (s.startsWith(u'+') || s.startsWith(u'-')) {
-    if (!wholeDigits(s.mid(1))) return std::nullopt;
-  } else if (!wholeDigits(s)) {
-    return std::nullopt;
-  }
-  bool ok = false;
-  const qint64 n = s.toLongLong(&ok);
-  return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 }  // namespace
@@ -170,8 +153,8 @@ std::optional<double> figureAt(const Json& map, const char* key) {
 QString bnDate(const QString& ymd) {
   const QStringList parts = ymd.split(u'-');
   if (parts.size() < 3) return ymd;
-  const qint64 month = checklistInt(parts[1]).value_or(1);
-  const qint64 day = checklistInt(parts[2]).value_or(0);
+  const qint64 month = parseSignedWholeText(parts[1]).value_or(1);
+  const qint64 day = parseSignedWholeText(parts[2]).value_or(0);
   const qint64 index = std::clamp<qint64>(month - 1, 0, 11);
   return bnDayMonthYear(day, int(index) + 1, parts[0]);
 }

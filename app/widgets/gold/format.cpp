@@ -7,6 +7,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/whole_text.h"
 
 namespace crm_lux {
 
@@ -20,20 +21,6 @@ constexpr qint64 kBangladeshOffsetMs = 6 * kHourMs;
 
 // The text of a value as the service's scripts print it; null reads as the given text.
 QString textOf(const Json& v, const QString& ifNull) { return v.is_null() ? ifNull : textForm(v); }
-
-// Whole-number text: blanks around, an optional sign, digits only; nullopt otherwise or on overflow.
-std::optional<qint64> parseWhole(const QString& raw) {
-  const QString s = raw.trimmed();
-  int i = 0;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-  if (i == s.size()) return std::nullopt;
-  for (int k = i; k < s.size(); ++k)
-    if (s[k] < u'0' || s[k] > u'9') return std::nullopt;
-  bool ok = false;
-  const qint64 n = (s[0] == u'+' ? s.mid(1) : s).toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return n;
-}
 
 // Truncation toward zero that cannot overflow.
 qint64 truncToInt(double d) {
@@ -80,7 +67,7 @@ qint64 lxN(const Json& v) {
   }
   if (v.is_number_float()) return truncToInt(v.get<double>());
   if (v.is_null()) return 0;
-  return parseWhole(textForm(v)).value_or(0);
+  return parseSignedWholeText(textForm(v)).value_or(0);
 }
 
 qint64 lxN(const Json& record, const char* key) { return lxN(json::at(record, key)); }
@@ -125,7 +112,7 @@ QString lxWhen(const Json& v, bool dateOnly) {
   if (s.size() < 10) return QStringLiteral("—");
   const QString date = bnLongDate(s.left(10));
   if (dateOnly || s.size() < 16) return date;
-  const qint64 h = parseWhole(s.mid(11, 2)).value_or(0);
+  const qint64 h = parseSignedWholeText(s.mid(11, 2)).value_or(0);
   const QString mm = s.mid(14, 2);
   const int hour = int(std::clamp<qint64>(h, -100, 100));
   int clock = hour % 12;
