@@ -19,9 +19,6 @@ constexpr qint64 kDayMs = 24 * kHourMs;
 // Bangladesh keeps UTC+6 all year.
 constexpr qint64 kBangladeshOffsetMs = 6 * kHourMs;
 
-// The text of a value as the service's scripts print it; null reads as the given text.
-QString textOf(const Json& v, const QString& ifNull) { return v.is_null() ? ifNull : textForm(v); }
-
 // Truncation toward zero that cannot overflow.
 qint64 truncToInt(double d) {
   if (!std::isfinite(d)) return 0;
@@ -108,7 +105,7 @@ QString lxHourName(int hour) {
 }
 
 QString lxWhen(const Json& v, bool dateOnly) {
-  const QString s = textOf(v, QString());
+  const QString s = textFormOrEmpty(v);
   if (s.size() < 10) return QStringLiteral("—");
   const QString date = bnLongDate(s.left(10));
   if (dateOnly || s.size() < 16) return date;
@@ -152,7 +149,7 @@ std::optional<qint64> lxStampMs(const QString& stamp) {
 }
 
 QString lxAgo(const Json& v) {
-  const QString s = textOf(v, QString());
+  const QString s = textFormOrEmpty(v);
   if (s.size() < 16) return {};
   const auto at = lxStampMs(s);
   if (!at) return {};
