@@ -45,7 +45,6 @@
 
 using crm::crmText;
 using crm_lux::Lux;
-using crm_lux::lxCount;
 using crm_lux::lxD;
 using crm_lux::lxFmt;
 using crm_lux::lxN;
@@ -545,7 +544,7 @@ QWidget* CrmReaderProfileScreen::recommendationsCard(const Lux& lux, const Json&
         crm::rpRow(QStringLiteral("bookmark_add"), lux.teal(),
                    {crm::rpInk(asText(json::at(r, "story_title"))),
                     crm::crmSmall(asText(json::at(r, "author_name")) + QStringLiteral(" · শেষ ৩০ দিনে ") +
-                                      lxCount(lxN(json::at(r, "readers"))) + QStringLiteral(" পাঠক"),
+                                      crm_lux::lxCount(lxN(json::at(r, "readers"))) + QStringLiteral(" পাঠক"),
                                   1)},
                    new crm_lux::LuxBadge(paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি"),
                                          paid ? lux.violet() : lux.green()),
@@ -777,9 +776,9 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
         asText(json::at(invited, "name")) +
         (isTrue(json::at(invited, "sure")) ? QString() : QStringLiteral(" (সম্ভাব্য)")));
   if (lxN(json::at(referral, "brought")) > 0)
-    right << crm::crmSmall(QStringLiteral("🤝 ") + lxCount(lxN(json::at(referral, "brought"))) +
+    right << crm::crmSmall(QStringLiteral("🤝 ") + crm_lux::lxCount(lxN(json::at(referral, "brought"))) +
                            QStringLiteral(" জন বন্ধু এনেছেন · ") +
-                           lxCount(lxN(json::at(referral, "brought_readers"))) +
+                           crm_lux::lxCount(lxN(json::at(referral, "brought_readers"))) +
                            QStringLiteral(" জন পড়া শুরু করেছেন"));
   auto* top = new QWidget;
   auto* tl = new QHBoxLayout(top);
