@@ -1,13 +1,13 @@
 #include "work_report_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 
 // The keys every checklist request starts with.
 Json checklistKeys(const char* action, const QString& period, const QString& date) {
-  Json keys = Json::object();
-  keys["action"] = action;
+  Json keys = actionFields(action);
   keys["period"] = json::of(period);
   keys["date"] = json::of(date);
   return keys;
