@@ -289,6 +289,11 @@ TEST(JsonReaders, ARecordsFieldsAndListsReadByTheSharedRules) {
   EXPECT_EQ(textAt(row, "z"), QString());
   EXPECT_EQ(textAt(row, "gone"), QString());
   EXPECT_EQ(textAt(Json::array({1}), "t"), QString());
+  // By the text form: a list keeps its text where textAt gives "".
+  EXPECT_EQ(textFormAt(row, "l"), textForm(json::at(row, "l")));
+  EXPECT_FALSE(textFormAt(row, "l").isEmpty());
+  EXPECT_EQ(textFormAt(row, "n"), QStringLiteral("12"));
+  EXPECT_EQ(textFormAt(row, "gone"), QString());
   EXPECT_EQ(wholeNumberAt(row, "n"), 12);
   EXPECT_EQ(wholeNumberAt(row, "t"), 0);
   EXPECT_EQ(wholeNumberAt(row, "gone"), 0);

@@ -76,7 +76,7 @@ QString roleOfRow(const Json& row) { return asText(json::at(row, "role")); }
 
 QString idText(const Json& row) {
   const Json& id = json::at(row, "id");
-  return id.is_null() ? QString() : textForm(id);
+  return textFormOrEmpty(id);
 }
 
 std::optional<qint64> idToSend(const Json& row) { return parseWholeNumber(json::at(row, "id")); }

@@ -48,7 +48,7 @@ QString exclusiveSnack(const ApiReply& reply, bool yes) {
   if (reply.success())
     return yes ? QStringLiteral("💎 গল্পটি এখন ভেলুমান এক্সক্লুসিভ") : QStringLiteral("বাছাই সংরক্ষিত হয়েছে");
   const Json& m = reply["message"];
-  const QString text = m.is_null() ? QString() : textForm(m);
+  const QString text = textFormOrEmpty(m);
   return text.isEmpty() ? QStringLiteral("সংরক্ষণ হয়নি") : text;
 }
 
