@@ -663,6 +663,63 @@ TEST_F(WriterInsightsTest, TheStatCardsStepTogetherOnTheirSlowTicks) {
   EXPECT_EQ(seen.reordered, 0);
 }
 
+// The hero's crown is a tile of the stat cards' size: it steps on their ticks, so it asks for no
+// window frame of its own between theirs.
+TEST_F(WriterInsightsTest, TheHerosCrownStepsOnTheStatCardsTicks) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  frames(3000);
+  auto* crown = tab()->hero()->findChild<LuxGlyph*>(QStringLiteral("heroCrown"));
+  ASSERT_NE(crown, nullptr);
+  auto* crownLift = crown->findChild<LiftedFace*>();
+  ASSERT_TRUE(crownLift && crownLift->lifted() && crownLift->face());
+  QList<QWidget*> cardFaces;
+  for (StatCard* c : tab()->findChildren<StatCard*>()) {
+    if (!AnimDriver::inSight(c)) continue;
+    for (QWidget* part : {c->tilePart(), c->watermarkPart()})
+      if (auto* lift = part->findChild<LiftedFace*>(); lift && lift->face() && lift->face()->isVisible())
+        cardFaces << lift->face();
+  }
+  ASSERT_GE(cardFaces.size(), 4);
+  // Window frames in which the crown painted, and those of them in which no card face did.
+  struct Frames : QObject {
+    int frame = 0, crownAt = -1, cardAt = -1, crownPaints = 0, crownAlone = 0;
+    QWidget* window = nullptr;
+    QObject* crown = nullptr;
+    QList<QWidget*> cards;
+    void close() {
+      if (crownAt == frame && cardAt != frame) ++crownAlone;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == window && e->type() == QEvent::UpdateRequest) {
+        close();
+        ++frame;
+      }
+      if (e->type() == QEvent::Paint && o == crown) {
+        ++crownPaints;
+        crownAt = frame;
+      }
+      if (e->type() == QEvent::Paint && cards.contains(o)) cardAt = frame;
+      return false;
+    }
+  } seen;
+  seen.window = app->window();
+  seen.crown = crownLift->face();
+  seen.cards = cardFaces;
+  app->window()->installEventFilter(&seen);
+  crownLift->face()->installEventFilter(&seen);
+  for (QWidget* f : cardFaces) f->installEventFilter(&seen);
+  const int step0 = crown->shownStep();
+  const qint64 span = 1980;
+  frames(span);
+  seen.close();
+  EXPECT_NE(crown->shownStep(), step0);
+  EXPECT_GE(seen.crownPaints, 8);
+  EXPECT_LE(seen.crownPaints, span / StatCard::kStepMs + 1);
+  EXPECT_EQ(seen.crownAlone, 0);
+}
+
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
