@@ -681,13 +681,7 @@ TEST_F(WriterInsightsTest, TheHeaderAndSwitchLieOnTheGlowsFromKeptPicturesThatMa
     ASSERT_NE(fx, nullptr) << w->objectName().toStdString();
     kept << fx;
   }
-  struct Paints : QObject {
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      n += e->type() == QEvent::Paint;
-      return false;
-    }
-  } paints;
+  testsupport::PaintCounter paints;
   title->installEventFilter(&paints);
   tabs->installEventFilter(&paints);
   auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
@@ -697,7 +691,7 @@ TEST_F(WriterInsightsTest, TheHeaderAndSwitchLieOnTheGlowsFromKeptPicturesThatMa
   frames(1500);
   EXPECT_NE(ambient->t(), glows0);
   EXPECT_GT(kept[0]->picturesReused() + kept[1]->picturesReused(), reused0);
-  EXPECT_EQ(paints.n, 0);
+  EXPECT_EQ(paints.paints, 0);
   // The same moment drawn straight: the clock stands while the effects are turned off.
   const auto windowNow = [this]() {
     return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
