@@ -191,8 +191,12 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(new LuxGlyph(LuxGlyphType::crown, LuxGlyphPalette::gold, 38, true, true), 0,
-                   Qt::AlignVCenter);
+    // A tile of the stat cards' size, stepping on their ticks: a step moves its drawing under half a
+    // pixel, and the crown no longer asks for window updates of its own between theirs.
+    auto* crown = new LuxGlyph(LuxGlyphType::crown, LuxGlyphPalette::gold, 38, true, true);
+    crown->setObjectName(QStringLiteral("heroCrown"));
+    crown->setStepMs(StatCard::kStepMs);
+    row->addWidget(crown, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     auto* l1 = colourLabel(f.rankLine(), luxTextFont(13.5, 800), Qt::white, true);

@@ -9,6 +9,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/swipe_pager.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
@@ -95,6 +96,7 @@ WriterInsightsScreen::WriterInsightsScreen(int initialTab) {
   columnLay_->setContentsMargins(0, 0, 0, 0);
   columnLay_->setSpacing(0);
   switch_ = new InsightsTabSwitch([this](int i) { pager_->animateTo(i); });
+  switch_->setGraphicsEffect(new KeptPictureEffect(switch_));  // as the header, over the glows
   auto* switchRow = new QHBoxLayout;
   switchRow->setContentsMargins(16, 4, 16, 10);
   switchRow->addWidget(switch_);
@@ -122,6 +124,9 @@ void WriterInsightsScreen::buildChrome() {
   // The header row: back, title, line.
   auto* header = new QWidget;
   header->setObjectName(QStringLiteral("insightsHeader"));
+  // The glows drift under the header: it is laid on them from a picture of itself, not by
+  // shaping its lines again on every step of theirs.
+  header->setGraphicsEffect(new KeptPictureEffect(header));
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 10, 16, 8);
   row->setSpacing(12);

@@ -872,7 +872,7 @@ void LuxGlyph::showEvent(QShowEvent* event) {
   motion_->setRepaintOnTick(false);
   // Served at the steps' own rate on the app clock's frames: the glyphs and stat cards of a page
   // move on the same ticks, one repaint for all.
-  motion_->setFrameMs(kStepMs);
+  motion_->setFrameMs(stepMs_);
   motion_->setProperty("animOwnRate", true);
   motion_->onTick([this]() {
     if (shownStep() != paintedStep_) repaintGlyph();
@@ -881,7 +881,7 @@ void LuxGlyph::showEvent(QShowEvent* event) {
 }
 
 int LuxGlyph::steps() const {
-  return motion_ ? std::max(1, int(std::lround(double(motion_->duration()) / kStepMs))) : 0;
+  return motion_ ? std::max(1, int(std::lround(double(motion_->duration()) / stepMs_))) : 0;
 }
 
 int LuxGlyph::shownStep() const { return int(std::lround(t() * steps())); }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -127,6 +128,10 @@ class LuxGlyph : public PaintedWidget {
   // A moving glyph shows its motion in steps of kStepMs, each pose drawn once and kept (shared by
   // the glyphs that look alike), and repaints only when its step changes.
   static constexpr int kStepMs = 66;
+  // A coarser step for a glyph whose page moves its other glyphs at that rate (set before the
+  // first showing, when the motion is made): its steps then fall in the same window updates.
+  void setStepMs(int ms) { stepMs_ = std::max(1, ms); }
+  int stepMs() const { return stepMs_; }
   // The pose shown now, in steps of the motion one way (0 without motion).
   int shownStep() const;
   int steps() const;
@@ -154,6 +159,7 @@ class LuxGlyph : public PaintedWidget {
   bool animate_;
   std::optional<QColor> color_;
   bool shownOnce_ = false;
+  int stepMs_ = kStepMs;
   mutable int paintedStep_ = -1;
   AnimDriver* motion_ = nullptr;
   // The kept poses of the look last painted (found again when the look changes).

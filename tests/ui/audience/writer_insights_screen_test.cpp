@@ -663,6 +663,117 @@ TEST_F(WriterInsightsTest, TheStatCardsStepTogetherOnTheirSlowTicks) {
   EXPECT_EQ(seen.reordered, 0);
 }
 
+// The header and the tab switch lie on the drifting glows: each glow step lays them from a kept
+// picture, without painting their lines again, and they look as when drawn straight.
+TEST_F(WriterInsightsTest, TheHeaderAndSwitchLieOnTheGlowsFromKeptPicturesThatMatchAStraightDraw) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  frames(3000);
+  auto* header = app->findChild<QWidget*>(QStringLiteral("insightsHeader"));
+  auto* title = app->findChild<QLabel*>(QStringLiteral("insightsTitle"));
+  auto* tabs = app->findChild<InsightsTabSwitch*>(QStringLiteral("insightsTabSwitch"));
+  ASSERT_TRUE(header && title && tabs);
+  QList<QWidget*> laid{header, tabs};
+  QList<KeptPictureEffect*> kept;
+  for (QWidget* w : laid) {
+    auto* fx = qobject_cast<KeptPictureEffect*>(w->graphicsEffect());
+    ASSERT_NE(fx, nullptr) << w->objectName().toStdString();
+    kept << fx;
+  }
+  testsupport::PaintCounter paints;
+  title->installEventFilter(&paints);
+  tabs->installEventFilter(&paints);
+  auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
+  ASSERT_NE(ambient, nullptr);
+  const double glows0 = ambient->t();
+  const int reused0 = kept[0]->picturesReused() + kept[1]->picturesReused();
+  frames(1500);
+  EXPECT_NE(ambient->t(), glows0);
+  EXPECT_GT(kept[0]->picturesReused() + kept[1]->picturesReused(), reused0);
+  EXPECT_EQ(paints.paints, 0);
+  // The same moment drawn straight: the clock stands while the effects are turned off.
+  const auto windowNow = [this]() {
+    return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage fromPictures = windowNow();
+  for (KeptPictureEffect* fx : kept) fx->setEnabled(false);
+  for (QWidget* w : laid) w->repaint();
+  const QImage straight = windowNow();
+  ASSERT_EQ(fromPictures.size(), straight.size());
+  for (QWidget* w : QList<QWidget*>{title, tabs}) {
+    const QRect box = QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size()) & straight.rect();
+    int off = 0, seen = 0, inked = 0;
+    const QRgb ground = straight.pixel(box.topLeft());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        ++seen;
+        inked += testsupport::near(straight.pixel(x, y), QColor::fromRgb(ground), 40) ? 0 : 1;
+        off += testsupport::near(fromPictures.pixel(x, y), QColor::fromRgb(straight.pixel(x, y)), 2) ? 0 : 1;
+      }
+    EXPECT_GT(seen, 1000) << w->objectName().toStdString();
+    EXPECT_GT(inked, 100) << w->objectName().toStdString();  // its text and fills are there
+    EXPECT_EQ(off, 0) << w->objectName().toStdString();
+  }
+}
+
+// The hero's crown is a tile of the stat cards' size: it steps on their ticks, so it asks for no
+// window frame of its own between theirs.
+TEST_F(WriterInsightsTest, TheHerosCrownStepsOnTheStatCardsTicks) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  frames(3000);
+  auto* crown = tab()->hero()->findChild<LuxGlyph*>(QStringLiteral("heroCrown"));
+  ASSERT_NE(crown, nullptr);
+  auto* crownLift = crown->findChild<LiftedFace*>();
+  ASSERT_TRUE(crownLift && crownLift->lifted() && crownLift->face());
+  QList<QWidget*> cardFaces;
+  for (StatCard* c : tab()->findChildren<StatCard*>()) {
+    if (!AnimDriver::inSight(c)) continue;
+    for (QWidget* part : {c->tilePart(), c->watermarkPart()})
+      if (auto* lift = part->findChild<LiftedFace*>(); lift && lift->face() && lift->face()->isVisible())
+        cardFaces << lift->face();
+  }
+  ASSERT_GE(cardFaces.size(), 4);
+  // Window frames in which the crown painted, and those of them in which no card face did.
+  struct Frames : QObject {
+    int frame = 0, crownAt = -1, cardAt = -1, crownPaints = 0, crownAlone = 0;
+    QWidget* window = nullptr;
+    QObject* crown = nullptr;
+    QList<QWidget*> cards;
+    void close() {
+      if (crownAt == frame && cardAt != frame) ++crownAlone;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == window && e->type() == QEvent::UpdateRequest) {
+        close();
+        ++frame;
+      }
+      if (e->type() == QEvent::Paint && o == crown) {
+        ++crownPaints;
+        crownAt = frame;
+      }
+      if (e->type() == QEvent::Paint && cards.contains(o)) cardAt = frame;
+      return false;
+    }
+  } seen;
+  seen.window = app->window();
+  seen.crown = crownLift->face();
+  seen.cards = cardFaces;
+  app->window()->installEventFilter(&seen);
+  crownLift->face()->installEventFilter(&seen);
+  for (QWidget* f : cardFaces) f->installEventFilter(&seen);
+  const int step0 = crown->shownStep();
+  const qint64 span = 1980;
+  frames(span);
+  seen.close();
+  EXPECT_NE(crown->shownStep(), step0);
+  EXPECT_GE(seen.crownPaints, 8);
+  EXPECT_LE(seen.crownPaints, span / StatCard::kStepMs + 1);
+  EXPECT_EQ(seen.crownAlone, 0);
+}
+
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
