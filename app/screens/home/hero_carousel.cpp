@@ -774,7 +774,8 @@ void HeroCarousel::rebuild() {
 }
 
 void HeroCarousel::drawAhead() {
-  if (painted_ && isVisible())
+  // A window unmapped or minimised draws nothing ahead: its next paint asks again.
+  if (painted_ && isOnScreen(this))
     ahead_->start();
   else
     aheadPending_ = true;
@@ -784,7 +785,7 @@ bool HeroCarousel::isDrawingAhead() const { return ahead_->isRunning(); }
 
 bool HeroCarousel::drawAheadStep() {
   // One pose or one picture a slice: the covers' poses first (the float needs them soonest).
-  if (!isVisible()) {
+  if (!isOnScreen(this)) {
     aheadPending_ = true;
     return false;
   }

@@ -361,6 +361,34 @@ TEST_F(HeroCarouselTest, BetweenFramesTheNextSlidesAreDrawnAheadSoATurnDrawsNone
   EXPECT_EQ(next->shownGround().cacheKey(), ground);
 }
 
+TEST_F(HeroCarouselTest, AWindowThatIsNotOnScreenDrawsNothingAheadUntilItShowsAgain) {
+  // Its widgets stay visible (as an unmapped or minimised window's do), but its window is not
+  // exposed: a picture arriving asks for the slides ahead, which wait for the window's next paint.
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(4));
+  top->hide();
+  top->setAttribute(Qt::WA_DontShowOnScreen);
+  top->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(carousel->isVisible());
+  ASSERT_FALSE(top->windowHandle() && top->windowHandle()->isExposed());
+  carousel->drawAhead();
+  for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(carousel->isDrawingAhead());
+  EXPECT_TRUE(carousel->slide(2)->drawTurnPictureAhead());  // was still left to draw
+  PaintCount painted(carousel);
+  top->hide();
+  top->setAttribute(Qt::WA_DontShowOnScreen, false);
+  top->show();
+  // The first paint on screen starts the slices.
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return painted.count > 0 && !carousel->isDrawingAhead(); }));
+  for (int i = 0; i <= HeroCarousel::kAheadSlides; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(carousel->slide(i)->cover()->drawPoseAhead());
+    EXPECT_FALSE(carousel->slide(i)->drawTurnPictureAhead());
+  }
+}
+
 TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRestAndInATurn) {
   // The top corner squares as the event loop painted them, against the card's rounded outline
   // filled with each slide's ground over what lies beneath the slides (the card's shadow).
