@@ -418,11 +418,34 @@ QImage HeroSlide::blurredBackdrop(const QString& address, const QImage& picture)
 int HeroSlide::backdropCacheSize() { return heroBackdrops().size(); }
 void HeroSlide::clearBackdropCache() { heroBackdrops().clear(); }
 
+class HeroSlide::Ground : public QWidget {
+ public:
+  explicit Ground(HeroSlide* slide) : QWidget(slide), slide_(slide) {
+    setObjectName(QStringLiteral("heroSlideGround"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void place() {
+    setGeometry(slide_->rect());
+    setMask(HeroCarousel::cardMiddle(rect()));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    slide_->paintPlainGround(p, e->region());
+  }
+
+ private:
+  HeroSlide* slide_;
+};
+
 HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidget* parent)
     : QWidget(parent), carousel_(carousel), story_(story), address_(LuxCover::addressOf(story)) {
   setObjectName(QStringLiteral("heroSlide"));
   setCursor(Qt::PointingHandCursor);
   const LuxColors& c = carousel->colors();
+  ground_ = new Ground(this);  // first: under every part
   cover_ = new HeroFloatingCover(carousel, story, this);
   auto* chip = new HomeCoverPill(QStringLiteral("✦ ") + carousel->labelFor(index), 10.5, 700, this);
   chip->setObjectName(QStringLiteral("heroLabel"));
@@ -491,6 +514,7 @@ void HeroSlide::resizeEvent(QResizeEvent*) {
   // (drawn again when the size differs) and the page-change picture stay.
   if (size() == placedAt_) return;
   placedAt_ = size();
+  ground_->place();
   const int h = height(), w = width();
   cover_->move(int(kHeroSide - HeroFloatingCover::kPad),
                int(h - kHeroSide - HeroFloatingCover::kHeight - HeroFloatingCover::kPad));
@@ -533,9 +557,11 @@ void HeroSlide::setTurning(bool on) {
     ensureTurnPicture();
     for (QWidget* w : parts) w->hide();
     cover_->hide();
+    ground_->hide();  // the slide moves: its corners are no longer the card's
   } else {
     for (QWidget* w : parts) w->show();
     cover_->show();
+    ground_->show();
   }
   update();
 }
@@ -603,25 +629,26 @@ void HeroSlide::ensureBackground() {
   background_ = pm;
 }
 
-void HeroSlide::paintEvent(QPaintEvent* e) {
+void HeroSlide::paintPlainGround(QPainter& p, const QRegion& area) {
   const qreal dpr = devicePixelRatioF();
   ensureBackground();
   const QPixmap& ground = shownGround();
-  QPainter p(this);
-  // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
-  // it on every frame): only the corners are filled along the outline.
-  const QPainterPath shape = cardShape();
-  const QRect card = shape.boundingRect().toAlignedRect();
-  const int k = HeroCarousel::kRadius;
-  QRegion corners;
-  for (const QPoint& at :
-       {card.topLeft(), QPoint(card.right() + 1 - k, card.top()), QPoint(card.left(), card.bottom() + 1 - k),
-        QPoint(card.right() + 1 - k, card.bottom() + 1 - k)})
-    corners += QRect(at, QSize(k, k));
-  const QRegion plain = (e->region() & card) - corners;
+  const QRegion plain = area & HeroCarousel::cardMiddle(cardShape().boundingRect().toAlignedRect());
   for (const QRect& r : bandsOf(plain, dpr))
     p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
-  const QRegion round = e->region() & corners;
+}
+
+void HeroSlide::paintEvent(QPaintEvent* e) {
+  const qreal dpr = devicePixelRatioF();
+  QPainter p(this);
+  // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
+  // it on every frame): only the corners are filled along the outline. At rest the ground widget
+  // covers the middle and this paints only the corners.
+  paintPlainGround(p, e->region());
+  const QPixmap& ground = shownGround();
+  const QPainterPath shape = cardShape();
+  const QRect card = shape.boundingRect().toAlignedRect();
+  const QRegion round = (e->region() & card) - HeroCarousel::cardMiddle(card);
   if (!round.isEmpty()) {
     p.save();
     p.setClipRegion(round);
@@ -654,9 +681,9 @@ void HeroSlide::mouseReleaseEvent(QMouseEvent* e) {
 // ---- carousel -----------------------------------------------------------------------------------
 
 namespace {
-// Over the middle of the card while the slides turn: each frame copies the two slides' pictures
-// and their covers' poses. It is opaque, so nothing under it (the page, the list, the card's
-// shadow, the slides) paints there: only the columns of the card's rounded corners, beside it.
+// Over the card while the slides turn, all but its corner squares: each frame copies the two
+// slides' pictures and their covers' poses. It is opaque, so nothing under it (the page, the list,
+// the card's shadow, the slides) paints there: only the four corner squares, beside it.
 class HeroTurnFace : public QWidget {
  public:
   static constexpr int kBandLines = 24;
@@ -675,7 +702,7 @@ class HeroTurnFace : public QWidget {
       if (HeroSlide* s = carousel_->slide(i); s && s->isVisible() && s->isTurning()) turning << s;
     // In bands fewer lines high than the raster engine shares out to its worker threads: waking
     // them for each copy of a frame costs more than the copy.
-    for (const QRect& strip : bandsOf(e->rect(), devicePixelRatioF(), kBandLines))
+    for (const QRect& strip : bandsOf(e->region(), devicePixelRatioF(), kBandLines))
       for (HeroSlide* s : turning) s->paintTurnFrame(p, s->pos() - pos(), strip);
   }
 
@@ -711,6 +738,11 @@ QMargins HeroCarousel::shadowRoom(const LuxColors& colors) {
 }
 
 QRect HeroCarousel::cardRect() const { return rect().marginsRemoved(shadowRoom(colors_)); }
+
+QRegion HeroCarousel::cardMiddle(const QRect& card) {
+  const int k = kRadius;
+  return QRegion(card.adjusted(k, 0, -k, 0)) + QRegion(card.adjusted(0, k, 0, -k));
+}
 
 int HeroCarousel::heightForWidth(int) const {
   const QMargins m = shadowRoom(colors_);
@@ -816,7 +848,10 @@ void HeroCarousel::followPosition(double position) {
     return;
   }
   if (!face_) face_ = new HeroTurnFace(this, pager_);
-  face_->setGeometry(pager_->rect().adjusted(kRadius, 0, -kRadius, 0));
+  if (face_->geometry() != pager_->rect()) {
+    face_->setGeometry(pager_->rect());
+    face_->setMask(cardMiddle(face_->rect()));
+  }
   // Raised and shown once a turn: its own shown state, whatever a covering page does to its ancestors.
   if (!face_->isHidden()) return;
   face_->raise();
@@ -853,11 +888,7 @@ void HeroCarousel::paintEvent(QPaintEvent* e) {
   // pager lays them edge to edge): the shadow is copied only around them. A swipe repaints the
   // whole card on every frame.
   QRegion area = e->region() & rect();
-  if (pager_ && pager_->isVisible()) {
-    const QRect inner = cardRect();
-    const int k = kRadius;
-    area -= QRegion(inner.adjusted(k, 0, -k, 0)) + QRegion(inner.adjusted(0, k, 0, -k));
-  }
+  if (pager_ && pager_->isVisible()) area -= cardMiddle(cardRect());
   for (const QRect& r : bandsOf(area, dpr))
     p.drawImage(r, shadow, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
   if (count() == 0) {

@@ -164,8 +164,12 @@ class PaintCount : public QObject {
  public:
   explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
   int count = 0;
+  QRegion painted;  // all that the paints covered
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++count;
+    if (e->type() == QEvent::Paint) {
+      ++count;
+      painted += static_cast<QPaintEvent*>(e)->region();
+    }
     return false;
   }
 };
@@ -185,6 +189,36 @@ TEST_F(HeroCarouselTest, TheFloatingCoverRepaintsWithoutTheTextBesideIt) {
   EXPECT_EQ(rating.count, 0);
   EXPECT_EQ(title.count, 0);
   EXPECT_EQ(label.count, 0);
+}
+
+TEST_F(HeroCarouselTest, AFloatStepRepaintsOnlyTheCornerSquaresOfTheSlideAndOfWhatLiesUnderIt) {
+  // The slide's middle is covered by an opaque ground: a step of the cover repaints neither the
+  // slide nor the carousel there, and the window still shows the ground around the cover.
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(1), false, 520);
+  HeroSlide* s = carousel->slide(0);
+  PaintCount cover(s->cover()), slide(s), under(carousel), page(top);
+  heroStep(1300);
+  ASSERT_GT(cover.count, 10);
+  const QRect card(QPoint(0, 0), s->size());
+  const QRegion middle = HeroCarousel::cardMiddle(card);
+  EXPECT_TRUE((slide.painted & middle).isEmpty());
+  EXPECT_TRUE((under.painted & middle.translated(carousel->cardRect().topLeft())).isEmpty());
+  EXPECT_TRUE((page.painted & middle.translated(s->mapTo(top, QPoint(0, 0)))).isEmpty());
+  // Inside the middle, clear of the cover and the text, the window shows the slide's ground.
+  const QImage shown =
+      top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage ground = s->shownGround().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = s->mapTo(top, QPoint(0, 0));
+  int checked = 0, apart = 0;
+  for (const QPoint& p :
+       {QPoint(card.width() - 40, 40), QPoint(card.width() / 2, 12), QPoint(card.width() - 12, 60),
+        QPoint(card.width() - 60, card.height() / 2), QPoint(200, 8)}) {
+    ++checked;
+    apart += testsupport::near(shown.pixel(at + p), ground.pixelColor(p), 1) ? 0 : 1;
+  }
+  EXPECT_EQ(checked, 5);
+  EXPECT_EQ(apart, 0);
 }
 
 TEST_F(HeroCarouselTest, ThePageChangeMovesOverSevenHundredFiftyMilliseconds) {
