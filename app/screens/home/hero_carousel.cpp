@@ -500,14 +500,42 @@ HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidg
 
 QColor HeroSlide::priceColour() const { return storyIsPaid(story_) ? QColor(Qt::white) : argb(kMint); }
 
-QPainterPath HeroSlide::cardShape() const {
-  // The card's rounded outline in this slide's coordinates (the slide moves while swiping).
-  QPainterPath path;
+QRect HeroSlide::cardBox() const {
+  // In this slide's coordinates: the slide moves while swiping.
   const QWidget* view = parentWidget();
-  const QRectF card = view ? QRectF(QPointF(0, 0), QSizeF(view->size())).translated(-pos()) : QRectF(rect());
-  path.addRoundedRect(card, HeroCarousel::kRadius, HeroCarousel::kRadius);
-  return path;
+  return view ? QRect(QPoint(0, 0), view->size()).translated(-pos()) : rect();
 }
+
+namespace {
+// The card's rounded outline within those of its corner squares that `area` reaches, each piece
+// closed along its square's inner sides. The arcs are the ones QPainterPath::addRoundedRect draws
+// (same ellipses and angles), so inside the squares the pieces cover what the whole outline covers;
+// a whole outline would be scanned over every line of the card.
+QPainterPath heroCornerPieces(const QRect& card, const QRegion& area) {
+  const int k = HeroCarousel::kRadius, d = 2 * k;
+  const int x = card.x(), y = card.y(), w = card.width(), h = card.height();
+  struct Corner {
+    QRect square;
+    QPointF inner;
+    QRectF ellipse;
+    double start;
+  };
+  const Corner corners[] = {
+      {QRect(x, y, k, k), QPointF(x + k, y + k), QRectF(x, y, d, d), 180},
+      {QRect(x + w - k, y, k, k), QPointF(x + w - k, y + k), QRectF(x + w - d, y, d, d), 90},
+      {QRect(x + w - k, y + h - k, k, k), QPointF(x + w - k, y + h - k), QRectF(x + w - d, y + h - d, d, d),
+       0},
+      {QRect(x, y + h - k, k, k), QPointF(x + k, y + h - k), QRectF(x, y + h - d, d, d), 270}};
+  QPainterPath pieces;
+  for (const Corner& c : corners) {
+    if (!area.intersects(c.square)) continue;
+    pieces.moveTo(c.inner);
+    pieces.arcTo(c.ellipse, c.start, -90);
+    pieces.closeSubpath();
+  }
+  return pieces;
+}
+}  // namespace
 
 void HeroSlide::resizeEvent(QResizeEvent*) {
   // A hidden slide placed by the pager gets its resize when it shows, at the size it had: the ground
@@ -633,7 +661,7 @@ void HeroSlide::paintPlainGround(QPainter& p, const QRegion& area) {
   const qreal dpr = devicePixelRatioF();
   ensureBackground();
   const QPixmap& ground = shownGround();
-  const QRegion plain = area & HeroCarousel::cardMiddle(cardShape().boundingRect().toAlignedRect());
+  const QRegion plain = area & HeroCarousel::cardMiddle(cardBox());
   for (const QRect& r : bandsOf(plain, dpr))
     p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
 }
@@ -645,17 +673,15 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
   // it on every frame): only the corners are filled along the outline. At rest the ground widget
   // covers the middle and this paints only the corners.
   paintPlainGround(p, e->region());
-  const QPixmap& ground = shownGround();
-  const QPainterPath shape = cardShape();
-  const QRect card = shape.boundingRect().toAlignedRect();
+  const QRect card = cardBox();
   const QRegion round = (e->region() & card) - HeroCarousel::cardMiddle(card);
   if (!round.isEmpty()) {
     p.save();
     p.setClipRegion(round);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(ground));
-    p.drawPath(shape);
+    p.setBrush(QBrush(shownGround()));
+    p.drawPath(heroCornerPieces(card, round));
     p.restore();
   }
   // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).

@@ -140,7 +140,8 @@ class HeroSlide : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  QPainterPath cardShape() const;
+  // The card's box in this slide's coordinates.
+  QRect cardBox() const;
   // Gradient, backdrop and shade at the current size, drawn when missing.
   void ensureBackground();
   // Copies the ground over the part of `area` that lies in the card's middle.
