@@ -164,12 +164,8 @@ class PaintCount : public QObject {
  public:
   explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
   int count = 0;
-  QRegion painted;  // all that the paints covered
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) {
-      ++count;
-      painted += static_cast<QPaintEvent*>(e)->region();
-    }
+    if (e->type() == QEvent::Paint) ++count;
     return false;
   }
 };
@@ -197,14 +193,18 @@ TEST_F(HeroCarouselTest, AFloatStepRepaintsOnlyTheCornerSquaresOfTheSlideAndOfWh
   AnimDriver::setAnimationsDisabled(false);
   make(heroStories(1), false, 520);
   HeroSlide* s = carousel->slide(0);
-  PaintCount cover(s->cover()), slide(s), under(carousel), page(top);
+  PaintCount cover(s->cover());
+  testsupport::PaintCounter slide, under, page;
+  s->installEventFilter(&slide);
+  carousel->installEventFilter(&under);
+  top->installEventFilter(&page);
   heroStep(1300);
   ASSERT_GT(cover.count, 10);
   const QRect card(QPoint(0, 0), s->size());
   const QRegion middle = HeroCarousel::cardMiddle(card);
-  EXPECT_TRUE((slide.painted & middle).isEmpty());
-  EXPECT_TRUE((under.painted & middle.translated(carousel->cardRect().topLeft())).isEmpty());
-  EXPECT_TRUE((page.painted & middle.translated(s->mapTo(top, QPoint(0, 0)))).isEmpty());
+  EXPECT_TRUE((slide.seen & middle).isEmpty());
+  EXPECT_TRUE((under.seen & middle.translated(carousel->cardRect().topLeft())).isEmpty());
+  EXPECT_TRUE((page.seen & middle.translated(s->mapTo(top, QPoint(0, 0)))).isEmpty());
   // Inside the middle, clear of the cover and the text, the window shows the slide's ground.
   const QImage shown =
       top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);

@@ -799,17 +799,7 @@ TEST_F(LuxGradientButtonTest, ADriftStepRepaintsTheButtonButNotTheRoomOfItsGlow)
   host.show();
   testsupport::settle(3);
   ASSERT_TRUE(b->hasGlow());
-  struct Painted : QObject {
-    int n = 0;
-    QRegion area;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) {
-        ++n;
-        area += static_cast<QPaintEvent*>(e)->region();
-      }
-      return false;
-    }
-  } button, page, neighbour;
+  testsupport::PaintCounter button, page, neighbour;
   b->installEventFilter(&button);
   host.installEventFilter(&page);
   beside->installEventFilter(&neighbour);
@@ -817,9 +807,9 @@ TEST_F(LuxGradientButtonTest, ADriftStepRepaintsTheButtonButNotTheRoomOfItsGlow)
     Clock::advance(AnimDriver::kLoopFrameMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   }
-  EXPECT_GT(button.n, 3);
-  EXPECT_EQ(neighbour.n, 0);
-  EXPECT_TRUE((page.area - b->geometry()).isEmpty());
+  EXPECT_GT(button.paints, 3);
+  EXPECT_EQ(neighbour.paints, 0);
+  EXPECT_TRUE((page.seen - b->geometry()).isEmpty());
   const QImage shown =
       host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage drawn = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
