@@ -6,6 +6,12 @@
 #include <QObject>
 #include <functional>
 
+class QWidget;
+
+// Whether w is visible in a window that is on screen (exposed): a minimised or unmapped window's
+// widgets stay visible, and what is drawn ahead for them waits until the window shows again.
+bool isOnScreen(const QWidget* w);
+
 class IdleSlices : public QObject {
  public:
   // `step` does one slice and says whether more may be left.

@@ -418,11 +418,34 @@ QImage HeroSlide::blurredBackdrop(const QString& address, const QImage& picture)
 int HeroSlide::backdropCacheSize() { return heroBackdrops().size(); }
 void HeroSlide::clearBackdropCache() { heroBackdrops().clear(); }
 
+class HeroSlide::Ground : public QWidget {
+ public:
+  explicit Ground(HeroSlide* slide) : QWidget(slide), slide_(slide) {
+    setObjectName(QStringLiteral("heroSlideGround"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void place() {
+    setGeometry(slide_->rect());
+    setMask(HeroCarousel::cardMiddle(rect()));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    slide_->paintPlainGround(p, e->region());
+  }
+
+ private:
+  HeroSlide* slide_;
+};
+
 HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidget* parent)
     : QWidget(parent), carousel_(carousel), story_(story), address_(LuxCover::addressOf(story)) {
   setObjectName(QStringLiteral("heroSlide"));
   setCursor(Qt::PointingHandCursor);
   const LuxColors& c = carousel->colors();
+  ground_ = new Ground(this);  // first: under every part
   cover_ = new HeroFloatingCover(carousel, story, this);
   auto* chip = new HomeCoverPill(QStringLiteral("✦ ") + carousel->labelFor(index), 10.5, 700, this);
   chip->setObjectName(QStringLiteral("heroLabel"));
@@ -477,20 +500,49 @@ HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidg
 
 QColor HeroSlide::priceColour() const { return storyIsPaid(story_) ? QColor(Qt::white) : argb(kMint); }
 
-QPainterPath HeroSlide::cardShape() const {
-  // The card's rounded outline in this slide's coordinates (the slide moves while swiping).
-  QPainterPath path;
+QRect HeroSlide::cardBox() const {
+  // In this slide's coordinates: the slide moves while swiping.
   const QWidget* view = parentWidget();
-  const QRectF card = view ? QRectF(QPointF(0, 0), QSizeF(view->size())).translated(-pos()) : QRectF(rect());
-  path.addRoundedRect(card, HeroCarousel::kRadius, HeroCarousel::kRadius);
-  return path;
+  return view ? QRect(QPoint(0, 0), view->size()).translated(-pos()) : rect();
 }
+
+namespace {
+// The card's rounded outline within those of its corner squares that `area` reaches, each piece
+// closed along its square's inner sides. The arcs are the ones QPainterPath::addRoundedRect draws
+// (same ellipses and angles), so inside the squares the pieces cover what the whole outline covers;
+// a whole outline would be scanned over every line of the card.
+QPainterPath heroCornerPieces(const QRect& card, const QRegion& area) {
+  const int k = HeroCarousel::kRadius, d = 2 * k;
+  const int x = card.x(), y = card.y(), w = card.width(), h = card.height();
+  struct Corner {
+    QRect square;
+    QPointF inner;
+    QRectF ellipse;
+    double start;
+  };
+  const Corner corners[] = {
+      {QRect(x, y, k, k), QPointF(x + k, y + k), QRectF(x, y, d, d), 180},
+      {QRect(x + w - k, y, k, k), QPointF(x + w - k, y + k), QRectF(x + w - d, y, d, d), 90},
+      {QRect(x + w - k, y + h - k, k, k), QPointF(x + w - k, y + h - k), QRectF(x + w - d, y + h - d, d, d),
+       0},
+      {QRect(x, y + h - k, k, k), QPointF(x + k, y + h - k), QRectF(x, y + h - d, d, d), 270}};
+  QPainterPath pieces;
+  for (const Corner& c : corners) {
+    if (!area.intersects(c.square)) continue;
+    pieces.moveTo(c.inner);
+    pieces.arcTo(c.ellipse, c.start, -90);
+    pieces.closeSubpath();
+  }
+  return pieces;
+}
+}  // namespace
 
 void HeroSlide::resizeEvent(QResizeEvent*) {
   // A hidden slide placed by the pager gets its resize when it shows, at the size it had: the ground
   // (drawn again when the size differs) and the page-change picture stay.
   if (size() == placedAt_) return;
   placedAt_ = size();
+  ground_->place();
   const int h = height(), w = width();
   cover_->move(int(kHeroSide - HeroFloatingCover::kPad),
                int(h - kHeroSide - HeroFloatingCover::kHeight - HeroFloatingCover::kPad));
@@ -533,9 +585,11 @@ void HeroSlide::setTurning(bool on) {
     ensureTurnPicture();
     for (QWidget* w : parts) w->hide();
     cover_->hide();
+    ground_->hide();  // the slide moves: its corners are no longer the card's
   } else {
     for (QWidget* w : parts) w->show();
     cover_->show();
+    ground_->show();
   }
   update();
 }
@@ -603,32 +657,31 @@ void HeroSlide::ensureBackground() {
   background_ = pm;
 }
 
-void HeroSlide::paintEvent(QPaintEvent* e) {
+void HeroSlide::paintPlainGround(QPainter& p, const QRegion& area) {
   const qreal dpr = devicePixelRatioF();
   ensureBackground();
   const QPixmap& ground = shownGround();
-  QPainter p(this);
-  // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
-  // it on every frame): only the corners are filled along the outline.
-  const QPainterPath shape = cardShape();
-  const QRect card = shape.boundingRect().toAlignedRect();
-  const int k = HeroCarousel::kRadius;
-  QRegion corners;
-  for (const QPoint& at :
-       {card.topLeft(), QPoint(card.right() + 1 - k, card.top()), QPoint(card.left(), card.bottom() + 1 - k),
-        QPoint(card.right() + 1 - k, card.bottom() + 1 - k)})
-    corners += QRect(at, QSize(k, k));
-  const QRegion plain = (e->region() & card) - corners;
+  const QRegion plain = area & HeroCarousel::cardMiddle(cardBox());
   for (const QRect& r : bandsOf(plain, dpr))
     p.drawPixmap(r, ground, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
-  const QRegion round = e->region() & corners;
+}
+
+void HeroSlide::paintEvent(QPaintEvent* e) {
+  const qreal dpr = devicePixelRatioF();
+  QPainter p(this);
+  // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
+  // it on every frame): only the corners are filled along the outline. At rest the ground widget
+  // covers the middle and this paints only the corners.
+  paintPlainGround(p, e->region());
+  const QRect card = cardBox();
+  const QRegion round = (e->region() & card) - HeroCarousel::cardMiddle(card);
   if (!round.isEmpty()) {
     p.save();
     p.setClipRegion(round);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(ground));
-    p.drawPath(shape);
+    p.setBrush(QBrush(shownGround()));
+    p.drawPath(heroCornerPieces(card, round));
     p.restore();
   }
   // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).
@@ -654,9 +707,9 @@ void HeroSlide::mouseReleaseEvent(QMouseEvent* e) {
 // ---- carousel -----------------------------------------------------------------------------------
 
 namespace {
-// Over the middle of the card while the slides turn: each frame copies the two slides' pictures
-// and their covers' poses. It is opaque, so nothing under it (the page, the list, the card's
-// shadow, the slides) paints there: only the columns of the card's rounded corners, beside it.
+// Over the card while the slides turn, all but its corner squares: each frame copies the two
+// slides' pictures and their covers' poses. It is opaque, so nothing under it (the page, the list,
+// the card's shadow, the slides) paints there: only the four corner squares, beside it.
 class HeroTurnFace : public QWidget {
  public:
   static constexpr int kBandLines = 24;
@@ -675,7 +728,7 @@ class HeroTurnFace : public QWidget {
       if (HeroSlide* s = carousel_->slide(i); s && s->isVisible() && s->isTurning()) turning << s;
     // In bands fewer lines high than the raster engine shares out to its worker threads: waking
     // them for each copy of a frame costs more than the copy.
-    for (const QRect& strip : bandsOf(e->rect(), devicePixelRatioF(), kBandLines))
+    for (const QRect& strip : bandsOf(e->region(), devicePixelRatioF(), kBandLines))
       for (HeroSlide* s : turning) s->paintTurnFrame(p, s->pos() - pos(), strip);
   }
 
@@ -711,6 +764,11 @@ QMargins HeroCarousel::shadowRoom(const LuxColors& colors) {
 }
 
 QRect HeroCarousel::cardRect() const { return rect().marginsRemoved(shadowRoom(colors_)); }
+
+QRegion HeroCarousel::cardMiddle(const QRect& card) {
+  const int k = kRadius;
+  return QRegion(card.adjusted(k, 0, -k, 0)) + QRegion(card.adjusted(0, k, 0, -k));
+}
 
 int HeroCarousel::heightForWidth(int) const {
   const QMargins m = shadowRoom(colors_);
@@ -774,7 +832,8 @@ void HeroCarousel::rebuild() {
 }
 
 void HeroCarousel::drawAhead() {
-  if (painted_ && isVisible())
+  // A window unmapped or minimised draws nothing ahead: its next paint asks again.
+  if (painted_ && isOnScreen(this))
     ahead_->start();
   else
     aheadPending_ = true;
@@ -784,7 +843,7 @@ bool HeroCarousel::isDrawingAhead() const { return ahead_->isRunning(); }
 
 bool HeroCarousel::drawAheadStep() {
   // One pose or one picture a slice: the covers' poses first (the float needs them soonest).
-  if (!isVisible()) {
+  if (!isOnScreen(this)) {
     aheadPending_ = true;
     return false;
   }
@@ -815,7 +874,10 @@ void HeroCarousel::followPosition(double position) {
     return;
   }
   if (!face_) face_ = new HeroTurnFace(this, pager_);
-  face_->setGeometry(pager_->rect().adjusted(kRadius, 0, -kRadius, 0));
+  if (face_->geometry() != pager_->rect()) {
+    face_->setGeometry(pager_->rect());
+    face_->setMask(cardMiddle(face_->rect()));
+  }
   // Raised and shown once a turn: its own shown state, whatever a covering page does to its ancestors.
   if (!face_->isHidden()) return;
   face_->raise();
@@ -852,11 +914,7 @@ void HeroCarousel::paintEvent(QPaintEvent* e) {
   // pager lays them edge to edge): the shadow is copied only around them. A swipe repaints the
   // whole card on every frame.
   QRegion area = e->region() & rect();
-  if (pager_ && pager_->isVisible()) {
-    const QRect inner = cardRect();
-    const int k = kRadius;
-    area -= QRegion(inner.adjusted(k, 0, -k, 0)) + QRegion(inner.adjusted(0, k, 0, -k));
-  }
+  if (pager_ && pager_->isVisible()) area -= cardMiddle(cardRect());
   for (const QRect& r : bandsOf(area, dpr))
     p.drawImage(r, shadow, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
   if (count() == 0) {

@@ -140,9 +140,16 @@ class HeroSlide : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  QPainterPath cardShape() const;
+  // The card's box in this slide's coordinates.
+  QRect cardBox() const;
   // Gradient, backdrop and shade at the current size, drawn when missing.
   void ensureBackground();
+  // Copies the ground over the part of `area` that lies in the card's middle.
+  void paintPlainGround(QPainter& p, const QRegion& area);
+  // Under the parts, over the card's middle at rest: opaque, so a step of the cover or of a part
+  // repaints neither the slide nor what lies under it (the page, the list, the carousel).
+  class Ground;
+  Ground* ground_;
   // The picture a page change moves, drawn when missing; whether it was drawn now.
   bool ensureTurnPicture();
   QPointer<HeroCarousel> carousel_;
@@ -188,7 +195,7 @@ class HeroCarousel : public QWidget {
   SwipePager* pager() const { return pager_; }
   HeroDots* dots() const { return dots_; }
   HeroSlide* slide(int i) const;
-  // While the slides turn, the face over the middle of the card (all but its corners' columns)
+  // While the slides turn, the face over the middle of the card (all but its corner squares)
   // that paints them from their pictures; null or hidden otherwise.
   QWidget* turnFace() const;
   ClockTimer* autoTimer() const { return timer_; }
@@ -197,6 +204,8 @@ class HeroCarousel : public QWidget {
   AnimDriver* floatDriver() const { return float_; }
   // The card inside the widget (the rest is room for its shadow).
   QRect cardRect() const;
+  // A card's box less its four corner squares (kRadius wide): what the slides cover opaquely.
+  static QRegion cardMiddle(const QRect& card);
   static QMargins shadowRoom(const LuxColors& colors);
   // After the first frame, between frames, the slide in view and the next kAheadSlides have their
   // covers' poses and their page-change pictures drawn ahead: no frame of a float or a turn draws

@@ -319,7 +319,7 @@ const QImage& DayGlyphView::frameAt(int step) {
 
 bool DayGlyphView::drawFrameAhead() {
   const int step = frames_.firstMissing();
-  if (!isVisible() || step < 0) return false;
+  if (!isOnScreen(this) || step < 0) return false;
   frameAt(step);
   return true;
 }
@@ -711,7 +711,7 @@ const QImage& LuxLiveAvatar::frameAt(int step) {
 
 bool LuxLiveAvatar::drawFrameAhead() {
   // Only as the control shows now: its picture is rendered by its own paint.
-  if (!isVisible() || (picture_ && pictureCache_.isNull())) return false;
+  if (!isOnScreen(this) || (picture_ && pictureCache_.isNull())) return false;
   const int step = frames_.firstMissing();
   if (step < 0) return false;
   frameAt(step);

@@ -407,8 +407,10 @@ LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& lab
   drift_->setSleepsOutOfSight(true);
   // Its steps of a colour level come at most 15 times a second: on the slow loops' shared ticks.
   drift_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
+  // The glow stays as it is through the drift: a step repaints the button, not the room of its
+  // glow, which lies over the page and the neighbours beside it.
   drift_->onTick([this]() {
-    if (driftShown_ != shownDrift()) update();
+    if (driftShown_ != shownDrift()) shadow_->updateInside();
   });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();

@@ -187,6 +187,40 @@ TEST_F(HeroCarouselTest, TheFloatingCoverRepaintsWithoutTheTextBesideIt) {
   EXPECT_EQ(label.count, 0);
 }
 
+TEST_F(HeroCarouselTest, AFloatStepRepaintsOnlyTheCornerSquaresOfTheSlideAndOfWhatLiesUnderIt) {
+  // The slide's middle is covered by an opaque ground: a step of the cover repaints neither the
+  // slide nor the carousel there, and the window still shows the ground around the cover.
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(1), false, 520);
+  HeroSlide* s = carousel->slide(0);
+  PaintCount cover(s->cover());
+  testsupport::PaintCounter slide, under, page;
+  s->installEventFilter(&slide);
+  carousel->installEventFilter(&under);
+  top->installEventFilter(&page);
+  heroStep(1300);
+  ASSERT_GT(cover.count, 10);
+  const QRect card(QPoint(0, 0), s->size());
+  const QRegion middle = HeroCarousel::cardMiddle(card);
+  EXPECT_TRUE((slide.seen & middle).isEmpty());
+  EXPECT_TRUE((under.seen & middle.translated(carousel->cardRect().topLeft())).isEmpty());
+  EXPECT_TRUE((page.seen & middle.translated(s->mapTo(top, QPoint(0, 0)))).isEmpty());
+  // Inside the middle, clear of the cover and the text, the window shows the slide's ground.
+  const QImage shown =
+      top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage ground = s->shownGround().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = s->mapTo(top, QPoint(0, 0));
+  int checked = 0, apart = 0;
+  for (const QPoint& p :
+       {QPoint(card.width() - 40, 40), QPoint(card.width() / 2, 12), QPoint(card.width() - 12, 60),
+        QPoint(card.width() - 60, card.height() / 2), QPoint(200, 8)}) {
+    ++checked;
+    apart += testsupport::near(shown.pixel(at + p), ground.pixelColor(p), 1) ? 0 : 1;
+  }
+  EXPECT_EQ(checked, 5);
+  EXPECT_EQ(apart, 0);
+}
+
 TEST_F(HeroCarouselTest, ThePageChangeMovesOverSevenHundredFiftyMilliseconds) {
   AnimDriver::setAnimationsDisabled(false);
   make(heroStories(3));
@@ -359,6 +393,34 @@ TEST_F(HeroCarouselTest, BetweenFramesTheNextSlidesAreDrawnAheadSoATurnDrawsNone
   heroStep(800);
   ASSERT_EQ(carousel->pager()->position(), 1.0);
   EXPECT_EQ(next->shownGround().cacheKey(), ground);
+}
+
+TEST_F(HeroCarouselTest, AWindowThatIsNotOnScreenDrawsNothingAheadUntilItShowsAgain) {
+  // Its widgets stay visible (as an unmapped or minimised window's do), but its window is not
+  // exposed: a picture arriving asks for the slides ahead, which wait for the window's next paint.
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(4));
+  top->hide();
+  top->setAttribute(Qt::WA_DontShowOnScreen);
+  top->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(carousel->isVisible());
+  ASSERT_FALSE(top->windowHandle() && top->windowHandle()->isExposed());
+  carousel->drawAhead();
+  for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(carousel->isDrawingAhead());
+  EXPECT_TRUE(carousel->slide(2)->drawTurnPictureAhead());  // was still left to draw
+  PaintCount painted(carousel);
+  top->hide();
+  top->setAttribute(Qt::WA_DontShowOnScreen, false);
+  top->show();
+  // The first paint on screen starts the slices.
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return painted.count > 0 && !carousel->isDrawingAhead(); }));
+  for (int i = 0; i <= HeroCarousel::kAheadSlides; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(carousel->slide(i)->cover()->drawPoseAhead());
+    EXPECT_FALSE(carousel->slide(i)->drawTurnPictureAhead());
+  }
 }
 
 TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRestAndInATurn) {

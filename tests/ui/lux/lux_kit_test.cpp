@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -781,6 +782,39 @@ TEST_F(LuxGradientButtonTest, OutOfSightItsDriftAsksTheWindowForNoRepaint) {
   EXPECT_GT(paints, 3);
   EXPECT_GT(b->drift(), at);
   EXPECT_LT(b->drift(), at + 0.5);  // on from where it stood, not from where time went
+}
+
+// The glow stays through the drift: a step repaints the button and leaves the glow's room (the
+// page and a neighbour lying under it) as drawn, and the window still shows button and glow as a
+// fresh render of the whole does.
+TEST_F(LuxGradientButtonTest, ADriftStepRepaintsTheButtonButNotTheRoomOfItsGlow) {
+  const LuxColors light(false);
+  QWidget host;
+  testsupport::fillBackground(&host, light.bg());
+  host.resize(360, 160);
+  auto* b = new LuxGradientButton(light, QStringLiteral("পড়ুন"), {.onTap = [] {}, .height = 50}, &host);
+  b->setGeometry(60, 50, 240, 50);
+  auto* beside = new QWidget(&host);  // within the glow's reach, clear of the button
+  beside->setGeometry(30, 56, 24, 24);
+  host.show();
+  testsupport::settle(3);
+  ASSERT_TRUE(b->hasGlow());
+  testsupport::PaintCounter button, page, neighbour;
+  b->installEventFilter(&button);
+  host.installEventFilter(&page);
+  beside->installEventFilter(&neighbour);
+  for (int i = 0; i < 90; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
+  EXPECT_GT(button.paints, 3);
+  EXPECT_EQ(neighbour.paints, 0);
+  EXPECT_TRUE((page.seen - b->geometry()).isEmpty());
+  const QImage shown =
+      host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect glow = b->geometry().adjusted(-30, -30, 30, 30);
+  EXPECT_EQ(testsupport::pixelsApart(shown.copy(glow), drawn.copy(glow), 1), 0);
 }
 
 TEST_F(LuxGradientButtonTest, DisabledOrBusyIgnoresTaps) {
