@@ -87,6 +87,15 @@ struct UsersRowHeights {
   std::shared_ptr<UsersTileHeights> tiles;
   int width = -1;
   QVector<int> heights;
+  QVector<users::SearchText> search;  // per row, read at the first key after the fill
+  bool matches(int index, const QString& query) {
+    if (search.size() != rows.size()) {
+      search.clear();
+      search.reserve(rows.size());
+      for (const Json& r : std::as_const(rows)) search << users::searchTextOf(r);
+    }
+    return users::matches(search[index], query);
+  }
   int at(int index, int w) {
     if (!in.value(index)) return 0;
     if (w != width) {
@@ -397,6 +406,7 @@ bool UserManagementScreen::refillInPlace(int tab, const QList<Json>& rows, const
   }
   // The rows shown before are freed on the worker: thousands of small objects.
   background::release(std::exchange(last->rows, rows));
+  last->search.clear();
   last->in = in;
   if (!sameWidth) last->width = -1;
   for (int i = 0; i < in.size(); ++i)
@@ -417,10 +427,14 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   const users::RoleInfo role = users::roleInfo(key);
   const QList<Json> rows = users::rowsOf(users_, key);
   const QString query = users::normalQuery(searches_.value(tab));
+  // A key searches the rows of the tab's last whole fill (the users have not changed since: a load
+  // fills every tab whole), whose texts are read once.
+  UsersRowHeights* searched = whole ? nullptr : tabRows_.value(tab).get();
+  if (searched && searched->rows.size() != rows.size()) searched = nullptr;
   QVector<bool> in(rows.size());
   int found = 0;
   for (int i = 0; i < rows.size(); ++i) {
-    in[i] = query.isEmpty() || users::matches(rows[i], query);
+    in[i] = query.isEmpty() || (searched ? searched->matches(i, query) : users::matches(rows[i], query));
     found += in[i];
   }
   QString countText;

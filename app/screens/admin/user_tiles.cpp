@@ -292,12 +292,26 @@ UserTileFace::UserTileFace(const LuxColors& colors, const Json& row, std::functi
     });
 }
 
+const UserTileGeometry& UserTileFace::geometry() const {
+  if (laidWidth_ != width()) {
+    laid_ = geometryFor(row_, width());
+    laidWidth_ = width();
+  }
+  return laid_;
+}
+
 QRectF UserTileFace::idChipRect() const {
-  const UserTileGeometry g = geometry();
+  const UserTileGeometry& g = geometry();
   return g.chips.value(g.idChip);
 }
 
-int UserTileFace::heightForWidth(int w) const { return int(geometryFor(row_, w).height); }
+int UserTileFace::heightForWidth(int w) const {
+  if (heightAsked_ != w) {
+    heightAnswered_ = int(heightFor(row_, w));
+    heightAsked_ = w;
+  }
+  return heightAnswered_;
+}
 
 QSize UserTileFace::sizeHint() const { return {360, heightForWidth(360)}; }
 
@@ -306,7 +320,7 @@ void UserTileFace::resizeEvent(QResizeEvent*) {
 }
 
 void UserTileFace::paintEvent(QPaintEvent*) {
-  const UserTileGeometry g = geometry();
+  const UserTileGeometry& g = geometry();
   const bool dark = colors_.isDark;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

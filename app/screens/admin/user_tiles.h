@@ -94,7 +94,8 @@ class UserTileFace : public QWidget {
   UserTileFace(const LuxColors& colors, const Json& row, std::function<void()> onCopy,
                std::function<void()> onVerify, QWidget* parent = nullptr);
   const Json& row() const { return row_; }
-  UserTileGeometry geometry() const { return geometryFor(row_, width()); }
+  // The layout at the face's width, laid out once per width.
+  const UserTileGeometry& geometry() const;
   UserVerifyButton* verifyButton() const { return verify_; }
   bool isDimmed() const { return users::isInactive(row_); }
   bool hasPicture() const { return !picture_.isNull(); }
@@ -118,6 +119,12 @@ class UserTileFace : public QWidget {
   QPointer<UserVerifyButton> verify_;
   QImage picture_;
   bool pressedChip_ = false;
+  // A face shows one row for its life, so its layout and height only follow the width: a layout pass
+  // asks the height several times and every paint and press asks where things go.
+  mutable UserTileGeometry laid_;
+  mutable int laidWidth_ = -1;
+  mutable int heightAsked_ = -1;
+  mutable int heightAnswered_ = 0;
 };
 
 // A user's card: the face in glass (radius 20, shadow), 10 pixels below the previous card.
