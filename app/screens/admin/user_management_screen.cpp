@@ -20,6 +20,7 @@
 #include "core/background.h"
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
@@ -87,13 +88,17 @@ struct UsersRowHeights {
   std::shared_ptr<UsersTileHeights> tiles;
   int width = -1;
   QVector<int> heights;
-  QVector<users::SearchText> search;  // per row, read at the first key after the fill
+  // The search texts of the rows from the first on, read ahead between frames after the fill.
+  QVector<users::SearchText> search;
+  // Reads the search texts of up to n more rows; answers whether some are left.
+  bool readSearch(qsizetype n) {
+    const qsizetype to = std::min(rows.size(), search.size() + n);
+    search.reserve(rows.size());
+    for (qsizetype i = search.size(); i < to; ++i) search << users::searchTextOf(rows[i]);
+    return search.size() < rows.size();
+  }
   bool matches(int index, const QString& query) {
-    if (search.size() != rows.size()) {
-      search.clear();
-      search.reserve(rows.size());
-      for (const Json& r : std::as_const(rows)) search << users::searchTextOf(r);
-    }
+    readSearch(rows.size());
     return users::matches(search[index], query);
   }
   int at(int index, int w) {
@@ -113,6 +118,18 @@ UserManagementScreen::UserManagementScreen() {
   for (int i = 0; i < users::kTabCount; ++i) searches_ << QString();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  // A tab's first key finds its rows' search texts read: a few hundred rows a turn after a fill,
+  // the tab shown first.
+  searchAhead_ = new IdleSlices(this, [this]() {
+    QList<int> order{pager_ ? pager_->currentIndex() : current_};
+    for (int tab = 0; tab < tabRows_.size(); ++tab) order << tab;
+    for (const int tab : order)
+      if (UsersRowHeights* r = tabRows_.value(tab).get(); r && r->search.size() < r->rows.size()) {
+        r->readSearch(kSearchAheadRows);
+        return true;
+      }
+    return false;
+  });
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
   _loadUsers();
@@ -447,6 +464,7 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   // A reload over the tab shown keeps what came back as it was: the card, the search and the tiles.
   if (whole && refillInPlace(tab, rows, in, countText)) {
     addTail(tab, found, query);
+    searchAhead_->start();
     return;
   }
 
@@ -518,6 +536,7 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     made->tiles = tileHeights_;
     while (tabRows_.size() <= tab) tabRows_ << nullptr;
     tabRows_[tab] = made;
+    searchAhead_->start();
     list->addRows(
         int(rows.size()), [made](int i, int width) { return made->at(i, width); },
         [self, made, tab, keptTiles](int i) -> QWidget* {

@@ -373,8 +373,13 @@ void UserTileFace::paintEvent(QPaintEvent*) {
       text.setRight(text.right() - kUserCopyIcon - 4);
     }
     p.setPen(ink);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               chipFm.elidedText(g.chipTexts[i], Qt::ElideRight, text.width() + 1));
+    // A chip is as wide as its text unless the line is narrower: only then is the text elided. The
+    // role's emoji is decoded from its picture for each measurement, so one that fits is not measured.
+    const QString& whole = g.chipTexts[i];
+    const double room = text.width() + 1;
+    p.drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter,
+        userChipAdvance(chipFm, whole) <= room ? whole : chipFm.elidedText(whole, Qt::ElideRight, room));
   }
   drawIcon(p, g.chevron, QStringLiteral("chevron_right"), colors_.textMuted(), kUserChevron);
 }
