@@ -377,9 +377,12 @@ void UserTileFace::paintEvent(QPaintEvent*) {
     // role's emoji is decoded from its picture for each measurement, so one that fits is not measured.
     const QString& whole = g.chipTexts[i];
     const double room = text.width() + 1;
-    p.drawText(
-        text, Qt::AlignLeft | Qt::AlignVCenter,
-        userChipAdvance(chipFm, whole) <= room ? whole : chipFm.elidedText(whole, Qt::ElideRight, room));
+    const QString shown =
+        userChipAdvance(chipFm, whole) <= room ? whole : chipFm.elidedText(whole, Qt::ElideRight, room);
+    if (i == 0)
+      roleChipText_.draw(p, text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    else
+      p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
   drawIcon(p, g.chevron, QStringLiteral("chevron_right"), colors_.textMuted(), kUserChevron);
 }
@@ -442,6 +445,7 @@ UserRolePills::UserRolePills(std::function<void(int)> onTap, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
   for (int i = 0; i < count(); ++i) counts_ << 0;
+  labels_.resize(size_t(count()));
   blend_->setValue(1);
   setFixedSize(sizeHint());
 }
@@ -539,7 +543,7 @@ void UserRolePills::paintEvent(QPaintEvent*) {
     p.setFont(userPillFont());
     p.setPen(ink);
     const QRectF text(r.left() + kUserPillSide, r.top(), r.width(), r.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, userPillLabel(i));
+    labels_[size_t(i)].draw(p, text, Qt::AlignLeft | Qt::AlignVCenter, userPillLabel(i));
     const QString badge = badgeText(i);
     const double bw = userPillBadgeW(badge);
     const QRectF b(r.right() - 8 - bw, r.center().y() - 9, bw, 18);

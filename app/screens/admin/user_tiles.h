@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "core/json.h"
+#include "core/ui/kept_text_line.h"
 #include "core/ui/painted_widget.h"
 #include "screens/admin/user_roles.h"
 #include "widgets/lux/lux_kit.h"
@@ -119,6 +121,8 @@ class UserTileFace : public QWidget {
   QPointer<UserVerifyButton> verify_;
   QImage picture_;
   bool pressedChip_ = false;
+  // The role chip's text with its emoji, laid out once.
+  KeptTextLine roleChipText_;
   // A face shows one row for its life, so its layout and height only follow the width: a layout pass
   // asks the height several times and every paint and press asks where things go.
   mutable UserTileGeometry laid_;
@@ -174,6 +178,9 @@ class UserRolePills : public PaintedWidget {
   std::function<void(int)> onTap_;
   QList<int> counts_;
   mutable QList<QRectF> rects_;  // the pills' rectangles for counts_ (empty: not measured)
+  // The labels laid out once: the strip lies over the page's drifting glows and is drawn again at each
+  // of their steps under it, and a label's emoji is decoded from its picture at every layout.
+  std::vector<KeptTextLine> labels_;
   int from_ = 0;
   int to_ = 0;
   AnimDriver* blend_;
