@@ -86,8 +86,10 @@ struct UsersRowHeights {
   QList<Json> rows;
   QVector<bool> in;
   std::shared_ptr<UsersTileHeights> tiles;
-  int width = -1;
-  QVector<int> heights;
+  // Per width, the heights asked so far (-1: not yet): a key that brings the list's scroll bar and
+  // one that takes it away again each find the heights at their width.
+  static constexpr int kWidthsKept = 4;
+  QHash<int, QVector<int>> byWidth;
   // The search texts of the rows from the first on, read ahead between frames after the fill.
   QVector<users::SearchText> search;
   // Reads the search texts of up to n more rows; answers whether some are left.
@@ -103,11 +105,12 @@ struct UsersRowHeights {
   }
   int at(int index, int w) {
     if (!in.value(index)) return 0;
-    if (w != width) {
-      width = w;
-      heights = QVector<int>(rows.size(), -1);
+    auto it = byWidth.find(w);
+    if (it == byWidth.end() || it->size() != rows.size()) {
+      if (it == byWidth.end() && byWidth.size() >= kWidthsKept) byWidth.clear();
+      it = byWidth.insert(w, QVector<int>(rows.size(), -1));
     }
-    int& h = heights[index];
+    int& h = (*it)[index];
     if (h < 0) h = tiles->of(rows[index], w);
     return h;
   }
@@ -414,18 +417,17 @@ bool UserManagementScreen::refillInPlace(int tab, const QList<Json>& rows, const
     if (old) retireWidget(old);
   }
   count->setText(countText);
-  const bool sameWidth = last->width >= 0 && last->heights.size() == rows.size();
   for (int i = 0; i < rows.size(); ++i) {
     if (rows[i] == last->rows[i]) continue;
-    // A changed row's tile is made anew, and measured anew, when it is near the viewport.
+    // A changed row's tile is made anew when it is near the viewport, and measured anew at each width.
     retireWidget(list->takeItem(kRowsSection, i));
-    if (sameWidth) last->heights[i] = -1;
+    for (QVector<int>& heights : last->byWidth)
+      if (i < heights.size()) heights[i] = -1;
   }
   // The rows shown before are freed on the worker: thousands of small objects.
   background::release(std::exchange(last->rows, rows));
   last->search.clear();
   last->in = in;
-  if (!sameWidth) last->width = -1;
   for (int i = 0; i < in.size(); ++i)
     if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
   list->truncate(kRowsSection + 1);
