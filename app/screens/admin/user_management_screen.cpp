@@ -20,6 +20,7 @@
 #include "core/background.h"
 #include "core/bn_text.h"
 #include "core/ui/max_width_column.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
@@ -85,15 +86,31 @@ struct UsersRowHeights {
   QList<Json> rows;
   QVector<bool> in;
   std::shared_ptr<UsersTileHeights> tiles;
-  int width = -1;
-  QVector<int> heights;
+  // Per width, the heights asked so far (-1: not yet): a key that brings the list's scroll bar and
+  // one that takes it away again each find the heights at their width.
+  static constexpr int kWidthsKept = 4;
+  QHash<int, QVector<int>> byWidth;
+  // The search texts of the rows from the first on, read ahead between frames after the fill.
+  QVector<users::SearchText> search;
+  // Reads the search texts of up to n more rows; answers whether some are left.
+  bool readSearch(qsizetype n) {
+    const qsizetype to = std::min(rows.size(), search.size() + n);
+    search.reserve(rows.size());
+    for (qsizetype i = search.size(); i < to; ++i) search << users::searchTextOf(rows[i]);
+    return search.size() < rows.size();
+  }
+  bool matches(int index, const QString& query) {
+    readSearch(rows.size());
+    return users::matches(search[index], query);
+  }
   int at(int index, int w) {
     if (!in.value(index)) return 0;
-    if (w != width) {
-      width = w;
-      heights = QVector<int>(rows.size(), -1);
+    auto it = byWidth.find(w);
+    if (it == byWidth.end() || it->size() != rows.size()) {
+      if (it == byWidth.end() && byWidth.size() >= kWidthsKept) byWidth.clear();
+      it = byWidth.insert(w, QVector<int>(rows.size(), -1));
     }
-    int& h = heights[index];
+    int& h = (*it)[index];
     if (h < 0) h = tiles->of(rows[index], w);
     return h;
   }
@@ -104,6 +121,18 @@ UserManagementScreen::UserManagementScreen() {
   for (int i = 0; i < users::kTabCount; ++i) searches_ << QString();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  // A tab's first key finds its rows' search texts read: a few hundred rows a turn after a fill,
+  // the tab shown first.
+  searchAhead_ = new IdleSlices(this, [this]() {
+    QList<int> order{pager_ ? pager_->currentIndex() : current_};
+    for (int tab = 0; tab < tabRows_.size(); ++tab) order << tab;
+    for (const int tab : order)
+      if (UsersRowHeights* r = tabRows_.value(tab).get(); r && r->search.size() < r->rows.size()) {
+        r->readSearch(kSearchAheadRows);
+        return true;
+      }
+    return false;
+  });
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
   _loadUsers();
@@ -388,17 +417,17 @@ bool UserManagementScreen::refillInPlace(int tab, const QList<Json>& rows, const
     if (old) retireWidget(old);
   }
   count->setText(countText);
-  const bool sameWidth = last->width >= 0 && last->heights.size() == rows.size();
   for (int i = 0; i < rows.size(); ++i) {
     if (rows[i] == last->rows[i]) continue;
-    // A changed row's tile is made anew, and measured anew, when it is near the viewport.
+    // A changed row's tile is made anew when it is near the viewport, and measured anew at each width.
     retireWidget(list->takeItem(kRowsSection, i));
-    if (sameWidth) last->heights[i] = -1;
+    for (QVector<int>& heights : last->byWidth)
+      if (i < heights.size()) heights[i] = -1;
   }
   // The rows shown before are freed on the worker: thousands of small objects.
   background::release(std::exchange(last->rows, rows));
+  last->search.clear();
   last->in = in;
-  if (!sameWidth) last->width = -1;
   for (int i = 0; i < in.size(); ++i)
     if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
   list->truncate(kRowsSection + 1);
@@ -417,10 +446,14 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   const users::RoleInfo role = users::roleInfo(key);
   const QList<Json> rows = users::rowsOf(users_, key);
   const QString query = users::normalQuery(searches_.value(tab));
+  // A key searches the rows of the tab's last whole fill (the users have not changed since: a load
+  // fills every tab whole), whose texts are read once.
+  UsersRowHeights* searched = whole ? nullptr : tabRows_.value(tab).get();
+  if (searched && searched->rows.size() != rows.size()) searched = nullptr;
   QVector<bool> in(rows.size());
   int found = 0;
   for (int i = 0; i < rows.size(); ++i) {
-    in[i] = query.isEmpty() || users::matches(rows[i], query);
+    in[i] = query.isEmpty() || (searched ? searched->matches(i, query) : users::matches(rows[i], query));
     found += in[i];
   }
   QString countText;
@@ -433,6 +466,7 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   // A reload over the tab shown keeps what came back as it was: the card, the search and the tiles.
   if (whole && refillInPlace(tab, rows, in, countText)) {
     addTail(tab, found, query);
+    searchAhead_->start();
     return;
   }
 
@@ -504,6 +538,7 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     made->tiles = tileHeights_;
     while (tabRows_.size() <= tab) tabRows_ << nullptr;
     tabRows_[tab] = made;
+    searchAhead_->start();
     list->addRows(
         int(rows.size()), [made](int i, int width) { return made->at(i, width); },
         [self, made, tab, keptTiles](int i) -> QWidget* {

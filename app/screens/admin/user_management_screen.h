@@ -22,6 +22,7 @@ struct ApiReply;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
+class IdleSlices;
 class RvSearchField;
 class ScrollList;
 class SwipePager;
@@ -88,6 +89,8 @@ class UserManagementScreen : public Page {
   QCoro::Task<> sendChange(Json row, std::function<QCoro::Task<ApiReply>(qint64)> send);
   void snack(const QString& text, qint64 ms = 4000);
 
+  static constexpr int kSearchAheadRows = 250;
+  IdleSlices* searchAhead_ = nullptr;
   bool loading_ = true;
   InFlight changing_;  // users whose role or tick change is out or not yet shown
   QList<Json> users_;

@@ -89,9 +89,14 @@ std::optional<QString> joinDate(const Json& row) {
 
 QString normalQuery(const QString& text) { return text.trimmed().toLower(); }
 
-bool matches(const Json& row, const QString& query) {
-  return asText(json::at(row, "name")).toLower().contains(query) ||
-         asText(json::at(row, "email")).toLower().contains(query) || idText(row) == query;
+bool matches(const Json& row, const QString& query) { return matches(searchTextOf(row), query); }
+
+SearchText searchTextOf(const Json& row) {
+  return {asText(json::at(row, "name")).toLower(), asText(json::at(row, "email")).toLower(), idText(row)};
+}
+
+bool matches(const SearchText& row, const QString& query) {
+  return row.name.contains(query) || row.email.contains(query) || row.id == query;
 }
 
 QList<Json> rowsOf(const QList<Json>& all, const QString& key) {

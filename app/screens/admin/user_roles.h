@@ -47,6 +47,14 @@ std::optional<QString> joinDate(const Json& row);
 QString normalQuery(const QString& text);
 // Name or e-mail contains the (normalised) query, or the id equals it exactly.
 bool matches(const Json& row, const QString& query);
+// What matches reads of a row, lower-cased once: a list searched key by key reads its rows once.
+struct SearchText {
+  QString name;
+  QString email;
+  QString id;
+};
+SearchText searchTextOf(const Json& row);
+bool matches(const SearchText& row, const QString& query);
 // The rows of a tab: every row for "", else those whose role is exactly the key.
 QList<Json> rowsOf(const QList<Json>& all, const QString& key);
 int countOf(const QList<Json>& all, const QString& key);

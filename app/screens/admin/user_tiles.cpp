@@ -292,12 +292,26 @@ UserTileFace::UserTileFace(const LuxColors& colors, const Json& row, std::functi
     });
 }
 
+const UserTileGeometry& UserTileFace::geometry() const {
+  if (laidWidth_ != width()) {
+    laid_ = geometryFor(row_, width());
+    laidWidth_ = width();
+  }
+  return laid_;
+}
+
 QRectF UserTileFace::idChipRect() const {
-  const UserTileGeometry g = geometry();
+  const UserTileGeometry& g = geometry();
   return g.chips.value(g.idChip);
 }
 
-int UserTileFace::heightForWidth(int w) const { return int(geometryFor(row_, w).height); }
+int UserTileFace::heightForWidth(int w) const {
+  if (heightAsked_ != w) {
+    heightAnswered_ = int(heightFor(row_, w));
+    heightAsked_ = w;
+  }
+  return heightAnswered_;
+}
 
 QSize UserTileFace::sizeHint() const { return {360, heightForWidth(360)}; }
 
@@ -306,7 +320,7 @@ void UserTileFace::resizeEvent(QResizeEvent*) {
 }
 
 void UserTileFace::paintEvent(QPaintEvent*) {
-  const UserTileGeometry g = geometry();
+  const UserTileGeometry& g = geometry();
   const bool dark = colors_.isDark;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -359,8 +373,16 @@ void UserTileFace::paintEvent(QPaintEvent*) {
       text.setRight(text.right() - kUserCopyIcon - 4);
     }
     p.setPen(ink);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               chipFm.elidedText(g.chipTexts[i], Qt::ElideRight, text.width() + 1));
+    // A chip is as wide as its text unless the line is narrower: only then is the text elided. The
+    // role's emoji is decoded from its picture for each measurement, so one that fits is not measured.
+    const QString& whole = g.chipTexts[i];
+    const double room = text.width() + 1;
+    const QString shown =
+        userChipAdvance(chipFm, whole) <= room ? whole : chipFm.elidedText(whole, Qt::ElideRight, room);
+    if (i == 0)
+      roleChipText_.draw(p, text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    else
+      p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
   drawIcon(p, g.chevron, QStringLiteral("chevron_right"), colors_.textMuted(), kUserChevron);
 }
@@ -423,6 +445,7 @@ UserRolePills::UserRolePills(std::function<void(int)> onTap, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
   for (int i = 0; i < count(); ++i) counts_ << 0;
+  labels_.resize(size_t(count()));
   blend_->setValue(1);
   setFixedSize(sizeHint());
 }
@@ -520,7 +543,7 @@ void UserRolePills::paintEvent(QPaintEvent*) {
     p.setFont(userPillFont());
     p.setPen(ink);
     const QRectF text(r.left() + kUserPillSide, r.top(), r.width(), r.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, userPillLabel(i));
+    labels_[size_t(i)].draw(p, text, Qt::AlignLeft | Qt::AlignVCenter, userPillLabel(i));
     const QString badge = badgeText(i);
     const double bw = userPillBadgeW(badge);
     const QRectF b(r.right() - 8 - bw, r.center().y() - 9, bw, 18);

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "core/json.h"
+#include "core/ui/kept_text_line.h"
 #include "core/ui/painted_widget.h"
 #include "screens/admin/user_roles.h"
 #include "widgets/lux/lux_kit.h"
@@ -94,7 +96,8 @@ class UserTileFace : public QWidget {
   UserTileFace(const LuxColors& colors, const Json& row, std::function<void()> onCopy,
                std::function<void()> onVerify, QWidget* parent = nullptr);
   const Json& row() const { return row_; }
-  UserTileGeometry geometry() const { return geometryFor(row_, width()); }
+  // The layout at the face's width, laid out once per width.
+  const UserTileGeometry& geometry() const;
   UserVerifyButton* verifyButton() const { return verify_; }
   bool isDimmed() const { return users::isInactive(row_); }
   bool hasPicture() const { return !picture_.isNull(); }
@@ -118,6 +121,14 @@ class UserTileFace : public QWidget {
   QPointer<UserVerifyButton> verify_;
   QImage picture_;
   bool pressedChip_ = false;
+  // The role chip's text with its emoji, laid out once.
+  KeptTextLine roleChipText_;
+  // A face shows one row for its life, so its layout and height only follow the width: a layout pass
+  // asks the height several times and every paint and press asks where things go.
+  mutable UserTileGeometry laid_;
+  mutable int laidWidth_ = -1;
+  mutable int heightAsked_ = -1;
+  mutable int heightAnswered_ = 0;
 };
 
 // A user's card: the face in glass (radius 20, shadow), 10 pixels below the previous card.
@@ -167,6 +178,9 @@ class UserRolePills : public PaintedWidget {
   std::function<void(int)> onTap_;
   QList<int> counts_;
   mutable QList<QRectF> rects_;  // the pills' rectangles for counts_ (empty: not measured)
+  // The labels laid out once: the strip lies over the page's drifting glows and is drawn again at each
+  // of their steps under it, and a label's emoji is decoded from its picture at every layout.
+  std::vector<KeptTextLine> labels_;
   int from_ = 0;
   int to_ = 0;
   AnimDriver* blend_;

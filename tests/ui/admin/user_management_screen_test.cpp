@@ -441,6 +441,79 @@ TEST_F(UsersPageTest, TilesShowFlagsChipsAndCopyTheId) {
   EXPECT_EQ(snack(), cu("হয়েছে"));
 }
 
+// The search reads each row's texts once after a fill: keys find rows by what the last load brought,
+// on the all tab and on a role tab, also after a reload that changed a name or an e-mail in place.
+TEST_F(UsersPageTest, KeysFindRowsByTheTextsTheLastLoadBrought) {
+  Json rows = Json::array({
+      person(1, "Rina Akter", "reader", {{"email", "KAZI.one@mail.example"}}),
+      person(2, "রুমা হক", "writer", {{"email", "ruma@mail.example"}}),
+      person(12, "Kazi Nazrul", "writer", {{"email", "nazrul@mail.example"}}),
+      person(21, "সুমন", "reader", {{"email", "suman@mail.example"}}),
+  });
+  serve(rows);
+  open();
+  ASSERT_TRUE(loaded());
+  const int writers = UserManagementScreen::tabOf(QStringLiteral("writer"));
+  const struct {
+    const char* typed;
+    int tab;
+    QList<qint64> before;
+    QList<qint64> after;  // once row 1's e-mail and row 12's name changed
+  } cases[] = {
+      {"kazi", 0, {1, 12}, {1}},
+      {"KAZI", 0, {1, 12}, {1}},
+      {"2", 0, {2}, {2}},  // an id matches whole: 12 and 21 hold a 2 but are other ids
+      {"রুমা", 0, {2}, {2}},
+      {"kazi", writers, {12}, {}},
+      {"nazrul", writers, {12}, {12}},
+      {"hasan", 0, {}, {12}},
+  };
+  for (const bool reloaded : {false, true}) {
+    if (reloaded) {
+      // The same people in the same order: the tiles are refilled in place.
+      rows[0]["email"] = "kazi.one@mail.example";
+      rows[2]["name"] = "Hasan";
+      served = rows;
+      click(page->refreshButton());
+      ASSERT_TRUE(loaded());
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + " on tab " + std::to_string(c.tab) + (reloaded ? " reloaded" : ""));
+      if (page->pager()->currentIndex() != c.tab) goToTab(c.tab);
+      search(c.tab, cu(c.typed));
+      EXPECT_EQ(shownIds(c.tab), reloaded ? c.after : c.before);
+      search(c.tab, QString());
+    }
+  }
+}
+
+// A tile lays itself out once per width: a narrower window gives every tile the layout of its new
+// width (the name elided shorter, the chips on two lines) and the height the list gave it.
+TEST_F(UsersPageTest, ATileLaysItselfOutAgainWhenItsWidthChanges) {
+  serve(Json::array({person(1, "তানজিলা আহমেদ চৌধুরী মাহমুদা সুলতানা রহমান খানম", "content_manager",
+                            {{"email", "a.very.long.address.for.a.narrow.tile@mail.example"}})}));
+  open(960, 900);
+  ASSERT_TRUE(loaded());
+  UserTile* tile = tileOf(0, 1);
+  ASSERT_TRUE(tile);
+  UserTileFace* face = tile->face();
+  const UserTileGeometry wide = face->geometry();
+  app->resize(380, 900);
+  testsupport::settle();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return face->width() < 380; }));
+  testsupport::settle();
+  const UserTileGeometry narrow = face->geometry();
+  const UserTileGeometry fresh = UserTileFace::geometryFor(face->row(), face->width());
+  EXPECT_NE(narrow.nameShown, wide.nameShown);
+  EXPECT_EQ(narrow.nameShown, fresh.nameShown);
+  EXPECT_EQ(narrow.emailShown, fresh.emailShown);
+  EXPECT_EQ(narrow.chips, fresh.chips);
+  EXPECT_GT(narrow.height, wide.height);
+  EXPECT_EQ(face->height(), int(fresh.height));
+  EXPECT_EQ(face->heightForWidth(face->width()), int(fresh.height));
+  EXPECT_EQ(face->idChipRect(), fresh.chips.value(fresh.idChip));
+}
+
 TEST_F(UsersPageTest, NamesStayPlainTextAndOnlyWebPicturesAreFetched) {
   EXPECT_EQ(userPictureUrl(Json{{"profile_picture_url", " https://img.example/a.png "}}),
             QStringLiteral("https://img.example/a.png"));
