@@ -229,7 +229,7 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   }
   // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
   // panel repaints through it).
-  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this, e->rect());
+  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this, e->region());
   // A repaint that lies wholly under them (a step of a small loop inside a panel) shows nothing
   // of the aura or of the shadows.
   if (todo.isEmpty()) return;

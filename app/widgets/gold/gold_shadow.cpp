@@ -1,6 +1,7 @@
 #include "gold_shadow.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -28,29 +29,96 @@ QList<LuxOpaqueBox*>& opaqueBoxes() {
   return all;
 }
 
+// Counts the changes anywhere in the program that may move a widget in its host or show or hide
+// it: a place found while the count stands is still good.
+class PlaceWatch : public QObject {
+ public:
+  static quint64 serial() {
+    install();
+    return serial_;
+  }
+  static void install() {
+    static PlaceWatch* watch = nullptr;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new PlaceWatch;
+    watch->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::ShowToParent:
+      case QEvent::HideToParent:
+      case QEvent::ParentChange:
+        ++serial_;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static inline quint64 serial_ = 1;
+};
+
+// Where a widget lies under its host, found in one walk up its parents: each of isVisibleTo,
+// mapTo and the looks for entrances and scroll views walked them again, for every caster of the
+// host on every repaint of it (a pulse's step above the aura).
+struct PlaceInHost {
+  bool shown = false;  // it and every parent below the host are shown, and the host is above it
+  QPoint at;           // its top-left in the host
+  QRect inside;        // what every box up to the host leaves of it, in its own coordinates
+  bool moved = false;  // an entrance between it and the host fades or moves it
+  bool inView = false;
+  QRect view;  // with inView: what the scroll views it lies in show, in its own coordinates
+};
+
+PlaceInHost placeInHost(const QWidget* w, const QWidget* host) {
+  PlaceInHost place;
+  place.inside = w->rect();
+  QPoint at;
+  for (const QWidget* a = w; a != host; a = a->parentWidget()) {
+    // (A widget parked outside its host while a page rebuilds has no place in it.)
+    if (!a || a->isHidden() || a->isWindow()) return {};
+    if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+        !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
+      place.moved = true;
+    const QRect own = a->rect().translated(-at);
+    place.inside &= own;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(a->parentWidget());
+    if (area && area->viewport() == a) {
+      place.view = place.inView ? place.view & own : own;
+      place.inView = true;
+    }
+    at += a->pos();
+  }
+  place.shown = true;
+  place.at = at;
+  return place;
+}
+
 // The whole pixels of a box well inside its rim and rounded corners, in the host's coordinates:
 // cut by every box it lies in (a scroll view shows only part of it), and empty while an entrance
 // between it and the host fades or moves it (what is under it shows then).
-QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inset, double radius) {
+QRegion opaqueMiddle(const QWidget* w, const PlaceInHost& place, const QMargins& inset, double radius) {
+  if (place.moved) return {};
   const QRect box = w->rect().marginsRemoved(inset);
   const int r = int(std::ceil(std::max(0.0, radius))) + 1;
   // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
   // smoothing), so that little of the corners is left.
   const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
-  // The boxes it lies in, as one rectangle in w's coordinates, and where w lies in the host: a
-  // region cut and moved at every level made new regions on each frame of every loop above it.
-  QRect clip = w->rect();
-  QPoint at;
-  for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
-    if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
-        !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
-      return {};
-    clip &= a->rect().translated(-at);
-    at += a->pos();
-  }
+  // Cut as one rectangle in w's coordinates and moved once: a region cut and moved at every level
+  // made new regions on each frame of every loop above it.
+  const QRect& clip = place.inside;
   QRegion middle = QRegion(box.adjusted(r, 2, -r, -2) & clip) | QRegion(box.adjusted(2, r, -2, -r) & clip) |
                    QRegion(box.adjusted(k, k, -k, -k) & clip);
-  middle.translate(at);
+  middle.translate(place.at);
   return middle;
 }
 }  // namespace
@@ -59,6 +127,7 @@ QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inse
 
 LuxOpaqueBox::LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius)
     : QObject(widget), widget_(widget), inset_(inset), radius_(radius) {
+  PlaceWatch::install();
   opaqueBoxes() << this;
   widget_->installEventFilter(this);
   findHost();
@@ -112,6 +181,7 @@ void LuxBoxShadowEffect::draw(QPainter* painter) {
 LuxShadowCaster::LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,
                                  double radius)
     : QObject(widget), widget_(widget), source_(std::move(shadows)), inset_(inset), radius_(radius) {
+  PlaceWatch::install();
   casters() << this;
   widget_->installEventFilter(this);
   findHost();
@@ -259,48 +329,61 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
   return false;
 }
 
-QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRect& within) {
+QRegion LuxShadowCaster::opaqueMiddles(const QWidget* host,
+                                       const std::function<bool(const QRect&)>& reaches) {
   // Asked only once the widget is shown under the host (a hidden one may be on its way out).
-  const auto reaches = [&](const QWidget* w) {
-    return within.isNull() || QRect(w->mapTo(host, QPoint(0, 0)), w->size()).intersects(within);
-  };
   QRegion covered;
-  for (const LuxShadowCaster* c : casters())
-    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host) && reaches(c->widget_))
-      covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
-  for (const LuxOpaqueBox* b : opaqueBoxes())
-    if (b->host_ == host && b->widget_->isVisibleTo(host) && reaches(b->widget_))
-      covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
+  const quint64 serial = PlaceWatch::serial();
+  const auto add = [&](const QWidget* w, KnownPlace& known, const QMargins& inset, double radius) {
+    // Known to lie elsewhere (or hidden) since nothing moved: not walked again.
+    if (known.serial == serial && !(known.shown && reaches(known.rect))) return;
+    const PlaceInHost place = placeInHost(w, host);
+    known = {serial, place.shown, QRect(place.at, w->size())};
+    if (place.shown && reaches(known.rect)) covered |= opaqueMiddle(w, place, inset, radius);
+  };
+  for (LuxShadowCaster* c : casters())
+    if (c->opaqueInside_ && c->host_ == host) add(c->widget_, c->known_, c->inset_.toMargins(), c->radius_);
+  for (LuxOpaqueBox* b : opaqueBoxes())
+    if (b->host_ == host) add(b->widget_, b->known_, b->inset_, b->radius_);
   return covered;
+}
+
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRect& within) {
+  return opaqueMiddles(host, [&](const QRect& r) { return within.isNull() || r.intersects(within); });
+}
+
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRegion& within) {
+  return opaqueMiddles(host, [&](const QRect& r) { return within.intersects(r); });
 }
 
 void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRegion& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
     // (A hidden caster may already be on its way out of the host: nothing of it is mapped.)
-    if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
-    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
-                           .marginsRemoved(c->inset_);
+    if (c->host_ != host) continue;
+    const quint64 serial = PlaceWatch::serial();
+    // Hidden, or its shadows as last painted lie outside the area, and nothing moved since: a small
+    // repaint (a pulse's step) need not walk up the parents of every caster of the page.
+    if (!area.isEmpty() && c->known_.serial == serial &&
+        !(c->known_.shown && area.intersects(QRectF(c->known_.rect)
+                                                 .marginsRemoved(c->inset_)
+                                                 .marginsAdded(boxShadowReach(c->last_))
+                                                 .toAlignedRect())))
+      continue;
+    const PlaceInHost place = placeInHost(c->widget_, host);
+    c->known_ = {serial, place.shown, QRect(place.at, c->widget_->size())};
+    if (!place.shown) continue;
+    const QRectF box = QRectF(QPointF(place.at), QSizeF(c->widget_->size())).marginsRemoved(c->inset_);
     if (box.width() <= 0 || box.height() <= 0) continue;
     c->last_ = c->source_();
     if (!area.isEmpty() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
       continue;
     // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
     // it stands in place. A scroll view clips what it shows, shadows included.
+    // (A kept picture draws the widget in place: its shadows stand.)
     QRectF clip(QPointF(0, 0), QSizeF(host->size()));
-    bool skip = false;
-    for (QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
-      // (A kept picture draws the widget in place: its shadows stand.)
-      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
-          !qobject_cast<KeptPictureEffect*>(a->graphicsEffect())) {
-        skip = true;
-        break;
-      }
-      auto* area = qobject_cast<QAbstractScrollArea*>(a->parentWidget());
-      if (area && area->viewport() == a)
-        clip &= QRectF(QPointF(a->mapTo(host, QPoint(0, 0))), QSizeF(a->size()));
-    }
-    if (skip || clip.isEmpty()) continue;
+    if (place.inView) clip &= QRectF(place.view.translated(place.at));
+    if (place.moved || clip.isEmpty()) continue;
     // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
     // its middle is painted, which saves blending a panel-sized image on every repaint. The
     // shadows are drawn once per box size and shadow list, then copied.

@@ -38,9 +38,20 @@ class LuxBoxShadowEffect : public KeptPictureEffect {
   double radius_ = 0;
 };
 
+// Where a widget last lay in its host (its rectangle there) and whether it was shown, as of a count
+// of the moves, resizes, shows, hides and new parents anywhere in the program: good while the
+// count stands.
+struct KnownPlace {
+  quint64 serial = 0;
+  bool shown = false;
+  QRect rect;
+};
+
 // The shadows of one widget: its box is the widget's rectangle less an inset (a panel's margin).
 // `shadows` may read the widget: it is asked only from the widget's own calls (sync), from its
 // host's paint and when the widget is shown or moved to another parent, never while it is destroyed.
+// Shadows that change are told with sync(): a small repaint of the host skips a caster whose shadows
+// as last painted lie outside it.
 class LuxShadowCaster : public QObject {
  public:
   LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,
@@ -74,12 +85,18 @@ class LuxShadowCaster : public QObject {
   // moves on need not repaint it). With `within`, only the casters that reach into it count (a
   // small repaint above one panel need not look at every panel of the page).
   static QRegion coveredByOpaque(const QWidget* host, const QRect& within = QRect());
+  // The same for a repaint's own region: only the casters that reach into one of its rectangles
+  // count (the pulses and bands of a page far apart make a bounding box of most of the page).
+  static QRegion coveredByOpaque(const QWidget* host, const QRegion& within);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void findHost();
+  // The opaque middles under the host of its shown casters and boxes whose rectangle (in the
+  // host) `reaches` accepts.
+  static QRegion opaqueMiddles(const QWidget* host, const std::function<bool(const QRect&)>& reaches);
   // Repaints the host where the shadows lie around the widget's box at `at` (its rectangle in the
   // host) with these shadows: the ring the host paints, not the middle the box covers.
   void repaintRing(const QRect& at, const BoxShadows& shadows);
@@ -96,6 +113,7 @@ class LuxShadowCaster : public QObject {
   QPointer<KeptPictureEffect> kept_;
   bool keepsPicture_ = true;
   bool opaqueInside_ = false;
+  KnownPlace known_;
   BoxShadows last_;
   // The shadows as painted last, for a box of imageBox_.
   QImage image_;
@@ -123,6 +141,7 @@ class LuxOpaqueBox : public QObject {
   QMargins inset_;
   double radius_;
   QPointer<QWidget> host_;
+  KnownPlace known_;
 };
 
 }  // namespace crm_lux

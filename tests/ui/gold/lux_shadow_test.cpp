@@ -90,6 +90,19 @@ class CastingBox : public QWidget {
   }
 };
 
+// A host that paints the shadows only where its repaint reaches, as the backdrop does.
+class PartShadowHost : public QWidget {
+ public:
+  PartShadowHost() { crm_lux::LuxShadowCaster::makeHost(this); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    p.fillRect(rect(), kGround);
+    crm_lux::LuxShadowCaster::paintShadows(p, this, e->region());
+  }
+};
+
 // Counts its paints.
 class PaintCounter : public QWidget {
  public:
@@ -197,5 +210,44 @@ TEST(LuxShadows, AreNeverAskedOfAWidgetBeingDestroyed) {
     testsupport::settle(2);
     EXPECT_FALSE(probe);
     EXPECT_EQ(state->askedWhileDying, 0);
+  }
+}
+
+// A small repaint of a host looks again at a caster it found elsewhere (or hidden) on the repaint
+// before, once the caster's parents have moved it or shown it in the repainted part: its shadows are
+// painted there and its opaque middle counts there.
+TEST(LuxShadows, ASmallRepaintFindsACasterWhereItsParentsHaveBroughtIt) {
+  for (const bool hiddenFirst : {false, true}) {
+    SCOPED_TRACE(hiddenFirst ? "shown again" : "its holder moved");
+    PartShadowHost host;
+    host.resize(500, 700);
+    auto* holder = new QWidget(&host);
+    holder->setGeometry(0, 0, 500, 300);
+    auto* card = new CastingBox(holder);
+    card->caster->setOpaqueInside(true);
+    card->setGeometry(60, 60, 300, 160);
+    if (hiddenFirst) card->hide();
+    host.show();
+    testsupport::settle(4);
+    // Where the card comes to lie: the box, and a strip just under its bottom edge (a render of a
+    // part puts it where its top-left says, here as in the host).
+    const QRect box(60, 360, 300, 160);
+    const QRect under(box.left() + 40, box.bottom() + 3, box.width() - 80, 8);
+    const QRegion part = QRegion(under) | QRegion(box.adjusted(40, 40, -40, -40));
+    QImage before(host.size(), QImage::Format_ARGB32_Premultiplied);
+    before.fill(Qt::transparent);
+    host.render(&before, part.boundingRect().topLeft(), part);
+    ASSERT_EQ(before.pixel(under.center()), kGround.rgba()) << "nothing lies there yet";
+    EXPECT_TRUE(crm_lux::LuxShadowCaster::coveredByOpaque(&host, part).isEmpty());
+    holder->move(0, 300);
+    if (hiddenFirst) card->show();
+    ASSERT_EQ(QRect(card->mapTo(&host, QPoint(0, 0)), card->size()), box);
+    QImage after(host.size(), QImage::Format_ARGB32_Premultiplied);
+    after.fill(Qt::transparent);
+    host.render(&after, part.boundingRect().topLeft(), part);
+    EXPECT_LT(qRed(after.pixel(under.center())), kGround.red() - 10) << "its shadow under its bottom edge";
+    const QRegion covered = crm_lux::LuxShadowCaster::coveredByOpaque(&host, part);
+    EXPECT_TRUE(covered.contains(box.center()));
+    EXPECT_EQ(covered & part, crm_lux::LuxShadowCaster::coveredByOpaque(&host) & part);
   }
 }
