@@ -566,6 +566,10 @@ void NetClient::_writeCache(const QString& key, const QString& text) {
   if (!Prefs::netCache().setString(key, text)) qDebug() << "net cache: write failed";
 }
 
+void NetClient::_writeCache(const QString& key, const std::string& utf8) {
+  if (!Prefs::netCache().set(key, Json(utf8))) qDebug() << "net cache: write failed";
+}
+
 NetResponse NetClient::_fromCache(const QString& text) {
   NetResponse r;
   r.status = 200;
@@ -710,12 +714,20 @@ void NetClient::_checkExpired(const NetResponse& response, const QString& endpoi
 namespace {
 // The job is made outside the coroutine that awaits it: a lambda inside a co_await is not safe with
 // every compiler.
-QCoro::Task<std::shared_ptr<std::optional<Json>>> parseAway(const QString& text) {
-  using Parsed = std::shared_ptr<std::optional<Json>>;
-  std::function<Parsed()> job = [text]() {
-    return std::make_shared<std::optional<Json>>(json::parse(text.toUtf8()));
+struct ParsedAway {
+  std::shared_ptr<std::optional<Json>> parsed;
+  std::shared_ptr<const std::string> utf8;
+};
+
+QCoro::Task<ParsedAway> parseAway(const QString& text) {
+  std::function<ParsedAway()> job = [text]() {
+    // Kept for the offline copy, which would otherwise convert the text again on the main thread.
+    auto utf8 = std::make_shared<const std::string>(text.toStdString());
+    auto parsed = std::make_shared<std::optional<Json>>(
+        json::parse(QByteArray::fromRawData(utf8->data(), qsizetype(utf8->size()))));
+    return ParsedAway{std::move(parsed), std::move(utf8)};
   };
-  return background::run<Parsed>(std::move(job));
+  return background::run<ParsedAway>(std::move(job));
 }
 }  // namespace
 
@@ -727,7 +739,9 @@ QCoro::Task<> NetClient::_parse(NetResponse& response) {
   ++parsesOut;
   // Still on its way to its caller: tests on virtual time wait for it as for a send.
   SendMark mark;
-  response.parsed = co_await parseAway(response.text);
+  ParsedAway away = co_await parseAway(response.text);
+  response.parsed = std::move(away.parsed);
+  response.utf8 = std::move(away.utf8);
   --parsesOut;
 }
 
@@ -767,8 +781,14 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
         if (st == 200 && cacheable) {
           // Only a reply whose success is exactly true replaces the offline copy.
           const std::optional<Json>& v = *resp.parsed;
-          if (v && isTrue(json::at(*v, "success"))) _writeCache(key, resp.text);
+          if (v && isTrue(json::at(*v, "success"))) {
+            if (resp.utf8)
+              _writeCache(key, *resp.utf8);
+            else
+              _writeCache(key, resp.text);
+          }
         }
+        resp.utf8.reset();
         _checkExpired(resp, endpoint, body);
         co_return r;
       } else if (!read) {

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +30,9 @@ struct NetResponse {
   // The text parsed once for every reader after the client (null: not parsed; an empty optional:
   // not JSON). Set on the answers post hands back as JSON.
   std::shared_ptr<std::optional<Json>> parsed;
+  // The text in UTF-8 as the worker parsed it (a large body only), for the offline copy; let go
+  // once that is written.
+  std::shared_ptr<const std::string> utf8;
   QByteArray header(const QByteArray& name) const;  // case-insensitive; first match
 };
 
@@ -116,6 +120,8 @@ class NetClient {
   static void _checkExpired(const NetResponse& response, const QString& endpoint, const QString& body);
   static std::optional<QString> _readCache(const QString& key);
   static void _writeCache(const QString& key, const QString& text);
+  // The same, from the text already in UTF-8 (the conversion of a large body costs milliseconds).
+  static void _writeCache(const QString& key, const std::string& utf8);
   static NetResponse _fromCache(const QString& text);
   static QString _cacheKey(const QString& endpoint, const QString& body);
   static QString _hash(const QString& text);

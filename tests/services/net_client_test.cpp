@@ -392,7 +392,7 @@ TEST(NetCache, StoredOnlyWhenSuccessIsExactlyTrue) {
     bool stored;
   };
   // A large answer is parsed on the worker: the same rule holds for it.
-  const QByteArray pad = QByteArray(40'000, 'x');
+  const QByteArray pad = QByteArray(30'000, 'x') + QString(10'000, u'ক').toUtf8();
   for (const auto& c : QList<Case>{{"true", true},
                                    {"false", false},
                                    {"1", false},
@@ -405,7 +405,10 @@ TEST(NetCache, StoredOnlyWhenSuccessIsExactlyTrue) {
       const QByteArray reply = R"({"success":)" + c.success + R"(,"story":{"title":"দেবদাস"})" +
                                (large ? R"(,"pad":")" + pad + '"' : QByteArray()) + "}";
       net.fs.on("get_story_details.php", FakeResponse::json(reply));
-      ASSERT_TRUE(net.post("get_story_details.php", body).ok());
+      const NetResult got = net.post("get_story_details.php", body);
+      ASSERT_TRUE(got.ok());
+      // The worker's copy of the text is let go once the offline copy is written.
+      EXPECT_FALSE(got.response->utf8);
       EXPECT_EQ(Prefs::netCache().getString(key).has_value(), c.stored);
       if (c.stored) {
         EXPECT_EQ(*Prefs::netCache().getString(key), QString::fromUtf8(reply));
@@ -489,6 +492,10 @@ TEST(NetParse, ALargeBodyIsParsedAwayFromTheEventLoopAndAnswersKeepTheirOrder) {
   EXPECT_EQ(order, QStringList({"large", "small", "broken"}));
   EXPECT_EQ(NetClient::_sendsInFlight(), before);
   EXPECT_EQ(asText(json::at(**large.parsed, "pad")).size(), 60'000);
+  // The worker's UTF-8 of a body is what the offline copy stores; one parsed at once has none.
+  ASSERT_TRUE(large.utf8);
+  EXPECT_EQ(*large.utf8, big.toStdString());
+  EXPECT_FALSE(inlineFirst.utf8);
   EXPECT_EQ(**small.parsed, Json({{"success", false}}));
   ASSERT_TRUE(broken.parsed);
   EXPECT_FALSE(*broken.parsed);

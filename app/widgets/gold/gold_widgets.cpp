@@ -8,12 +8,14 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "charts.h"
 #include "core/ui/box_paint.h"
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "format.h"
@@ -116,7 +118,8 @@ LuxPanel::LuxPanel(QWidget* child, QMargins padding, const QColor& color, std::f
       radius_(std::max(0.0, radius)),
       glow_(glow),
       margin_(margin),
-      shadow_(nullptr) {
+      shadow_(nullptr),
+      faceAhead_(new IdleSlices(this, [this]() { return drawFaceAhead(); })) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(margin + QMargins(1, 1, 1, 1) + padding);
   lay->setSpacing(0);
@@ -151,25 +154,70 @@ void LuxPanel::themeChanged() {
   update();
 }
 
+// The rim and the fill of the box with its top-left at the origin.
+void LuxPanel::paintBox(QPainter& p, QSizeF size, const QColor& rim, const Lux& lux) const {
+  const QRectF box(QPointF(0, 0), size);
+  p.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
+  p.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+}
+
+bool LuxPanel::faceFits(const QImage& face, QRgb rim, bool dark) const {
+  return !face.isNull() && face.size() == boxRect().size() * devicePixelRatioF() &&
+         face.devicePixelRatio() == devicePixelRatioF() && rim == color().rgba() && dark == Lux::now().isDark;
+}
+
+bool LuxPanel::hasFace() const { return faceFits(face_, faceColor_, faceDark_); }
+
+bool LuxPanel::drawFaceAhead() {
+  const Lux lux = Lux::now();
+  const QSize size = boxRect().size();
+  if (!isVisible() || size.isEmpty() || size.height() > kFaceUpTo || hasFace()) {
+    nextFace_ = QImage();
+    return false;
+  }
+  const qreal dpr = devicePixelRatioF();
+  const QColor rim = color();
+  if (!faceFits(nextFace_, nextColor_, nextDark_)) {
+    nextFace_ = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    nextFace_.setDevicePixelRatio(dpr);
+    nextColor_ = rim.rgba();
+    nextDark_ = lux.isDark;
+    nextLine_ = 0;
+  }
+  // A few bands a turn: each short enough that Qt keeps it off its paint threads.
+  const int lines = std::min(kFaceLinesPerTurn, nextFace_.height() - nextLine_);
+  QPainter f(&nextFace_);
+  f.setRenderHint(QPainter::Antialiasing);
+  const QRectF band(0, nextLine_ / dpr, size.width(), lines / dpr);
+  f.setCompositionMode(QPainter::CompositionMode_Source);
+  f.fillRect(band, Qt::transparent);
+  f.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  paintInBands(
+      f, band, [&](QPainter& q) { paintBox(q, size, rim, lux); }, 64);
+  f.end();
+  nextLine_ += lines;
+  if (nextLine_ < nextFace_.height()) return true;
+  face_ = std::exchange(nextFace_, QImage());
+  faceColor_ = nextColor_;
+  faceDark_ = nextDark_;
+  return false;
+}
+
 void LuxPanel::paintEvent(QPaintEvent* e) {
   const Lux lux = Lux::now();
   const QRectF outer = boxRect();
   if (outer.width() <= 0 || outer.height() <= 0) return;
-  const qreal dpr = devicePixelRatioF();
   const QColor rim = color();
   QPainter p(this);
-  const bool faceStale = face_.isNull() || face_.size() != boxRect().size() * dpr ||
-                         face_.devicePixelRatio() != dpr || faceColor_ != rim.rgba() ||
-                         faceDark_ != lux.isDark;
-  // A new size whose repaints show only part of the panel (a key that filters its rows, and the
-  // layout after it): that part is filled straight, and a face is drawn once the size stands.
-  samePaints_ = lastPainted_ == boxRect().size() ? samePaints_ + 1 : 0;
-  lastPainted_ = boxRect().size();
-  const bool resized = faceStale && samePaints_ < kPaintsToFace && !e->region().contains(boxRect());
-  if (outer.height() > kFaceUpTo || resized) {
-    // A panel of a long list keeps no face picture (it would be the whole column): the part to
-    // repaint is filled straight.
+  if (hasFace()) {
+    paintInBands(
+        p, QRectF(e->rect()) & outer, [&](QPainter& q) { q.drawImage(outer.topLeft(), face_); }, 64);
+  } else {
+    // No face for this size and look yet (a key that filters the rows, a new look): the part to
+    // repaint is filled straight, and the face is drawn between frames. A panel of a long list
+    // keeps none (it would be the whole column).
     face_ = QImage();
+    if (outer.height() <= kFaceUpTo) faceAhead_->start();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(e->rect());
@@ -178,27 +226,11 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
         p, QRectF(e->rect()) & outer,
         [&](QPainter& q) {
           q.translate(outer.topLeft());
-          const QRectF box(QPointF(0, 0), outer.size());
-          q.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
-          q.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+          paintBox(q, outer.size(), rim, lux);
         },
         64);
     p.restore();
-  } else if (faceStale) {
-    face_ = QImage(boxRect().size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    face_.setDevicePixelRatio(dpr);
-    face_.fill(Qt::transparent);
-    QPainter f(&face_);
-    f.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(QPointF(0, 0), outer.size());
-    f.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
-    f.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
-    faceColor_ = rim.rgba();
-    faceDark_ = lux.isDark;
   }
-  if (!face_.isNull())
-    paintInBands(
-        p, QRectF(e->rect()) & outer, [&](QPainter& q) { q.drawImage(outer.topLeft(), face_); }, 64);
   const QPainterPath inner = clampedBoxOutline(outer.adjusted(1, 1, -1, -1), radius_ - 1);
   // Shadows of the controls inside spill over the panel's fill, under the controls themselves.
   if (LuxShadowCaster::hostsAny(this)) {

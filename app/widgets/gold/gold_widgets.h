@@ -17,6 +17,7 @@
 #include "palette.h"
 
 class CategoryIconBadge;
+class IdleSlices;
 
 namespace crm_lux {
 
@@ -54,8 +55,8 @@ class LuxPanel : public LuxTapWidget {
   // Off: drawn straight, never through a picture of the whole panel; for a panel whose rows change
   // with each key (a picture would draw all of them again for each).
   void setKeepsPicture(bool on);
-  // Whether a face picture is kept for the size shown now (for tests).
-  bool hasFace() const { return !face_.isNull(); }
+  // Whether a face picture is kept for the size and look shown now (for tests).
+  bool hasFace() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -69,17 +70,25 @@ class LuxPanel : public LuxTapWidget {
   bool glow_;
   QMargins margin_;
   LuxShadowCaster* shadow_;
+  void paintBox(QPainter& p, QSizeF size, const QColor& rim, const Lux& lux) const;
+  bool faceFits(const QImage& face, QRgb rim, bool dark) const;
+  // One turn's bands of the face for the size shown; says whether more are left.
+  bool drawFaceAhead();
+
   // The box (rim and fill) drawn once per size and look, copied on every repaint: a repaint that
   // reaches the panel from a band of light or a pulse above it fills two gradient shapes no more.
-  static constexpr int kFaceUpTo = 4000;  // logical pixels of height kept as a face picture
+  // It is drawn between frames, a few bands a turn: a tall one drawn in a paint would hold that
+  // frame (a key that filters the rows gives the panel a new size).
+  static constexpr int kFaceUpTo = 4000;         // logical pixels of height kept as a face picture
+  static constexpr int kFaceLinesPerTurn = 256;  // device lines
   QImage face_;
-  // The box's size at the last paint and the paints since at that size: a panel that changes size
-  // (a list filtered by each key) fills only what it repaints until a size stands for a few paints.
-  static constexpr int kPaintsToFace = 3;
-  QSize lastPainted_;
-  int samePaints_ = 0;
   QRgb faceColor_ = 0;
   bool faceDark_ = false;
+  IdleSlices* faceAhead_;
+  QImage nextFace_;  // the face being drawn, down to nextLine_
+  int nextLine_ = 0;
+  QRgb nextColor_ = 0;
+  bool nextDark_ = false;
 };
 
 // A section title: a gold diamond, the label, a fading rule to the right and an optional trailing

@@ -1,6 +1,8 @@
 #include "person.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -55,32 +57,56 @@ LuxAvatar::LuxAvatar(const Json& name, const QColor& color, double size, QWidget
 
 QSize LuxAvatar::sizeHint() const { return {up(size_), up(size_)}; }
 
-void LuxAvatar::paintEvent(QPaintEvent*) {
-  const Lux lux = Lux::now();
-  const QColor c = color_.isValid() ? color_ : lux.gold();
-  const QRectF outer(0, 0, size_, size_);
-  QPainter p(this);
+namespace {
+
+// The avatar as drawn on a clear ground: a list shows dozens that differ only in letter and colour,
+// and a sweep under an antialiased disc is costly to fill for each one on every repaint.
+QImage avatarPicture(const QString& letter, const QColor& c, double size, qreal dpr, const Lux& lux) {
+  static QHash<QString, QImage> kept;
+  const QString key = letter + QChar(0) + QString::number(c.rgba(), 16) + u'/' + QString::number(size) +
+                      u'/' + QString::number(dpr) + u'/' + QString::number(int(lux.isDark)) + u'/' +
+                      QString::number(lux.panel().rgba(), 16);
+  if (const auto it = kept.constFind(key); it != kept.cend()) return *it;
+  if (kept.size() >= 256) kept.clear();
+  QImage img(QSize(up(size), up(size)) * dpr, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dpr);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(Qt::NoPen);
+  const QRectF outer(0, 0, size, size);
   p.setBrush(sweepGradient(outer.center(), {{0.0, c}, {0.5, withAlphaPct(c, 20)}, {1.0, c}}));
   p.drawEllipse(outer);
   const QRectF inner = outer.adjusted(1.6, 1.6, -1.6, -1.6);
-  if (inner.width() <= 0) return;
-  p.setBrush(lux.panel());
-  p.drawEllipse(inner);
-  p.setFont(luxFont(0.4 * size_, 900));
-  p.setPen(c);
-  p.drawText(outer, Qt::AlignCenter, letter_);
+  if (inner.width() > 0) {
+    p.setBrush(lux.panel());
+    p.drawEllipse(inner);
+    p.setFont(luxFont(0.4 * size, 900));
+    p.setPen(c);
+    p.drawText(outer, Qt::AlignCenter, letter);
+  }
+  p.end();
+  return *kept.insert(key, img);
 }
 
-// ---- LuxPersonRow ----
+}  // namespace
+
+void LuxAvatar::paintEvent(QPaintEvent*) {
+  const Lux lux = Lux::now();
+  if (size_ <= 0) return;
+  QPainter p(this);
+  p.drawImage(QPointF(0, 0), avatarPicture(letter_, color_.isValid() ? color_ : lux.gold(), size_,
+                                           devicePixelRatioF(), lux));
+}
 
 void LuxAvatar::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   update();
 }
+
+// ---- LuxPersonRow ----
 
 LuxPersonRow::LuxPersonRow(const Json& name, const QString& subtitle, const QString& trailing,
                            std::function<void()> onTap, const QColor& color, const QColor& trailingColor,
@@ -96,7 +122,10 @@ LuxPersonRow::LuxPersonRow(const Json& name, const QString& subtitle, const QStr
 }
 
 double LuxPersonRow::trailingWidth() const {
-  return trailing_.isEmpty() ? 0 : QFontMetricsF(trailingFont()).horizontalAdvance(trailing_);
+  // Measured once: the text never changes, and layouts and paints ask for it often.
+  if (trailingWidth_ < 0)
+    trailingWidth_ = trailing_.isEmpty() ? 0 : QFontMetricsF(trailingFont()).horizontalAdvance(trailing_);
+  return trailingWidth_;
 }
 
 // Inner space 2 × 7; avatar, 11, the text column, 6, the trailing text, the chevron.

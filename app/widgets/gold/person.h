@@ -66,6 +66,7 @@ class LuxPersonRow : public LuxTapWidget {
   QColor trailingColor_;
   LuxAvatar* avatar_;
   mutable QHash<int, int> heights_;  // by width
+  mutable double trailingWidth_ = -1;
 };
 
 }  // namespace crm_lux

@@ -519,6 +519,47 @@ TEST_F(CrmReportTabsTest, ManyReadersFilterInPlaceAndAReloadKeepsTheSearchAndThe
   for (const QString& n : names()) EXPECT_EQ(n.mid(5).toInt() % 2, 1) << n.toStdString();
 }
 
+// A key that shrinks the readers' panel to a few rows: its frame shows them in their rank colours
+// with the panel filled straight, and the panel's picture for the new size is drawn between frames,
+// not in that frame; what was typed and the focus stay.
+TEST_F(CrmReportTabsTest, AKeyThatShrinksTheReadersPanelDrawsItsPictureBetweenFrames) {
+  std::string readers;
+  for (int i = 1; i <= 300; ++i) {
+    if (i > 1) readers += ',';
+    readers += R"({"id":)" + std::to_string(i) + R"(,"name":"পাঠক )" + std::to_string(i) + R"(","email":"p)" +
+               std::to_string(i) + R"(@mail.com","secs":)" + std::to_string(5000 - i) + "}";
+  }
+  const std::string report =
+      R"({"success":true,"summary":{"readers":300},"readers":[)" + readers + R"(],"lapsed":[]})";
+  CrmScreen* s = openWith(report.c_str(), CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  auto* panel = view->findChild<crm_lux::LuxPanel*>(QStringLiteral("crmTopPanel"));
+  ASSERT_TRUE(panel);
+  auto* field = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))->field();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("p3"));
+  testsupport::settle();
+  // "p3" finds 3, 30–39 and 300: a panel tall enough for its picture to be kept.
+  ASSERT_EQ(shownPeople(view, "crmTopReader").size(), 12);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return panel->hasFace(); }));
+  testsupport::PaintCounter panelPaints;
+  panel->installEventFilter(&panelPaints);
+  QTest::keyClick(field, Qt::Key_0);
+  // The key's frame alone: its layouts and paints, no turn of the event loop after them.
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+  panel->removeEventFilter(&panelPaints);
+  EXPECT_GT(panelPaints.paints, 0);
+  EXPECT_FALSE(panel->hasFace());
+  QStringList names;
+  for (auto* row : shownPeople(view, "crmTopReader")) names << row->name();
+  EXPECT_EQ(names, QStringList({u8("পাঠক 30"), u8("পাঠক 300")}));
+  EXPECT_EQ(shownPeople(view, "crmTopReader").value(0)->avatar()->color(), QColor::fromRgba(0xFFE9C766));
+  EXPECT_EQ(shownPeople(view, "crmTopReader").value(1)->avatar()->color(), QColor::fromRgba(0xFFC9CED6));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return panel->hasFace(); }));
+  EXPECT_EQ(field->text(), QStringLiteral("p30"));
+  EXPECT_TRUE(field->hasFocus());
+}
+
 // A reload whose report changed one reader: the rows on show that came back equal keep their widgets
 // and paint nothing, the changed one is made anew with its new figures, the panels stay, and the
 // place and the focus hold. A report whose lapsed count changed makes the lists anew.

@@ -1199,9 +1199,9 @@ TEST_F(CrmLuxWidgets, SampleDashboardMidEntrance) {
   EXPECT_FALSE(QImage(path).isNull());
 }
 
-// A panel that changes size (its rows filtered by a key) fills only the part a repaint shows, in
-// bands, and keeps a face picture once a size is painted whole: both ways show the same colours,
-// inside its fill and on its rim.
+// A panel that changes size (its rows filtered by a key) fills straight the part a repaint shows, in
+// bands, and draws its face picture for the new size between frames, never in a paint: both ways
+// show the same colours, inside its fill and on its rim.
 TEST_F(CrmLuxWidgets, APanelThatChangesSizeFillsWhatItRepaintsInTheColoursOfItsFace) {
   // A host above paints its shadows, as the console's backdrop does.
   QWidget host;
@@ -1224,23 +1224,74 @@ TEST_F(CrmLuxWidgets, APanelThatChangesSizeFillsWhatItRepaintsInTheColoursOfItsF
     panel.render(&img, QPoint(), area, QWidget::DrawWindowBackground);
     return img;
   };
-  // Once whole at this size: the face.
-  render(QRegion(panel.rect()));
-  ASSERT_TRUE(panel.hasFace());
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return panel.hasFace(); }));
   const QImage face = render(QRegion(panel.rect()));
-  // A new height, repainted only in part: the part filled straight.
+  const QList<QPoint> inside = {QPoint(box.center().x(), 150), QPoint(box.left() + 40, 40),
+                                QPoint(box.left(), 120), QPoint(box.center().x(), box.top())};
+  const auto sameAsFace = [&](const QImage& img) {
+    for (const QPoint at : inside) {
+      SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+      EXPECT_TRUE(testsupport::near(img.pixel(at), QColor::fromRgba(face.pixel(at)), 2));
+    }
+  };
+  // A new height, repainted in part and then whole: filled straight, and no face drawn by either.
   inner->setFixedHeight(640);
   panel.setGeometry(0, 0, 360, 700);
-  const QRect part(0, 0, 360, 300);
-  const QImage straight = render(QRegion(part));
-  for (const QPoint at : {QPoint(box.center().x(), 150), QPoint(box.left() + 40, 40), QPoint(box.left(), 120),
-                          QPoint(box.center().x(), box.top())}) {
+  sameAsFace(render(QRegion(0, 0, 360, 300)));
+  EXPECT_FALSE(panel.hasFace());
+  const QImage whole = render(QRegion(panel.rect()));
+  EXPECT_FALSE(panel.hasFace());
+  sameAsFace(whole);
+  // Between frames the face for the new size is drawn, and the panel shows the same through it.
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return panel.hasFace(); }));
+  const QImage later = render(QRegion(panel.rect()));
+  for (const QPoint at :
+       {QPoint(box.center().x(), 350), QPoint(box.left(), 600), QPoint(box.center().x(), 690)}) {
     SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
-    EXPECT_TRUE(testsupport::near(straight.pixel(at), QColor::fromRgba(face.pixel(at)), 2));
+    EXPECT_TRUE(testsupport::near(later.pixel(at), QColor::fromRgba(whole.pixel(at)), 2));
   }
-  // The size stands: a whole repaint draws the face for it.
-  render(QRegion(panel.rect()));
-  EXPECT_TRUE(panel.hasFace());
+  sameAsFace(later);
+}
+
+// Avatars are copied from a picture drawn once per letter and colour: the ring, the disc and the
+// letter show as a straight draw of them does.
+TEST_F(CrmLuxWidgets, AnAvatarShowsItsRingDiscAndLetterAsDrawnStraight) {
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    ThemeNotifier::isDarkMode.set(dark);
+    const Lux lux = Lux::now();
+    for (const QColor& c : {QColor::fromRgba(0xFFE9C766), QColor::fromRgba(0xFFCD8A55)}) {
+      LuxAvatar avatar(Json("নুসরাত"), c, 34);
+      avatar.resize(avatar.sizeHint());
+      QImage shown(avatar.size(), QImage::Format_ARGB32_Premultiplied);
+      shown.fill(lux.panel());
+      avatar.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+      QImage straight(avatar.size(), QImage::Format_ARGB32_Premultiplied);
+      straight.fill(lux.panel());
+      {
+        QPainter p(&straight);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(sweepGradient(QPointF(17, 17), {{0.0, c}, {0.5, withAlphaPct(c, 20)}, {1.0, c}}));
+        p.drawEllipse(QRectF(0, 0, 34, 34));
+        p.setBrush(lux.panel());
+        p.drawEllipse(QRectF(1.6, 1.6, 30.8, 30.8));
+      }
+      // Inside the ring where the sweep starts, and inside the disc away from the letter.
+      for (const QPoint at : {QPoint(33, 17), QPoint(6, 17), QPoint(17, 4)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+        EXPECT_TRUE(testsupport::near(shown.pixel(at), QColor::fromRgba(straight.pixel(at)), 2));
+      }
+      EXPECT_TRUE(testsupport::near(shown.pixel(33, 17), c, 30));
+      EXPECT_TRUE(testsupport::near(shown.pixel(6, 17), lux.panel(), 0));
+      // The letter is drawn in the colour in the middle.
+      bool lettered = false;
+      for (int y = 10; y < 24 && !lettered; ++y)
+        for (int x = 10; x < 24 && !lettered; ++x)
+          lettered = bool(testsupport::near(shown.pixel(x, y), c, 40));
+      EXPECT_TRUE(lettered);
+    }
+  }
 }
 
 }  // namespace crm_lux
