@@ -33,6 +33,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
+#include "core/ui/sheet_surface.h"
 
 QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
   fillGround(page, c.bg());
@@ -332,11 +333,7 @@ int _AddReferralSheet::heightForWidth(int width) const { return scroll_->heightF
 
 QSize _AddReferralSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
-void _AddReferralSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(QRectF(rect()), 22), LuxColors::current().bg());
-}
+void _AddReferralSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, LuxColors::current().bg(), 22); }
 
 QCoro::Task<> _AddReferralSheet::_search() {
   const int seq = ++searchSeq_;

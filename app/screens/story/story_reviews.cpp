@@ -30,6 +30,7 @@
 #include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -682,11 +683,7 @@ void StoryComposerSheet::rebuild() {
   if (OverlayHost* h = OverlayHost::of(this)) h->relayout();
 }
 
-void StoryComposerSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(rect(), 24), colors_.surface());
-}
+void StoryComposerSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, colors_.surface(), 24); }
 
 void StoryComposerSheet::press() { onPress(); }
 
