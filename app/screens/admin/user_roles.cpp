@@ -74,10 +74,7 @@ bool isInactive(const Json& row) {
 
 QString roleOfRow(const Json& row) { return asText(json::at(row, "role")); }
 
-QString idText(const Json& row) {
-  const Json& id = json::at(row, "id");
-  return id.is_null() ? QString() : textForm(id);
-}
+QString idText(const Json& row) { return textFormOrEmpty(json::at(row, "id")); }
 
 std::optional<qint64> idToSend(const Json& row) { return parseWholeNumber(json::at(row, "id")); }
 

@@ -116,7 +116,7 @@ QString _typeLabel(const Json& story) {
 
 QString _whenR(const Json& value) {
   // The stamp's own wall time: read as local time, a stamp in a summer-time gap would shift.
-  const auto t = rvParseBd(value.is_null() ? QString() : textForm(value));
+  const auto t = rvParseBd(textFormOrEmpty(value));
   if (!t) return QStringLiteral("—");
   const QDate d = t->date();
   const QTime h = t->time();
@@ -137,7 +137,7 @@ QString _sourceLabel(const QString& source) {
 
 QString _sourcesLabel(const Json& value) {
   QStringList labels;
-  for (const QString& piece : (value.is_null() ? QString() : textForm(value)).split(u','))
+  for (const QString& piece : textFormOrEmpty(value).split(u','))
     if (!piece.trimmed().isEmpty()) labels << _sourceLabel(piece.trimmed());
   return labels.join(QStringLiteral(" + "));
 }

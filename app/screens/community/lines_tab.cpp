@@ -171,8 +171,7 @@ QList<Json> LinesTab::_visible() const {
 QList<LinesTab::BookGroup> LinesTab::_grouped(const QList<Json>& visible) {
   QList<BookGroup> groups;
   for (const Json& e : visible) {
-    const Json& id = json::at(e, "story_id");
-    const QString key = id.is_null() ? QString() : textForm(id);
+    const QString key = textFormOrEmpty(json::at(e, "story_id"));
     auto it = std::find_if(groups.begin(), groups.end(), [&key](const BookGroup& g) { return g.key == key; });
     if (it == groups.end())
       groups.append({key, {e}});

@@ -183,7 +183,7 @@ class ChecklistGrid : public QWidget {
 
 const Json& checklistSection(const Json& c, const char* key) { return asList(json::at(c, key)); }
 const Json& checklistRowOf(const Json& list, qsizetype i) { return asMap(json::at(list, i)); }
-QString checklistField(const Json& row, const char* key) { return WorkReportPdf::_s(json::at(row, key)); }
+QString checklistField(const Json& row, const char* key) { return textFormOrEmpty(json::at(row, key)); }
 QString checklistWithHours(const QString& v) { return v.isEmpty() ? QString() : v + kChecklistHours; }
 
 struct ChecklistActual {
@@ -252,8 +252,6 @@ QWidget* checklistDecisionLine(const Json& decision, const PeriodWords& words) {
 
 // ---- building blocks ----
 
-QString WorkReportPdf::_s(const Json& value) { return value.is_null() ? QString() : textForm(value); }
-
 QWidget* WorkReportPdf::_title(const QString& text) {
   return Rp::column({Rp::space(4), checklistText(text, 15, 800, RpStyle::gold), Rp::space(6)});
 }
@@ -298,7 +296,7 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
 
   // 1: header.
   {
-    const QString review = _s(json::at(c, "review_date"));
+    const QString review = textFormOrEmpty(json::at(c, "review_date"));
     sheets << Rp::column({
         checklistText(QStringLiteral("ভেলুমান"), 22, 800, RpStyle::gold, Qt::AlignHCenter),
         Rp::space(2),
@@ -327,8 +325,9 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
         {3})};
     for (int i = 0; i < 8; ++i) {
       const Json& r = checklistRowOf(s1, i);
-      const QString name = i == 7 ? wc::kS1Rows[7] + QStringLiteral(" (") + _s(json::at(c, "s1_other")) + u')'
-                                  : wc::kS1Rows[i];
+      const QString name =
+          i == 7 ? wc::kS1Rows[7] + QStringLiteral(" (") + textFormOrEmpty(json::at(c, "s1_other")) + u')'
+                 : wc::kS1Rows[i];
       rows << QList<QWidget*>{_cell(name), _cell(checklistField(r, "t")), _cell(checklistField(r, "a")),
                               _tri(json::at(r, "ok")), _cell(checklistField(r, "n"))};
     }
@@ -383,7 +382,8 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
       const Json& r = checklistRowOf(s4, i);
       const QString p = checklistField(r, "p"), a = checklistField(r, "a");
       const QString name =
-          i == 5 ? wc::kS4Rows[5] + QStringLiteral(": ") + _s(json::at(c, "s4_other")) : wc::kS4Rows[i];
+          i == 5 ? wc::kS4Rows[5] + QStringLiteral(": ") + textFormOrEmpty(json::at(c, "s4_other"))
+                 : wc::kS4Rows[i];
       const auto pn = parseNum(p), an = parseNum(a);
       if (an) total += *an;
       QWidget* over = _cell(QString());
@@ -393,7 +393,7 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
       }
       rows << QList<QWidget*>{_cell(name), _cell(checklistWithHours(p)), _cell(checklistWithHours(a)), over};
     }
-    const QString avoid = _s(json::at(c, "s4_avoid"));
+    const QString avoid = textFormOrEmpty(json::at(c, "s4_avoid"));
     const Json& top = checklistSection(c, "s4_top");
     sheets << checklistSheet(
         wc::kS4Title, {3.8, 1.6, 1.4, 1.4}, rows,
@@ -402,8 +402,9 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
                     (avoid.isEmpty() ? QStringLiteral("—") : avoid + kChecklistHours),
                 true),
          _line2(QStringLiteral("সবচেয়ে বেশি সময় নিয়েছে এমন ১–৩টি বিষয়: ১) ") +
-                _s(json::at(top, qsizetype(0))) + QStringLiteral("   ২) ") + _s(json::at(top, qsizetype(1))) +
-                QStringLiteral("   ৩) ") + _s(json::at(top, qsizetype(2))))});
+                textFormOrEmpty(json::at(top, qsizetype(0))) + QStringLiteral("   ২) ") +
+                textFormOrEmpty(json::at(top, qsizetype(1))) + QStringLiteral("   ৩) ") +
+                textFormOrEmpty(json::at(top, qsizetype(2))))});
   }
 
   // 6: s5, the actuals from the period's figures, then the two checks.
@@ -466,10 +467,10 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
     const Json& q = asList(json::at(s8, "q"));
     QList<QList<QWidget*>> rows{checklistHead({QStringLiteral("প্রশ্ন"), QStringLiteral("উত্তর")})};
     for (int i = 0; i < 4; ++i)
-      rows << QList<QWidget*>{_cell(wc::kS8Questions[i]), _cell(_s(json::at(q, i)))};
+      rows << QList<QWidget*>{_cell(wc::kS8Questions[i]), _cell(textFormOrEmpty(json::at(q, i)))};
     rows << QList<QWidget*>{_cell(words.inThis + QStringLiteral(" আনুমানিক অপচয় হওয়া মোট সময়")),
                             _cell(checklistWithHours(checklistField(s8, "total")))};
-    rows << QList<QWidget*>{_cell(wc::kS8Questions[4]), _cell(_s(json::at(q, 4)))};
+    rows << QList<QWidget*>{_cell(wc::kS8Questions[4]), _cell(textFormOrEmpty(json::at(q, 4)))};
     sheets << checklistSheet(wc::s8Title(words.adjective), {3.2, 4.8}, rows);
   }
 
@@ -485,10 +486,10 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
       rows << QList<QWidget*>{_cell(toBn(++n), false, {}, Qt::AlignHCenter), _cell(checklistField(r, "task")),
                               _cell(checklistField(r, "target")), _cell(checklistField(r, "owner"))};
     }
-    sheets << checklistSheet(QStringLiteral("৯. ") + words.nextOf + QStringLiteral(" অগ্রাধিকার"),
-                             {0.7, 4.0, 2.0, 1.6}, rows,
-                             {Rp::space(8), checklistDecisionLine(json::at(c, "decision"), words),
-                              _line2(QStringLiteral("অতিরিক্ত মন্তব্য: ") + _s(json::at(c, "extra")))});
+    sheets << checklistSheet(
+        QStringLiteral("৯. ") + words.nextOf + QStringLiteral(" অগ্রাধিকার"), {0.7, 4.0, 2.0, 1.6}, rows,
+        {Rp::space(8), checklistDecisionLine(json::at(c, "decision"), words),
+         _line2(QStringLiteral("অতিরিক্ত মন্তব্য: ") + textFormOrEmpty(json::at(c, "extra")))});
   }
   return sheets;
 }

@@ -47,5 +47,4 @@ class WorkReportPdf {
   // A tick in a green disc (true), a cross in a red disc (false), else a grey dash.
   static QWidget* _tri(const Json& value);
   static QWidget* _line2(const QString& text, bool bold = false);
-  static QString _s(const Json& value);
 };

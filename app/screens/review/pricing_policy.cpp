@@ -39,7 +39,6 @@ std::optional<double> numOf(const Json& v) {
 
 namespace {
 // The text form of a value; a missing one is empty rather than "null".
-QString pricingTextForm(const Json& v) { return v.is_null() ? QString() : textForm(v); }
 
 // A price of a tier: absent when missing or null; fails (nothing) when not a whole number.
 bool pricingTierAmount(const Json& m, const char* key, std::optional<qint64>& out) {
@@ -63,7 +62,7 @@ std::optional<PriceTier> PriceTier::fromMap(const Json& m) {
   if (const Json& name = json::at(m, "name"); !name.is_null()) t.name = textForm(name);
   const Json& consider = json::at(m, "consider");
   t.consider = isTrue(consider);
-  t.range = pricingTextForm(json::at(m, "range"));
+  t.range = textFormOrEmpty(json::at(m, "range"));
   return t;
 }
 
@@ -82,7 +81,7 @@ QString PriceTier::priceText() const {
 std::optional<PricePolicy> PricePolicy::fromMap(const Json& v) {
   if (!v.is_object() || !json::at(v, "tiers").is_array()) return std::nullopt;
   PricePolicy p;
-  p.typeLabel = pricingTextForm(json::at(v, "type_label"));
+  p.typeLabel = textFormOrEmpty(json::at(v, "type_label"));
   const Json& allowed = json::at(v, "allowed");
   if (!allowed.is_array()) return std::nullopt;
   for (const Json& a : allowed) {

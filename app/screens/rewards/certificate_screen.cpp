@@ -510,7 +510,7 @@ QString CertificateScreen::_readerName(const Json& rec) {
   Json name;
   if (sessionUser) name = json::at(sessionUser->data, "name");
   if (name.is_null()) name = json::at(rec, "reader_name");
-  const QString text = name.is_null() ? QString() : textForm(name).trimmed();
+  const QString text = textFormOrEmpty(name).trimmed();
   return text.isEmpty() ? QStringLiteral("প্রিয় পাঠক") : text;
 }
 

@@ -355,8 +355,7 @@ QString railSignatureOf(const std::vector<WorkItem>& items, const RailUser& user
 RailUser currentRailUser() {
   if (!sessionUser) return {QString(), MainNavigationScreen::roleLabel(QString()), QString()};
   const Json& d = sessionUser->data;
-  const QString picture =
-      json::at(d, "profile_picture_url").is_null() ? QString() : textForm(json::at(d, "profile_picture_url"));
+  const QString picture = textFormOrEmpty(json::at(d, "profile_picture_url"));
   return {asText(json::at(d, "name")).trimmed(), MainNavigationScreen::roleLabel(asText(json::at(d, "role"))),
           picture};
 }

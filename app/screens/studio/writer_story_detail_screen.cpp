@@ -47,8 +47,7 @@ QColor storyOrange() { return QColor::fromRgba(kStoryOrange); }
 QString exclusiveSnack(const ApiReply& reply, bool yes) {
   if (reply.success())
     return yes ? QStringLiteral("💎 গল্পটি এখন ভেলুমান এক্সক্লুসিভ") : QStringLiteral("বাছাই সংরক্ষিত হয়েছে");
-  const Json& m = reply["message"];
-  const QString text = m.is_null() ? QString() : textForm(m);
+  const QString text = textFormOrEmpty(reply["message"]);
   return text.isEmpty() ? QStringLiteral("সংরক্ষণ হয়নি") : text;
 }
 
