@@ -139,15 +139,7 @@ qint64 AudiobookEditScreen::_totalSec() const {
 }
 
 qint64 AudiobookEditScreen::priceOf(const QString& text) {
-  QString ascii;
-  for (const QChar ch : text.trimmed()) {
-    const char16_t u = ch.unicode();
-    if (u >= 0x09E6 && u <= 0x09EF)
-      ascii += QChar(u'0' + (u - 0x09E6));
-    else
-      ascii += ch;
-  }
-  return parseExactWholeNumber(ascii).value_or(0);
+  return parseExactWholeNumber(asciiDigits(text.trimmed())).value_or(0);
 }
 
 // ---- loading and the runner --------------------------------------------------------------------

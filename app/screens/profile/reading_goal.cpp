@@ -839,10 +839,7 @@ void GoalSheet::setCustom(bool on) {
 }
 
 std::optional<int> GoalSheet::parse(const QString& raw) {
-  QString s = raw.trimmed();
-  for (QChar& c : s) {
-    if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar(u'0' + (c.unicode() - 0x09E6));
-  }
+  const QString s = asciiDigits(raw.trimmed());
   bool ok = false;
   const int n = s.toInt(&ok);
   if (!ok) return std::nullopt;
