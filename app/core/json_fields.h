@@ -27,3 +27,10 @@ inline QList<Json> objectsOf(const Json& v) {
     if (e.is_object()) out << e;
   return out;
 }
+// Every entry of a list in its order as a map, an entry that is no map as an empty one; none when
+// it is no list.
+inline QList<Json> mapsOf(const Json& v) {
+  QList<Json> out;
+  for (const Json& e : asList(v)) out << asMap(e);
+  return out;
+}
