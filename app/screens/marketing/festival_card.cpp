@@ -28,7 +28,7 @@ namespace {
 
 Json festivalList(const Json& v) {
   Json out = Json::array();
-  for (const Json& e : asList(v)) out.push_back(e.is_object() ? e : Json::object());
+  for (const Json& e : asList(v)) out.push_back(asMap(e));
   return out;
 }
 

@@ -34,6 +34,7 @@
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
 #include "core/ui/sheet_surface.h"
+#include "core/json_fields.h"
 
 QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
   fillGround(page, c.bg());
@@ -344,9 +345,7 @@ QCoro::Task<> _AddReferralSheet::_search() {
   if (!guard || seq != searchSeq_) co_return;
   searching_ = false;
   writers_.clear();
-  if (reply.success())
-    for (const Json& w : asList(reply["writers"]))
-      if (w.is_object()) writers_ << w;
+  if (reply.success()) writers_ << objectsOf(reply["writers"]);
   showWriters();
 }
 

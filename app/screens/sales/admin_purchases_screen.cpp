@@ -466,7 +466,7 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
   auto copy = [this, tx]() { copyTx(tx); };
   QWidget* card = nullptr;
   if (ref.deleted) {
-    Json marked = row.is_object() ? row : Json::object();
+    Json marked = asMap(row);
     marked[purchase_check::kDeletedMark] = true;
     card = purchase_check::_deletedCard(colors_, marked, now, copy);
   } else {
@@ -754,7 +754,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
     take("purchases", purchases);
     take("deleted", deleted);
     stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases, deleted);
-    dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
+    dash_ = asMap(r["dash"]);
     keepCards(std::move(purchases), std::move(deleted));
     if (filter_ == QLatin1String("pending") && asCount(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");

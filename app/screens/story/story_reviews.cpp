@@ -364,7 +364,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
 QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) {
   const StoryDetailState* st = state();
   const Json& distRaw = st->at("rating_dist");
-  const Json dist = distRaw.is_object() ? distRaw : Json::object();
+  const Json dist = asMap(distRaw);
   std::array<qint64, 6> counts{};
   qint64 total = 0;
   for (int k = 1; k <= 5; ++k) {

@@ -36,6 +36,7 @@
 #include "widgets/studio/studio_title_bar.h"
 #include "core/ui/toast.h"
 #include "widgets/story_list/vl_ui.h"
+#include "core/json_fields.h"
 
 namespace {
 constexpr QRgb kStoryOrange = 0xFFFF9F5A;
@@ -149,9 +150,7 @@ QCoro::Task<> WriterStoryDetailScreen::_loadEpisodes() {
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
-    episodes_.clear();
-    for (const Json& e : asList(reply["episodes"]))
-      if (e.is_object()) episodes_ << e;
+    episodes_ = objectsOf(reply["episodes"]);
     const Json& s = reply["story"];
     story_ = s.is_object() ? std::optional<Json>(s) : std::nullopt;
   }
