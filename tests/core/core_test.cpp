@@ -104,6 +104,12 @@ TEST(JsonReaders, TextFormsAndFlags) {
   EXPECT_EQ(asText(json::at(v, "missing"), "x"), "x");
   EXPECT_EQ(textForm(json::at(v, "n")), "null");
   EXPECT_EQ(textForm(json::at(v, "l")), "[1, a]");
+  // The form without "null": a missing or null field is empty, the text "null" stays itself.
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "n")), "");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "missing")), "");
+  EXPECT_EQ(textFormOrEmpty(Json("null")), "null");
+  for (const char* key : {"s", "i", "f", "w", "b", "l"})
+    EXPECT_EQ(textFormOrEmpty(json::at(v, key)), textForm(json::at(v, key))) << key;
   EXPECT_EQ(asList(json::at(v, "s")).size(), 0u);
   EXPECT_EQ(asList(json::at(v, "l")).size(), 2u);
   EXPECT_TRUE(json::at(json::at(v, "l"), 5).is_null());
