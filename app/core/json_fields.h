@@ -34,3 +34,9 @@ inline QList<Json> mapsOf(const Json& v) {
   for (const Json& e : asList(v)) out << asMap(e);
   return out;
 }
+// The same entries kept as a JSON list, for a page that holds the list as a value.
+inline Json mapsArrayOf(const Json& v) {
+  Json out = Json::array();
+  for (const Json& e : asList(v)) out.push_back(asMap(e));
+  return out;
+}
