@@ -1,5 +1,6 @@
 #include "bn_text.h"
 
+#include "dates.h"
 #include "stamp_date.h"
 
 #include <QDate>
@@ -28,7 +29,7 @@ QString asciiDigits(const QString& s) {
   return out;
 }
 
-QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
+QString vlBn(const Json& v) { return luxBn(textFormOrEmpty(v)); }
 
 QString bnRating(double rating) {
   if (!std::isfinite(rating)) rating = 0;
@@ -40,15 +41,17 @@ QString bnRating(double rating) {
 QString luxBnComma(qint64 n) {
   // Magnitude as unsigned so that the smallest value does not overflow.
   const quint64 m = n < 0 ? quint64(0) - quint64(n) : quint64(n);
-  const QString s = QString::number(m);
-  const int len = int(s.size());
+  return luxBn((n < 0 ? QStringLiteral("-") : QString()) + groupedByThree(QString::number(m)));
+}
+
+QString groupedByThree(const QString& digits) {
   QString out;
-  if (n < 0) out += u'-';
-  for (int i = 0; i < len; ++i) {
+  const qsizetype len = digits.size();
+  for (qsizetype i = 0; i < len; ++i) {
     if (i > 0 && (len - i) % 3 == 0) out += u',';
-    out += s[i];
+    out += digits[i];
   }
-  return luxBn(out);
+  return out;
 }
 
 QString bnMonthName(int month) {
@@ -120,8 +123,7 @@ std::optional<QDate> stampDate(const QString& raw) {
 QString bnLongDate(const QString& raw) {
   const std::optional<QDate> date = stampDate(raw);
   if (!date) return {};
-  return luxBn(QString::number(date->day())) + u' ' + bnMonthName(date->month()) + u' ' +
-         luxBn(QString::number(date->year()));
+  return bnDayMonthYear(date->day(), date->month(), date->year());
 }
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }

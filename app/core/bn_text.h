@@ -30,6 +30,8 @@ inline QString vlBn(int n) { return luxBn(n); }
 QString bnRating(double rating);
 // Grouped by three with commas, in Bengali digits: 1234567 → ১,২৩৪,৫৬৭; −1000 → -১,০০০.
 QString luxBnComma(qint64 n);
+// A run of digits grouped by three from the right with commas, as it is: "1234567" → "1,234,567".
+QString groupedByThree(const QString& digits);
 // A server stamp (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS, Bangladesh time) as "৭ মার্চ ২০২৫". With a zone
 // designator the UTC date of the moment is taken. Out-of-range days carry over as a calendar does
 // (30 February → 1 or 2 March). Anything unreadable gives "".

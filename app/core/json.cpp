@@ -209,8 +209,6 @@ static QString textFormAt(const Json& v, int depth) {
 
 QString textForm(const Json& v) { return textFormAt(v, 0); }
 
-QString textFormOrEmpty(const Json& v) { return v.is_null() ? QString() : textForm(v); }
-
 QString asText(const Json& v) {
   if (v.is_string() || v.is_number() || v.is_boolean()) return textForm(v);
   return {};

@@ -84,8 +84,8 @@ Json asMap(Json&& v);
 // null → "null", 3 → "3", 2.5 → "2.5", true → "true", text as it stands. Lists and maps nested
 // deeper than json::kMaxDepth print as empty text below that level.
 QString textForm(const Json& v);
-// textForm, but empty for null: a field that is missing or null shows as nothing, not "null".
-QString textFormOrEmpty(const Json& v);
+// textForm, except that an absent (null) value gives the empty text.
+inline QString textFormOrEmpty(const Json& v) { return v.is_null() ? QString() : textForm(v); }
 
 // Strict number parsing of text: optional blanks around, optional sign "-", digits, an optional
 // fraction and exponent. Rejects "inf", "nan", "+5", "0x10" and empty text.

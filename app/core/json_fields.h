@@ -8,7 +8,11 @@
 
 // The field's text by asText ("" when missing).
 inline QString textAt(const Json& record, const char* key) { return asText(json::at(record, key)); }
-// The same, none when it is empty (a stamp not yet set).
+// The field's text by textFormOrEmpty: a list or map in its text form, "" when missing or null.
+inline QString textFormAt(const Json& record, const char* key) {
+  return textFormOrEmpty(json::at(record, key));
+}
+// The field's text by asText, none when it is empty (a stamp not yet set).
 inline std::optional<QString> nonEmptyTextAt(const Json& record, const char* key) {
   const QString s = textAt(record, key);
   return s.isEmpty() ? std::nullopt : std::optional<QString>(s);

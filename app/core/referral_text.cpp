@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bn_text.h"
+#include "dates.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ QString refIncrement(QString digits) {
   return QStringLiteral("1") + digits;
 }
 
-QString refGrouped(const QString& whole) {
-  QString out;
-  const qsizetype len = whole.size();
-  for (qsizetype i = 0; i < len; ++i) {
-    if (i > 0 && (len - i) % 3 == 0) out += u',';
-    out += whole[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 QDate refDate(qint64 year, qint64 month, qint64 day) {
@@ -81,9 +72,7 @@ QDate refParse(const QString& text) {
   return refDate(parts[0], parts[1], parts[2]);
 }
 
-QString refDayOf(const QDate& date) {
-  return luxBn(date.day()) + u' ' + bnMonthName(date.month()) + u' ' + luxBn(refYearOf(date));
-}
+QString refDayOf(const QDate& date) { return bnDayMonthYear(date.day(), date.month(), refYearOf(date)); }
 
 QString refDay(const QString& text) { return refDayOf(refParse(text)); }
 
@@ -104,5 +93,5 @@ QString refMoney(double value) {
   const qsizetype point = digits.indexOf(u'.');
   const QString whole = point < 0 ? digits : digits.left(point);
   const QString fraction = point < 0 ? QString() : digits.mid(point);
-  return QStringLiteral("৳ ") + luxBn(refGrouped(whole) + fraction);
+  return QStringLiteral("৳ ") + luxBn(groupedByThree(whole) + fraction);
 }

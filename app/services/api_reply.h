@@ -28,7 +28,7 @@ struct ApiReply {
   Json data = Json::object();
 
   ApiReply() = default;
-  explicit ApiReply(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit ApiReply(Json object) : data(asMap(std::move(object))) {}
 
   // Success only when `success` is exactly true (1, "1" and "true" do not count).
   bool success() const;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "services/action_fields.h"
 #include "services/net_client.h"
 #include "services/session.h"
@@ -114,9 +115,8 @@ QString wcWhen(const QString& text) {
                      : hour < 20 ? "সন্ধ্যা"
                                  : "রাত";
   const int clock = hour % 12 == 0 ? 12 : hour % 12;
-  return luxBn(day) + u' ' + bnMonthName(month) + u' ' + luxBn(year) + QStringLiteral(", ") +
-         QString::fromUtf8(part) + u' ' + luxBn(clock) + u':' +
-         luxBn(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
+  return bnDayMonthYear(day, month, year) + QStringLiteral(", ") + QString::fromUtf8(part) + u' ' +
+         luxBn(clock) + u':' + luxBn(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
 }
 
 QString wcStateText(const QString& state) {

@@ -1,11 +1,11 @@
 #include "crm_segments_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 Json segmentsAction(const char* action, qint64 days) {
-  Json fields = Json::object();
-  fields["action"] = action;
+  Json fields = actionFields(action);
   fields["days"] = days;
   return fields;
 }

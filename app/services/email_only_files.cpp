@@ -38,7 +38,7 @@ QStringList EmailOnlyFiles::emails(const Json& rows) {
   for (const Json& row : asList(rows)) {
     const Json& value = json::at(row, "email");
     // Missing and null both read as no address; any other value in its text form.
-    const QString text = value.is_null() ? QString() : textForm(value);
+    const QString text = textFormOrEmpty(value);
     const QString address = trimmedAddress(text).toLower();
     if (address.isEmpty() || seen.contains(address)) continue;
     seen.insert(address);

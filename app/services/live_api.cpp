@@ -1,6 +1,7 @@
 #include "live_api.h"
 
 #include "core/clock.h"
+#include "services/action_fields.h"
 #include "services/net_client.h"
 #include "services/session.h"
 
@@ -9,12 +10,6 @@ qint64 LiveApi::_lastPing = 0;
 namespace {
 const QString kReaders = QStringLiteral("live_readers.php");
 const QString kTyping = QStringLiteral("review_typing.php");
-
-Json action(const char* name) {
-  Json keys = Json::object();
-  keys["action"] = name;
-  return keys;
-}
 }  // namespace
 
 QCoro::Task<ApiReply> LiveApi::_post(QString endpoint, Json keys) {
@@ -23,7 +18,7 @@ QCoro::Task<ApiReply> LiveApi::_post(QString endpoint, Json keys) {
 
 QCoro::Task<ApiReply> LiveApi::readers() { co_return co_await _post(kReaders, Json::object()); }
 
-QCoro::Task<ApiReply> LiveApi::typingList() { co_return co_await _post(kTyping, action("list")); }
+QCoro::Task<ApiReply> LiveApi::typingList() { co_return co_await _post(kTyping, actionFields("list")); }
 
 QCoro::Task<> LiveApi::typingPing(qint64 storyId) {
   if (!sessionToken || storyId <= 0) co_return;
@@ -32,7 +27,7 @@ QCoro::Task<> LiveApi::typingPing(qint64 storyId) {
   if ((now - _lastPing) / 1000 < kPingGapSeconds) co_return;
   // Set before sending, so that a failed report still holds back the next one.
   _lastPing = now;
-  Json keys = action("ping");
+  Json keys = actionFields("ping");
   keys["story_id"] = storyId;
   co_await _post(kTyping, std::move(keys));
 }
@@ -40,5 +35,5 @@ QCoro::Task<> LiveApi::typingPing(qint64 storyId) {
 QCoro::Task<> LiveApi::typingStop() {
   if (!sessionToken) co_return;
   _lastPing = 0;
-  co_await _post(kTyping, action("stop"));
+  co_await _post(kTyping, actionFields("stop"));
 }

@@ -2,12 +2,6 @@
 
 #include "services/session.h"
 
-namespace {
-
-Json mailObject(Json v) { return v.is_object() ? std::move(v) : Json::object(); }
-
-}  // namespace
-
 QCoro::Task<ApiReply> MailApi::call(QString action, Json params) {
   return apiAction(QStringLiteral("mail_admin.php"), std::move(action), std::move(params), ReplyMode::strict);
 }
@@ -59,8 +53,8 @@ QCoro::Task<ApiReply> MailApi::autoSave(QString kind, std::optional<bool> enable
                                         std::optional<Json> email) {
   Json p = Json{{"kind", json::of(kind)}};
   if (enabled) p["enabled"] = *enabled;
-  if (params) p["params"] = mailObject(std::move(*params));
-  if (email) p["email"] = mailObject(std::move(*email));
+  if (params) p["params"] = asMap(std::move(*params));
+  if (email) p["email"] = asMap(std::move(*email));
   return call(QStringLiteral("auto_save"), std::move(p));
 }
 
@@ -76,21 +70,21 @@ QCoro::Task<ApiReply> MailApi::flowSave(QString kind, std::optional<bool> enable
                                         std::optional<Json> steps) {
   Json p = Json{{"kind", json::of(kind)}};
   if (enabled) p["enabled"] = *enabled;
-  if (params) p["params"] = mailObject(std::move(*params));
-  if (steps) p["steps"] = mailObject(std::move(*steps));
+  if (params) p["params"] = asMap(std::move(*params));
+  if (steps) p["steps"] = asMap(std::move(*steps));
   return call(QStringLiteral("flow_save"), std::move(p));
 }
 
 QCoro::Task<ApiReply> MailApi::campaignTest(Json email, QString to) {
   Json p = Json::object();
-  p["email"] = mailObject(std::move(email));
+  p["email"] = asMap(std::move(email));
   p["to"] = json::of(to.trimmed());
   return call(QStringLiteral("campaign_test"), std::move(p));
 }
 
 QCoro::Task<ApiReply> MailApi::campaignPreview(Json email) {
   Json p = Json::object();
-  p["email"] = mailObject(std::move(email));
+  p["email"] = asMap(std::move(email));
   return call(QStringLiteral("campaign_preview"), std::move(p));
 }
 
@@ -99,7 +93,7 @@ QCoro::Task<ApiReply> MailApi::campaignSave(MailCampaignSave c) {
   p["id"] = c.id;
   p["name"] = json::of(c.name.trimmed());
   p["audience"] = json::of(c.audience);
-  p["email"] = mailObject(std::move(c.email));
+  p["email"] = asMap(std::move(c.email));
   p["subject_b"] = json::of(c.subjectB.trimmed());
   p["scheduled_at"] = json::of(c.scheduledAt);
   p["exclude_days"] = c.excludeDays;
@@ -115,8 +109,8 @@ QCoro::Task<ApiReply> MailApi::flowTest(QString kind, Json step, Json email, Jso
   Json p = Json::object();
   p["kind"] = json::of(kind);
   p["step"] = std::move(step);
-  p["email"] = mailObject(std::move(email));
-  p["params"] = mailObject(std::move(params));
+  p["email"] = asMap(std::move(email));
+  p["params"] = asMap(std::move(params));
   p["to"] = json::of(to.trimmed());
   p["variant"] = json::of(variant);
   p["subject_b"] = json::of(subjectB.trimmed());
@@ -128,8 +122,8 @@ QCoro::Task<ApiReply> MailApi::flowPreview(QString kind, Json step, Json email, 
   Json p = Json::object();
   p["kind"] = json::of(kind);
   p["step"] = std::move(step);
-  p["email"] = mailObject(std::move(email));
-  p["params"] = mailObject(std::move(params));
+  p["email"] = asMap(std::move(email));
+  p["params"] = asMap(std::move(params));
   p["variant"] = json::of(variant);
   p["subject_b"] = json::of(subjectB.trimmed());
   return call(QStringLiteral("flow_preview"), std::move(p));
@@ -139,13 +133,13 @@ QCoro::Task<ApiReply> MailApi::autoTest(QString kind, Json email, QString to) {
   Json p = Json::object();
   p["kind"] = json::of(kind);
   p["to"] = json::of(to.trimmed());
-  p["email"] = mailObject(std::move(email));
+  p["email"] = asMap(std::move(email));
   return call(QStringLiteral("auto_test"), std::move(p));
 }
 
 QCoro::Task<ApiReply> MailApi::autoPreview(QString kind, Json email) {
   Json p = Json::object();
   p["kind"] = json::of(kind);
-  p["email"] = mailObject(std::move(email));
+  p["email"] = asMap(std::move(email));
   return call(QStringLiteral("auto_preview"), std::move(p));
 }

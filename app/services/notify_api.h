@@ -14,7 +14,7 @@ struct NotifyKind {
   Json data = Json::object();
 
   NotifyKind() = default;
-  explicit NotifyKind(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit NotifyKind(Json object) : data(asMap(std::move(object))) {}
   // The entries of a `kinds` list that are objects, in order.
   static QList<NotifyKind> listFrom(const Json& kinds);
 
@@ -33,10 +33,7 @@ struct NotifyKind {
   // The e-mail step is on: an `email` object whose `enabled` is exactly true.
   bool emailEnabled() const;
   // The text form of `crm`: an object or list counts as set; only absent or null is empty.
-  QString crm() const {
-    const Json& v = json::at(data, "crm");
-    return v.is_null() ? QString() : textForm(v);
-  }
+  QString crm() const { return textFormOrEmpty(json::at(data, "crm")); }
   // The editor shows the reader-CRM chain when `crm` is not empty or there is an e-mail step.
   bool showsChain() const { return !crm().isEmpty() || hasEmail(); }
   bool customized() const;

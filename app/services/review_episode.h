@@ -33,7 +33,7 @@ struct ReviewEpisode {
   Json data = Json::object();
 
   ReviewEpisode() = default;
-  explicit ReviewEpisode(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit ReviewEpisode(Json object) : data(asMap(std::move(object))) {}
 
   const Json& operator[](const char* key) const { return json::at(data, key); }
   QString text(const char* key) const { return asText(json::at(data, key)); }

@@ -16,7 +16,7 @@ struct SessionUser {
   Json data = Json::object();
 
   SessionUser() = default;
-  explicit SessionUser(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit SessionUser(Json object) : data(asMap(std::move(object))) {}
 
   qint64 id() const { return asInt(json::at(data, "id")); }
   QString name() const { return asText(json::at(data, "name")); }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
+#include "core/whole_text.h"
 
 namespace {
 
@@ -64,24 +66,6 @@ void carryKey(Json& into, const Json& previous, const char* section, const char*
   }
 }
 
-bool wholeDigits(const QString& s) {
-  if (s.isEmpty()) return false;
-  return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// An integer with an optional sign and blanks around.
-std::optional<qint64> checklistInt(const QString& raw) {
-  QString s = raw.trimmed();
-  if (s.startsWith(u'+') || s.startsWith(u'-')) {
-    if (!wholeDigits(s.mid(1))) return std::nullopt;
-  } else if (!wholeDigits(s)) {
-    return std::nullopt;
-  }
-  bool ok = false;
-  const qint64 n = s.toLongLong(&ok);
-  return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
 }  // namespace
 
 WorkChecklist emptyChecklist() {
@@ -138,10 +122,8 @@ QString fmtNum(double v) {
 }
 
 std::optional<double> parseNum(const QString& text) {
-  QString s = text.trimmed();
+  QString s = asciiDigits(text.trimmed());
   if (s.isEmpty()) return std::nullopt;
-  for (QChar& c : s)
-    if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar(u'0' + (c.unicode() - 0x09E6));
   s.remove(u',').remove(QChar(0x09F3));
   s = s.trimmed();
   static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
@@ -171,10 +153,10 @@ std::optional<double> figureAt(const Json& map, const char* key) {
 QString bnDate(const QString& ymd) {
   const QStringList parts = ymd.split(u'-');
   if (parts.size() < 3) return ymd;
-  const qint64 month = checklistInt(parts[1]).value_or(1);
-  const qint64 day = checklistInt(parts[2]).value_or(0);
+  const qint64 month = parseSignedWholeText(parts[1]).value_or(1);
+  const qint64 day = parseSignedWholeText(parts[2]).value_or(0);
   const qint64 index = std::clamp<qint64>(month - 1, 0, 11);
-  return toBn(QString::number(day)) + u' ' + bnMonthName(int(index) + 1) + u' ' + toBn(parts[0]);
+  return bnDayMonthYear(day, int(index) + 1, parts[0]);
 }
 
 const PeriodWords PeriodWords::week{QStringLiteral("সাপ্তাহিক"), QStringLiteral("এই সপ্তাহে"),

@@ -1,13 +1,13 @@
 #include "work_report_api.h"
 
+#include "services/action_fields.h"
 #include "services/session.h"
 
 namespace {
 
 // The keys every checklist request starts with.
 Json checklistKeys(const char* action, const QString& period, const QString& date) {
-  Json keys = Json::object();
-  keys["action"] = action;
+  Json keys = actionFields(action);
   keys["period"] = json::of(period);
   keys["date"] = json::of(date);
   return keys;
@@ -34,6 +34,6 @@ QCoro::Task<ApiReply> WorkReportApi::getChecklist(QString period, QString date, 
 
 QCoro::Task<ApiReply> WorkReportApi::saveChecklist(WorkChecklist checklist, QString date, QString period) {
   Json keys = checklistKeys("save", period, date);
-  keys["data"] = checklist.is_object() ? std::move(checklist) : Json::object();
+  keys["data"] = asMap(std::move(checklist));
   co_return co_await _post(QStringLiteral("work_checklist.php"), std::move(keys));
 }

@@ -55,7 +55,7 @@ Json emailExportRows(const Json& rows) {
   Json out = Json::array();
   for (const Json& row : asList(rows)) {
     const Json& email = json::at(row, "email");
-    const QString text = email.is_null() ? QString() : textForm(email).trimmed();
+    const QString text = textFormOrEmpty(email).trimmed();
     if (text.contains(u'\n') || text.contains(u'\r')) continue;
     out.push_back(row);
   }

@@ -20,6 +20,12 @@ TEST(BnText, DigitsAndGrouping) {
                {1000, "১,০০০"},   {1234567, "১,২৩৪,৫৬৭"},
                {-1000, "-১,০০০"}, {std::numeric_limits<qint64>::min(), "-৯,২২৩,৩৭২,০৩৬,৮৫৪,৭৭৫,৮০৮"}};
   for (const auto& c : cases) EXPECT_EQ(luxBnComma(c.n), QString::fromUtf8(c.out)) << c.n;
+  // A digit run longer than any number groups the same way, left as it is written.
+  EXPECT_EQ(groupedByThree(QStringLiteral("123456789012345678901")), "123,456,789,012,345,678,901");
+  EXPECT_EQ(groupedByThree(QStringLiteral("12")), "12");
+  EXPECT_EQ(groupedByThree(QString()), "");
+  // Bengali digits in, ASCII digits out, everything else kept.
+  EXPECT_EQ(asciiDigits(QStringLiteral("৳ ১,২০0.৫")), QStringLiteral("৳ 1,200.5"));
 }
 
 TEST(BnText, LongDates) {

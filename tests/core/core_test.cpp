@@ -104,9 +104,12 @@ TEST(JsonReaders, TextFormsAndFlags) {
   EXPECT_EQ(asText(json::at(v, "missing"), "x"), "x");
   EXPECT_EQ(textForm(json::at(v, "n")), "null");
   EXPECT_EQ(textForm(json::at(v, "l")), "[1, a]");
-  // The form without "null": a missing or null field is empty, the text "null" stays itself.
+  // Null and a missing field are empty; a list keeps its text form where asText gives "".
   EXPECT_EQ(textFormOrEmpty(json::at(v, "n")), "");
   EXPECT_EQ(textFormOrEmpty(json::at(v, "missing")), "");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "l")), "[1, a]");
+  EXPECT_EQ(textFormOrEmpty(json::at(v, "w")), "3.0");
+  // The text "null" stays itself, and every other value reads as textForm.
   EXPECT_EQ(textFormOrEmpty(Json("null")), "null");
   for (const char* key : {"s", "i", "f", "w", "b", "l"})
     EXPECT_EQ(textFormOrEmpty(json::at(v, key)), textForm(json::at(v, key))) << key;
@@ -290,6 +293,11 @@ TEST(JsonReaders, ARecordsFieldsAndListsReadByTheSharedRules) {
   EXPECT_EQ(textAt(row, "z"), QString());
   EXPECT_EQ(textAt(row, "gone"), QString());
   EXPECT_EQ(textAt(Json::array({1}), "t"), QString());
+  // By the text form: a list keeps its text where textAt gives "".
+  EXPECT_EQ(textFormAt(row, "l"), textForm(json::at(row, "l")));
+  EXPECT_FALSE(textFormAt(row, "l").isEmpty());
+  EXPECT_EQ(textFormAt(row, "n"), QStringLiteral("12"));
+  EXPECT_EQ(textFormAt(row, "gone"), QString());
   EXPECT_EQ(wholeNumberAt(row, "n"), 12);
   EXPECT_EQ(wholeNumberAt(row, "t"), 0);
   EXPECT_EQ(wholeNumberAt(row, "gone"), 0);

@@ -117,7 +117,7 @@ QString _NotifyDashTab::axisLabel(const QString& key) { return toBn(key.mid(8));
 QString _NotifyDashTab::responseText(const Json& journey) {
   const qint64 push = lxN(json::at(journey, "push"));
   const qint64 responded = lxN(json::at(journey, "responded"));
-  QString out = lxFmt(double(responded));
+  QString out = crm_lux::lxCount(responded);
   if (push >= 1)
     out += QStringLiteral(" (") + toBn(std::llround(responded * 100.0 / push)) + QStringLiteral("%)");
   return out;
@@ -147,9 +147,9 @@ QString _NotifyDashTab::kindSubtitle(const Json& kind) {
   const qint64 sent = lxN(json::at(kind, "sent"));
   const qint64 broadcasts = lxN(json::at(kind, "broadcasts"));
   const qint64 opened = lxN(json::at(kind, "opened"));
-  if (sent > 0) parts << lxFmt(double(sent)) + QStringLiteral(" জনকে");
+  if (sent > 0) parts << crm_lux::lxCount(sent) + QStringLiteral(" জনকে");
   if (broadcasts > 0) parts << QStringLiteral("সবাইকে ") + toBn(broadcasts) + QStringLiteral(" বার");
-  if (opened > 0) parts << QStringLiteral("খুলেছেন ") + lxFmt(double(opened));
+  if (opened > 0) parts << QStringLiteral("খুলেছেন ") + crm_lux::lxCount(opened);
   const Json& rate = json::at(kind, "open_rate");
   if (!rate.is_null()) parts << QStringLiteral("হার ") + crm_lux::lxPct(rate);
   return parts.join(QStringLiteral(" · "));
@@ -253,8 +253,8 @@ QWidget* _NotifyDashTab::content() {
           QStringLiteral("নতুন অ্যাপসহ ফোন"), double(lxN(json::at(f, "devices"))),
           [](double v) { return lxFmt(v) + QStringLiteral(" জন"); }, lux.amber(),
           QStringLiteral("smartphone"), std::nullopt,
-          QStringLiteral("মোট ") + lxFmt(double(lxN(json::at(f, "users")))) + QStringLiteral(" অ্যাকাউন্ট"), {},
-          false, 0),
+          QStringLiteral("মোট ") + crm_lux::lxCount(lxN(json::at(f, "users"))) + QStringLiteral(" অ্যাকাউন্ট"),
+          {}, false, 0),
       new crm_lux::LuxStat(QStringLiteral("একজনকে করে পাঠানো"), double(lxN(json::at(totals, "sent"))), fmt,
                            lux.blue(), QStringLiteral("person"), std::nullopt, std::nullopt,
                            dashSeries(trend, "sent"), false, 1),
@@ -312,11 +312,11 @@ QWidget* _NotifyDashTab::content() {
     const bool pushOn = isTrue(json::at(j, "push_on"));
     const bool mailOn = isTrue(json::at(j, "email_on"));
     minis->addWidget(commMini(QStringLiteral("🔔"),
-                              pushOn ? lxFmt(double(lxN(json::at(j, "push")))) : QStringLiteral("বন্ধ"),
+                              pushOn ? crm_lux::lxCount(lxN(json::at(j, "push"))) : QStringLiteral("বন্ধ"),
                               pushOn ? commColor(kind) : commOffGrey(lux.isDark)));
     minis->addWidget(commMini(QStringLiteral("সাড়া"), responseText(j), lux.green()));
     minis->addWidget(commMini(QStringLiteral("✉️"),
-                              mailOn ? lxFmt(double(lxN(json::at(j, "emailed")))) : QStringLiteral("বন্ধ"),
+                              mailOn ? crm_lux::lxCount(lxN(json::at(j, "emailed"))) : QStringLiteral("বন্ধ"),
                               mailOn ? lux.blue() : commOffGrey(lux.isDark)));
     minis->addStretch(1);
     col->addWidget(miniRow);
@@ -344,7 +344,7 @@ QWidget* _NotifyDashTab::content() {
       const qint64 sum = lxN(json::at(k, "sent")) + lxN(json::at(k, "broadcasts"));
       auto* bar = new crm_lux::LuxBar(
           asText(json::at(k, "emoji")) + u' ' + asText(json::at(k, "label")), double(sum) / double(top),
-          lxFmt(double(sum)), commColor(asText(json::at(k, "kind"))), kindSubtitle(k), {}, nullptr, i++);
+          crm_lux::lxCount(sum), commColor(asText(json::at(k, "kind"))), kindSubtitle(k), {}, nullptr, i++);
       bar->setObjectName(QStringLiteral("kindBar"));
       bars->addWidget(bar);
     }
@@ -412,7 +412,7 @@ QWidget* _NotifyDashTab::content() {
                                   luxFont(11.5), [](const Lux& l) { return l.muted(); }));
       row->addWidget(colBox, 1);
       auto* figure = new CommText(
-          lxFmt(double(lxN(json::at(c, "sent")))) + u'/' + lxFmt(double(lxN(json::at(c, "total")))),
+          crm_lux::lxCount(lxN(json::at(c, "sent"))) + u'/' + crm_lux::lxCount(lxN(json::at(c, "total"))),
           luxFont(13, 800), colour);
       figure->setObjectName(QStringLiteral("campFigure"));
       row->addWidget(figure, 0, Qt::AlignVCenter);

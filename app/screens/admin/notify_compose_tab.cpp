@@ -102,13 +102,13 @@ qint64 _NotifyComposeTab::storyIdOf(const QString& typed) {
 
 QString _NotifyComposeTab::countLine() const {
   if (!count_) return QStringLiteral("গোনা হচ্ছে…");
-  return crm_lux::lxFmt(double(*count_)) + QStringLiteral(" জনের ফোনে যাবে");
+  return crm_lux::lxCount(*count_) + QStringLiteral(" জনের ফোনে যাবে");
 }
 
 QString _NotifyComposeTab::sendLabel() const {
   if (sending_) return QStringLiteral("পাঠানো হচ্ছে…");
   QString out = QStringLiteral("পাঠান — ");
-  if (count_) out += crm_lux::lxFmt(double(*count_)) + QStringLiteral(" জন");
+  if (count_) out += crm_lux::lxCount(*count_) + QStringLiteral(" জন");
   return out;
 }
 
@@ -116,7 +116,7 @@ bool _NotifyComposeTab::canSend() const { return !sending_ && count_ && *count_ 
 
 QString _NotifyComposeTab::confirmText() const {
   return QStringLiteral("“") + _finalTitle() + QStringLiteral("”\n\nযাবে: ") + audLabel_ +
-         QStringLiteral(" — প্রায় ") + crm_lux::lxFmt(double(count_.value_or(0))) +
+         QStringLiteral(" — প্রায় ") + crm_lux::lxCount(count_.value_or(0)) +
          QStringLiteral(" জনের ফোনে।\nএকবার পাঠালে আর ফেরানো যায় না।");
 }
 

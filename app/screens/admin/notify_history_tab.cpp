@@ -21,7 +21,7 @@
 
 using crm_lux::Lux;
 using crm_lux::luxFont;
-using crm_lux::lxFmt;
+using crm_lux::lxCount;
 using crm_lux::lxN;
 
 namespace {
@@ -73,7 +73,7 @@ QString _NotifyHistoryTab::opensText(const Json& campaign) {
   const qint64 opened = lxN(json::at(campaign, "opened"));
   const qint64 sent = lxN(json::at(campaign, "sent"));
   if (opened < 1) return QStringLiteral("০");
-  QString out = lxFmt(double(opened));
+  QString out = lxCount(opened);
   if (sent >= 1)
     out += QStringLiteral(" (") + toBn(QString::number(std::llround(opened * 100.0 / sent))) +
            QStringLiteral("%)");
@@ -145,13 +145,13 @@ QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
   col->addWidget(body);
   if (!everyone && total > 0) {
     auto* bar = new crm_lux::LuxBar(asText(json::at(c, "audience_label")), double(sent) / double(total),
-                                    lxFmt(double(sent)) + u'/' + lxFmt(double(total)), look.color);
+                                    lxCount(sent) + u'/' + lxCount(total), look.color);
     bar->setObjectName(QStringLiteral("campBar"));
     col->addWidget(bar);
     if (failed >= 1) {
-      auto* line = new CommText(
-          lxFmt(double(failed)) + QStringLiteral(" জনের ফোনে পৌঁছায়নি (অ্যাপ মুছে ফেলা / পুরনো ফোন)"),
-          luxFont(11.5), [](const Lux& l) { return l.red(); });
+      auto* line =
+          new CommText(lxCount(failed) + QStringLiteral(" জনের ফোনে পৌঁছায়নি (অ্যাপ মুছে ফেলা / পুরনো ফোন)"),
+                       luxFont(11.5), [](const Lux& l) { return l.red(); });
       line->setObjectName(QStringLiteral("campFailed"));
       col->addWidget(line);
     }
@@ -160,8 +160,8 @@ QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
   QWidget* miniRow = layoutBox(&minis, false, 0);
   miniRow->setObjectName(QStringLiteral("campChips"));
   if (everyone)
-    minis->addWidget(commMini(QStringLiteral("যাবে"),
-                              QStringLiteral("সবার ফোনে (") + lxFmt(double(total)) + u')', lux.blue()));
+    minis->addWidget(
+        commMini(QStringLiteral("যাবে"), QStringLiteral("সবার ফোনে (") + lxCount(total) + u')', lux.blue()));
   minis->addWidget(commMini(QStringLiteral("খুলেছেন"), opensText(c), lux.green()));
   if (story > 0)
     minis->addWidget(commMini(QStringLiteral("গল্প"), u'#' + toBn(QString::number(story)), lux.amber()));
@@ -213,8 +213,8 @@ QWidget* _NotifyHistoryTab::content() {
             asText(json::at(o, "body")), luxFont(12), [](const Lux& l) { return l.muted(); }, 1.4, 2));
         col->addWidget(new CommText(asText(json::at(o, "created_by_name")) + QStringLiteral(" · ") +
                                         crm_lux::lxWhen(json::at(o, "created_at")) + QStringLiteral(" · ") +
-                                        lxFmt(double(lxN(json::at(o, "sent")))) + u'/' +
-                                        lxFmt(double(lxN(json::at(o, "total")))),
+                                        lxCount(lxN(json::at(o, "sent"))) + u'/' +
+                                        lxCount(lxN(json::at(o, "total"))),
                                     luxFont(11), [](const Lux& l) { return l.muted(); }));
         auto* panel = new crm_lux::LuxPanel(box, QMargins(14, 12, 14, 12), lux.line());
         panel->setObjectName(QStringLiteral("oldSend"));

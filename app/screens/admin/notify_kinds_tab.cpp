@@ -108,10 +108,10 @@ NotifyKindCard::NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::func
   if (!isGeneral) {
     QBoxLayout* chips = nullptr;
     chipRow_ = layoutBox(&chips, false, 0);
-    chips->addWidget(commMini(QStringLiteral("৭ দিনে"), crm_lux::lxFmt(double(kind.sent7())), colour));
+    chips->addWidget(commMini(QStringLiteral("৭ দিনে"), crm_lux::lxCount(kind.sent7()), colour));
     if (kind.opened7() > 0)
       chips->addWidget(
-          commMini(QStringLiteral("খুলেছেন"), crm_lux::lxFmt(double(kind.opened7())), Lux::now().green()));
+          commMini(QStringLiteral("খুলেছেন"), crm_lux::lxCount(kind.opened7()), Lux::now().green()));
     if (kind.hasEmail()) {
       const bool mailOn = kind.emailEnabled();
       chips->addWidget(commMini(QStringLiteral("পরের ধাপ ✉️"),

@@ -74,7 +74,10 @@ bool isInactive(const Json& row) {
 
 QString roleOfRow(const Json& row) { return asText(json::at(row, "role")); }
 
-QString idText(const Json& row) { return textFormOrEmpty(json::at(row, "id")); }
+QString idText(const Json& row) {
+  const Json& id = json::at(row, "id");
+  return textFormOrEmpty(id);
+}
 
 std::optional<qint64> idToSend(const Json& row) { return parseWholeNumber(json::at(row, "id")); }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "audience_loaders.h"
+#include "core/dates.h"
 #include "core/json_fields.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/follow_theme.h"
@@ -120,7 +121,7 @@ QString _whenR(const Json& value) {
   if (!t) return QStringLiteral("—");
   const QDate d = t->date();
   const QTime h = t->time();
-  return toBn(d.day()) + u' ' + bnMonthName(d.month()) + u' ' + toBn(d.year()) + QStringLiteral(", ") +
+  return bnDayMonthYear(d.day(), d.month(), d.year()) + QStringLiteral(", ") +
          toBn(QStringLiteral("%1:%2")
                   .arg(h.hour(), 2, 10, QLatin1Char('0'))
                   .arg(h.minute(), 2, 10, QLatin1Char('0')));

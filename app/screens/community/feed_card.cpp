@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -115,8 +116,7 @@ FeedTimes FeedCardText::_timeLabels(const Json& item) {
   const QDate d = shown->date();
   const QTime t = shown->time();
   const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-  const QString date =
-      toBn(d.day()) + QLatin1Char(' ') + bnMonthName(d.month()) + QLatin1Char(' ') + toBn(d.year());
+  const QString date = bnDayMonthYear(d.day(), d.month(), d.year());
   FeedTimes out;
   out.relative = relativeAge(age);
   out.shortDate = date;

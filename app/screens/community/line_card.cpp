@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -166,7 +167,7 @@ QString LinesTabState::_bnDate(const Json& value) {
   const qint64 month = number(5, 2);
   const qint64 day = number(8, 2);
   if (year == 0 || month < 1 || month > 12) return {};
-  return toBn(day) + u' ' + bnMonthName(int(month)) + u' ' + toBn(year);
+  return bnDayMonthYear(day, int(month), year);
 }
 
 void LinesTabState::_toast(const QString& text) {

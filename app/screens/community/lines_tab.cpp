@@ -171,7 +171,8 @@ QList<Json> LinesTab::_visible() const {
 QList<LinesTab::BookGroup> LinesTab::_grouped(const QList<Json>& visible) {
   QList<BookGroup> groups;
   for (const Json& e : visible) {
-    const QString key = textFormOrEmpty(json::at(e, "story_id"));
+    const Json& id = json::at(e, "story_id");
+    const QString key = textFormOrEmpty(id);
     auto it = std::find_if(groups.begin(), groups.end(), [&key](const BookGroup& g) { return g.key == key; });
     if (it == groups.end())
       groups.append({key, {e}});

@@ -113,8 +113,8 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
   QList<QWidget*> right{
       new crm_lux::LuxGoldText(QStringLiteral("কার্ট থেকে কেনার হার"), 17),
       crmSmall(QStringLiteral("এই সময়ে প্রথমবার কার্টে রাখা ") +
-               lxFmt(double(lxN(json::at(conv, "added_pairs")))) + QStringLiteral("টি বইয়ের ") +
-               lxFmt(double(lxN(json::at(conv, "bought_pairs")))) + QStringLiteral("টি পরে কেনা হয়েছে।"))};
+               crm_lux::lxCount(lxN(json::at(conv, "added_pairs"))) + QStringLiteral("টি বইয়ের ") +
+               crm_lux::lxCount(lxN(json::at(conv, "bought_pairs"))) + QStringLiteral("টি পরে কেনা হয়েছে।"))};
   QList<QWidget*> line;
   if (hasRate && !prevRate.is_null()) {
     auto* delta = new crm_lux::LuxDelta(double(lxN(rate)), lxN(prevRate));
@@ -160,8 +160,9 @@ QWidget* cartKpis(const Lux& lux, const Json& reply, const Json& kpi, const Json
   const QColor orange = QColor::fromRgba(kCrmOrange);
   const QHash<int, QString> notes{
       {1, QStringLiteral("আলাদা মানুষ")},
-      {6, lxFmt(double(at(abandoned, "items"))) + QStringLiteral("টি বই")},
-      {7, QStringLiteral("বাতিল ") + lxFmt(double(at(kpi, "purchases", "revoked"))) + QStringLiteral("টি")}};
+      {6, crm_lux::lxCount(at(abandoned, "items")) + QStringLiteral("টি বই")},
+      {7,
+       QStringLiteral("বাতিল ") + crm_lux::lxCount(at(kpi, "purchases", "revoked")) + QStringLiteral("টি")}};
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(QStringLiteral("কার্টে রাখা হয়েছে"), double(at(kpi, "adds", "n")),
                            unit(QStringLiteral(" বার")), lux.violet(), QStringLiteral("add_shopping_cart"),
@@ -379,7 +380,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     body << centredBox(campaign, {0, 6, 0, 0});
     auto* panel =
         crmSection(QStringLiteral("কার্টে রেখে কেনেননি — ") +
-                       lxFmt(double(lxN(json::at(abandoned, "users")))) + QStringLiteral(" জন"),
+                       crm_lux::lxCount(lxN(json::at(abandoned, "users"))) + QStringLiteral(" জন"),
                    QStringLiteral("এখনকার অবস্থা · কে কোন বই কবে রেখেছেন প্রোফাইলে দেখুন"), body, orange);
     panel->setObjectName(QStringLiteral("crmCartIdle"));
     items << panel;

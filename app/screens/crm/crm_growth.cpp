@@ -101,7 +101,7 @@ QWidget* growthKpis(const Lux& lux, const Json& reply, const GrowthSeries& serie
   for (double v : series.views) views += v;
   const qint64 active = crmActiveReaders(json::at(reply, "reader_types"));
   const QHash<int, QString> notes{
-      {6, QStringLiteral("যাচাই হয়েছে ") + lxFmt(double(n(sales, "verified"))) + QStringLiteral("টি")}};
+      {6, QStringLiteral("যাচাই হয়েছে ") + crm_lux::lxCount(n(sales, "verified")) + QStringLiteral("টি")}};
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(QStringLiteral("বিক্রি হওয়া বই"), double(n(sales, "books")), fmt, lux.violet(),
                            QStringLiteral("menu_book"), n(prev, "books"), std::nullopt, series.purchases,
@@ -157,7 +157,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
   for (const CrmReaderType& t : crmReaderTypes()) {
     const QColor c = _tc(lux, t.key);
     const qint64 count = lxN(json::at(types, t.key));
-    QString text = lxFmt(double(count));
+    QString text = crm_lux::lxCount(count);
     if (const auto share = crmShare(count, total))
       text += QStringLiteral(" · ") + toBn(*share) + QStringLiteral("%");
     auto* row = new QWidget;
@@ -185,7 +185,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
   legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* body = flowRow({donut, legend}, 24, 14);
   auto* panel = crmSection(QStringLiteral("এই সময়ের পাঠক — চার ধরনে"),
-                           lxFmt(double(total)) + QStringLiteral(" জন · একজন একটাই ধরনে"), {body});
+                           crm_lux::lxCount(total) + QStringLiteral(" জন · একজন একটাই ধরনে"), {body});
   panel->setObjectName(QStringLiteral("crmGrowthTypes"));
   return panel;
 }
@@ -205,13 +205,13 @@ QWidget* growthSources(const Lux& lux, const Json& reply) {
     int i = 0;
     for (const Json& r : rows) {
       const qint64 accounts = lxN(json::at(r, "accounts"));
-      const QString sub = QStringLiteral("পড়া শুরু ") + lxFmt(double(lxN(json::at(r, "readers")))) +
+      const QString sub = QStringLiteral("পড়া শুরু ") + crm_lux::lxCount(lxN(json::at(r, "readers"))) +
                           QStringLiteral(" জন (") + toBn(lxN(json::at(r, "read_rate"))) +
-                          QStringLiteral("%) · কিনেছেন ") + lxFmt(double(lxN(json::at(r, "buyers")))) +
+                          QStringLiteral("%) · কিনেছেন ") + crm_lux::lxCount(lxN(json::at(r, "buyers"))) +
                           QStringLiteral(" জন (") + toBn(lxN(json::at(r, "buy_rate"))) + QStringLiteral("%)");
       auto* bar = new crm_lux::LuxBar(asText(json::at(r, "label")), double(accounts) / double(top),
-                                      lxFmt(double(accounts)) + QStringLiteral(" অ্যাকাউন্ট"), lux.blue(), sub,
-                                      {}, nullptr, i++);
+                                      crm_lux::lxCount(accounts) + QStringLiteral(" অ্যাকাউন্ট"), lux.blue(),
+                                      sub, {}, nullptr, i++);
       bar->setObjectName(QStringLiteral("crmGrowthSource"));
       items << bar;
     }

@@ -41,7 +41,7 @@ CrmLiveVerb crmLiveVerb(const QString& event, const Lux& lux) {
 
 QString crmLiveHeading(qint64 active15) {
   if (active15 < 1) return QStringLiteral("এই মুহূর্তে শান্ত");
-  return QStringLiteral("এই মুহূর্তে ") + crm_lux::lxFmt(double(active15)) + QStringLiteral(" জন ভেলুমানে");
+  return QStringLiteral("এই মুহূর্তে ") + crm_lux::lxCount(active15) + QStringLiteral(" জন ভেলুমানে");
 }
 
 QString crmFeedWhen(const Json& at) {
@@ -153,7 +153,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     tc->addLayout(liveRow);
     tc->addWidget(new crm_lux::LuxGoldText(QStringLiteral("এই মুহূর্তে সক্রিয়"), 19));
     auto* note = crmSmall(QStringLiteral("শেষ ১৫ মিনিটে গল্প দেখেছেন/পড়েছেন। শেষ ১ ঘণ্টায় ") +
-                              crm_lux::lxFmt(double(lxN(json::at(reply, "active_60m")))) +
+                              crm_lux::lxCount(lxN(json::at(reply, "active_60m"))) +
                               QStringLiteral(" জন। প্রতি মিনিটে নিজে হালনাগাদ হয়।"),
                           lux);
     note->setObjectName(QStringLiteral("crmLiveNote"));
@@ -181,7 +181,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         new crm_lux::LuxStat(
             QStringLiteral("আজ নতুন অ্যাকাউন্ট"), double(lxN(json::at(reply, "new_users_today"))), fmt,
             lux.amber(), QStringLiteral("person_add"), std::nullopt,
-            QStringLiteral("আজ কেনা ") + crm_lux::lxFmt(double(lxN(json::at(reply, "purchases_today")))) +
+            QStringLiteral("আজ কেনা ") + crm_lux::lxCount(lxN(json::at(reply, "purchases_today"))) +
                 QStringLiteral("টি বই"),
             {}, false, 3),
     };
@@ -242,7 +242,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       const qint64 u = lxN(json::at(e, "u"));
       auto* bar = new crm_lux::LuxBar(
           toBn(qint64(i + 1)) + QStringLiteral(". ") + title, double(u) / double(top),
-          crm_lux::lxFmt(double(u)) + QStringLiteral(" জন"), lux.amber(),
+          crm_lux::lxCount(u) + QStringLiteral(" জন"), lux.amber(),
           crm_lux::lxDur(double(lxN(json::at(e, "s")))),
           [self, id, title]() {
             if (self && id > 0)
@@ -336,10 +336,9 @@ QWidget* CrmLiveStrip::content(const Lux& lux, const Json& reply) {
   heading->setObjectName(QStringLiteral("crmStripHeading"));
   col->addWidget(heading);
   col->addWidget(crmSmall(
-      QStringLiteral("আজ ") + crm_lux::lxFmt(double(lxN(json::at(reply, "readers_today")))) +
+      QStringLiteral("আজ ") + crm_lux::lxCount(lxN(json::at(reply, "readers_today"))) +
           QStringLiteral(" জন পড়েছেন · ") + crm_lux::lxDur(double(lxN(json::at(reply, "seconds_today")))) +
-          QStringLiteral(" · নতুন অ্যাকাউন্ট ") +
-          crm_lux::lxFmt(double(lxN(json::at(reply, "new_users_today")))),
+          QStringLiteral(" · নতুন অ্যাকাউন্ট ") + crm_lux::lxCount(lxN(json::at(reply, "new_users_today"))),
       lux, 1));
   h->addLayout(col, 1);
   h->addWidget(new crm_lux::LuxBadge(QStringLiteral("লাইভ"), lux.green()), 0, Qt::AlignVCenter);

@@ -137,7 +137,7 @@ QList<_CohortCell> crmCohortCells(const Json& cohort, const Lux& lux) {
                   overviewDayMonth(json::at(cohort, "end")),
               true, QColor(), 92);
   const qint64 size = lxN(json::at(cohort, "size"));
-  out << cell(crm_lux::lxFmt(double(size)), false, QColor(), 40);
+  out << cell(crm_lux::lxCount(size), false, QColor(), 40);
   const Json& weeks = json::at(cohort, "weeks");
   for (int i = 0; i < 5; ++i) {
     const Json& week = weeks.is_array() ? json::at(weeks, qsizetype(i)) : Json();
@@ -298,7 +298,7 @@ QWidget* CrmOverviewPlus::build(const Lux& lux, const Json& reply) {
 
   const Json activation = asMap(json::at(reply, "activation"));
   if (lxN(json::at(activation, "activated")) > 0) {
-    const auto n = [&](const char* key) { return crm_lux::lxFmt(double(lxN(json::at(activation, key)))); };
+    const auto n = [&](const char* key) { return crm_lux::lxCount(lxN(json::at(activation, key))); };
     auto* note =
         new crm_lux::LuxNote(QStringLiteral("নতুনদের মধ্যে প্রথম দিনেই পড়েছেন ") + n("same_day") +
                                  QStringLiteral(" জন, প্রথম সপ্তাহে ") + n("within_week") +
@@ -460,9 +460,8 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
   const auto retention = rate(json::at(reply, "retention"));
   const auto activated = rate(json::at(activation, "rate"));
   const qint64 activePrev = lxN(json::at(reply, "active_prev"));
-  const QString retainedNote = crm_lux::lxFmt(double(lxN(json::at(reply, "retained")))) +
-                               QStringLiteral(" / ") + crm_lux::lxFmt(double(activePrev)) +
-                               QStringLiteral(" জন ফিরেছেন");
+  const QString retainedNote = crm_lux::lxCount(lxN(json::at(reply, "retained"))) + QStringLiteral(" / ") +
+                               crm_lux::lxCount(activePrev) + QStringLiteral(" জন ফিরেছেন");
   // The previous rate is compared as the service sent it: 42.6 against 42.4 is the same.
   std::optional<double> ratePrev;
   if (!json::at(activationPrev, "rate").is_null()) ratePrev = lxD(json::at(activationPrev, "rate"));

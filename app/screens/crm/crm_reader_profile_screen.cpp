@@ -544,7 +544,7 @@ QWidget* CrmReaderProfileScreen::recommendationsCard(const Lux& lux, const Json&
         crm::rpRow(QStringLiteral("bookmark_add"), lux.teal(),
                    {crm::rpInk(asText(json::at(r, "story_title"))),
                     crm::crmSmall(asText(json::at(r, "author_name")) + QStringLiteral(" · শেষ ৩০ দিনে ") +
-                                      lxFmt(double(lxN(json::at(r, "readers")))) + QStringLiteral(" পাঠক"),
+                                      crm_lux::lxCount(lxN(json::at(r, "readers"))) + QStringLiteral(" পাঠক"),
                                   1)},
                    new crm_lux::LuxBadge(paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি"),
                                          paid ? lux.violet() : lux.green()),
@@ -776,9 +776,9 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
         asText(json::at(invited, "name")) +
         (isTrue(json::at(invited, "sure")) ? QString() : QStringLiteral(" (সম্ভাব্য)")));
   if (lxN(json::at(referral, "brought")) > 0)
-    right << crm::crmSmall(QStringLiteral("🤝 ") + lxFmt(double(lxN(json::at(referral, "brought")))) +
+    right << crm::crmSmall(QStringLiteral("🤝 ") + crm_lux::lxCount(lxN(json::at(referral, "brought"))) +
                            QStringLiteral(" জন বন্ধু এনেছেন · ") +
-                           lxFmt(double(lxN(json::at(referral, "brought_readers")))) +
+                           crm_lux::lxCount(lxN(json::at(referral, "brought_readers"))) +
                            QStringLiteral(" জন পড়া শুরু করেছেন"));
   auto* top = new QWidget;
   auto* tl = new QHBoxLayout(top);

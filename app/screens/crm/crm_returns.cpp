@@ -70,8 +70,8 @@ QWidget* _returnBuckets(const Lux& lux, const Json& buckets, const std::optional
     std::function<void()> tap;
     if (onTap) tap = [onTap, key]() { onTap(key); };
     auto* bar = new crm_lux::LuxBar(
-        asText(json::at(b, "label")), double(n) / double(top),
-        crm_lux::lxFmt(double(n)) + QStringLiteral(" বার"), crmBucketColor(b, lux),
+        asText(json::at(b, "label")), double(n) / double(top), crm_lux::lxCount(n) + QStringLiteral(" বার"),
+        crmBucketColor(b, lux),
         key == QLatin1String("1") ? QStringLiteral("টানা পড়া — বিরতি নয়, তুলনার জন্য দেখানো") : QString(), tap,
         nullptr, index++);
     bar->setObjectName(QStringLiteral("crmBucket_") + key);
@@ -102,12 +102,11 @@ QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
   items << new crm_lux::LuxTitle(
       kReturnsTitle, QStringLiteral("অন্তত ১ দিন না পড়ে আবার ফিরেছেন — কত দিন পর, কবে গিয়েছিলেন, কবে ফিরলেন"),
       open, lux.teal());
-  QList<QWidget*> badges{new crm_lux::LuxBadge(crm_lux::lxFmt(double(lxN(json::at(summary, "events")))) +
-                                                   QStringLiteral(" বার ফিরেছেন"),
-                                               lux.teal()),
-                         new crm_lux::LuxBadge(crm_lux::lxFmt(double(lxN(json::at(summary, "readers")))) +
-                                                   QStringLiteral(" জন পাঠক"),
-                                               lux.gold())};
+  QList<QWidget*> badges{
+      new crm_lux::LuxBadge(
+          crm_lux::lxCount(lxN(json::at(summary, "events"))) + QStringLiteral(" বার ফিরেছেন"), lux.teal()),
+      new crm_lux::LuxBadge(crm_lux::lxCount(lxN(json::at(summary, "readers"))) + QStringLiteral(" জন পাঠক"),
+                            lux.gold())};
   if (!json::at(summary, "median_gap").is_null())
     badges << new crm_lux::LuxBadge(
         QStringLiteral("সাধারণত ") + toBn(lxN(json::at(summary, "median_gap"))) + QStringLiteral(" দিন পর"),
@@ -346,7 +345,7 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
     const QList<Json> shown = crmReturnsShown(reply, s_);
     QList<QWidget*> rows{
         new crm_lux::LuxTitle(QStringLiteral("পাঠকের তালিকা"),
-                              crm_lux::lxFmt(double(shown.size())) + QStringLiteral("টি ফেরা · সবশেষ আগে"))};
+                              crm_lux::lxCount(shown.size()) + QStringLiteral("টি ফেরা · সবশেষ আগে"))};
     rows.first()->setObjectName(QStringLiteral("crmReturnsListTitle"));
     if (shown.isEmpty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এই বাছাইয়ে কেউ নেই"));
     const int count = std::min<int>(int(shown.size()), s_._shown);

@@ -30,8 +30,8 @@
 namespace crm {
 
 using crm_lux::Lux;
+using crm_lux::lxCount;
 using crm_lux::lxD;
-using crm_lux::lxFmt;
 using crm_lux::lxN;
 
 namespace {
@@ -274,7 +274,7 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
   items << searchBox;
 
   auto* total =
-      crmSmall(lxFmt(double(lxN(json::at(reply, "total")))) + QStringLiteral("টি গল্পে এই সময়ে কার্যক্রম আছে"));
+      crmSmall(lxCount(lxN(json::at(reply, "total"))) + QStringLiteral("টি গল্পে এই সময়ে কার্যক্রম আছে"));
   total->setObjectName(QStringLiteral("crmStoriesTotal"));
   auto* totalBox = columnOf({total}, 0);
   totalBox->layout()->setContentsMargins(2, 0, 2, 10);
@@ -362,12 +362,12 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(6);
   const QList<StoryFigure*> figures{
-      new StoryFigure(lxFmt(double(n("clicks"))), QStringLiteral("ক্লিক"), lux.blue()),
-      new StoryFigure(lxFmt(double(n("readers"))), QStringLiteral("পাঠক"), lux.goldText()),
+      new StoryFigure(lxCount(n("clicks")), QStringLiteral("ক্লিক"), lux.blue()),
+      new StoryFigure(lxCount(n("readers")), QStringLiteral("পাঠক"), lux.goldText()),
       new StoryFigure(crm_lux::lxDur(double(n("secs"))), QStringLiteral("মোট সময়"), lux.green()),
       new StoryFigure(crm_lux::lxDur(double(n("avg_secs"))), QStringLiteral("গড় সময়"), lux.teal()),
-      new StoryFigure(lxFmt(double(n("started"))), QStringLiteral("প্রকৃত শুরু"), lux.amber()),
-      new StoryFigure(lxFmt(double(n("completed"))), QStringLiteral("শেষ করেছেন"), lux.violet()),
+      new StoryFigure(lxCount(n("started")), QStringLiteral("প্রকৃত শুরু"), lux.amber()),
+      new StoryFigure(lxCount(n("completed")), QStringLiteral("শেষ করেছেন"), lux.violet()),
       new StoryFigure(toBn(n("completion_rate")) + QStringLiteral("%"), QStringLiteral("শেষের হার"),
                       lux.green()),
       new StoryFigure(toBn(n("dropoff_rate")) + QStringLiteral("%"), QStringLiteral("ছেড়ে দিয়েছেন"),
@@ -379,7 +379,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
   QList<QWidget*> parts{head, box, new StoryProgress(lxD(json::at(s, "avg_progress")) / 100.0),
                         crmText(QStringLiteral("পাঠকেরা গড়ে ") + toBn(n("avg_progress")) +
                                     QStringLiteral("% পর্যন্ত পড়েছেন · আগের সময়ে ") +
-                                    lxFmt(double(n("readers_prev"))) + QStringLiteral(" পাঠক"),
+                                    lxCount(n("readers_prev")) + QStringLiteral(" পাঠক"),
                                 crm_lux::luxFont(10.5), [](const Lux& l) { return l.muted(); })};
   parts.last()->setObjectName(QStringLiteral("crmStoryCardProgressLine"));
   if (paid) {
@@ -428,8 +428,7 @@ QColor catMeasureColor(const Lux& lux, const QString& key) {
 }
 
 QString catValueText(const QString& key, const Json& e) {
-  if (key == QLatin1String("readers"))
-    return lxFmt(double(lxN(json::at(e, "readers")))) + QStringLiteral(" জন");
+  if (key == QLatin1String("readers")) return lxCount(lxN(json::at(e, "readers"))) + QStringLiteral(" জন");
   if (key == QLatin1String("avg")) return crm_lux::lxDur(double(lxN(json::at(e, "avg_secs_per_reader"))));
   if (key == QLatin1String("completion"))
     return toBn(lxN(json::at(e, "completion_rate"))) + QStringLiteral("%");
@@ -620,8 +619,8 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       const auto n = [&](const char* key) { return catAsSent(json::at(e, key)); };
       const QString sub =
           QStringLiteral("ভাগ ") + n("share") + QStringLiteral("% · ") +
-          lxFmt(double(lxN(json::at(e, "readers")))) + QStringLiteral(" পাঠক · ") +
-          lxFmt(double(lxN(json::at(e, "opens")))) + QStringLiteral(" বার খোলা · ") + n("active_stories") +
+          lxCount(lxN(json::at(e, "readers"))) + QStringLiteral(" পাঠক · ") +
+          lxCount(lxN(json::at(e, "opens"))) + QStringLiteral(" বার খোলা · ") + n("active_stories") +
           QStringLiteral("/") + n("stories") + QStringLiteral(" গল্প পড়া হয়েছে · গল্পপ্রতি ") +
           crmOneDecimal(lxD(json::at(e, "avg_readers_per_story"))) + QStringLiteral(" পাঠক · পাঠকপ্রতি ") +
           crm_lux::lxDur(double(lxN(json::at(e, "avg_secs_per_reader")))) + QStringLiteral(" · শেষ ") +
@@ -659,7 +658,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     int i = 0;
     for (const Json& e : kinds) {
       const QString sub = QStringLiteral("ভাগ ") + catAsSent(json::at(e, "share")) + QStringLiteral("% · ") +
-                          lxFmt(double(lxN(json::at(e, "readers")))) + QStringLiteral(" পাঠক · পাঠকপ্রতি ") +
+                          lxCount(lxN(json::at(e, "readers"))) + QStringLiteral(" পাঠক · পাঠকপ্রতি ") +
                           crm_lux::lxDur(double(lxN(json::at(e, "avg_secs_per_reader")))) +
                           QStringLiteral(" · শেষ ") + catAsSent(json::at(e, "completion_rate")) +
                           QStringLiteral("%");

@@ -51,7 +51,7 @@ QWidget* _legend(const QColor& color, const QString& label, const QString& desc,
   rl->setContentsMargins(0, 0, 0, 0);
   rl->setSpacing(8);
   rl->addWidget(new CrmSwatch(color, 11, 3), 0, Qt::AlignTop);
-  auto* head = crmText(label + QStringLiteral(" · ") + lxFmt(double(count)) + QStringLiteral(" জন"),
+  auto* head = crmText(label + QStringLiteral(" · ") + crm_lux::lxCount(count) + QStringLiteral(" জন"),
                        crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); });
   head->setObjectName(QStringLiteral("crmStoryLegendText"));
   rl->addWidget(columnOf({head, crmSmall(desc, 2)}, 2), 1);
@@ -140,15 +140,15 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   // Four figures.
   {
     const auto fmt = crm_lux::LuxFormatter([](double v) { return lxFmt(v); });
-    const QString started = lxFmt(double(n("started")));
+    const QString started = crm_lux::lxCount(n("started"));
     QList<QWidget*> tiles{
         new crm_lux::LuxStat(QStringLiteral("ক্লিক (গল্পের পাতা)"), double(n("clicks")), fmt, lux.blue(),
                              QStringLiteral("touch_app"), std::nullopt,
-                             lxFmt(double(n("click_users"))) + QStringLiteral(" জন আলাদা"), {}, false, 0),
+                             crm_lux::lxCount(n("click_users")) + QStringLiteral(" জন আলাদা"), {}, false, 0),
         new crm_lux::LuxStat(QStringLiteral("পাঠক"), double(n("readers")), fmt, lux.gold(),
                              QStringLiteral("groups"), std::nullopt,
-                             QStringLiteral("খোলা ") + lxFmt(double(n("opens"))) + QStringLiteral(" বার"), {},
-                             false, 1),
+                             QStringLiteral("খোলা ") + crm_lux::lxCount(n("opens")) + QStringLiteral(" বার"),
+                             {}, false, 1),
         new crm_lux::LuxStat(
             QStringLiteral("মোট পড়ার সময়"), double(n("secs")), [](double v) { return crm_lux::lxDur(v); },
             lux.green(), QStringLiteral("timer"), std::nullopt,
@@ -164,8 +164,8 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   // New against returning readers.
   {
     const qint64 fresh = n("new_readers"), back = n("returning_readers");
-    auto* total =
-        crmText(lxFmt(double(fresh + back)), crm_lux::luxFont(18, 900), [](const Lux& l) { return l.ink(); });
+    auto* total = crmText(crm_lux::lxCount(fresh + back), crm_lux::luxFont(18, 900),
+                          [](const Lux& l) { return l.ink(); });
     total->setAlignment(Qt::AlignHCenter);
     total->setObjectName(QStringLiteral("crmStoryDonutTotal"));
     auto* centre = new QWidget;
@@ -198,7 +198,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
 
   if (paid) {
     const Json cart = asMap(json::at(reply, "cart"));
-    const auto c = [&](const char* key) { return lxFmt(double(lxN(json::at(cart, key)))); };
+    const auto c = [&](const char* key) { return crm_lux::lxCount(lxN(json::at(cart, key))); };
     QList<QWidget*> badges{
         new crm_lux::LuxBadge(QStringLiteral("কার্টে রাখা ") + c("adds") + QStringLiteral(" বার (") +
                                   c("add_users") + QStringLiteral(" জন)"),
@@ -234,7 +234,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
       if (drop >= 1) sub += QStringLiteral(" · আগের অংশ থেকে ") + toBn(drop) + QStringLiteral("% কম");
       auto* bar = new crm_lux::LuxBar(
           toBn(qint64(i + 1)) + QStringLiteral(". ") + asText(json::at(p, "episode_title")),
-          double(readers) / double(top), lxFmt(double(readers)) + QStringLiteral(" জন"),
+          double(readers) / double(top), crm_lux::lxCount(readers) + QStringLiteral(" জন"),
           drop >= 30 ? lux.red() : lux.blue(), sub, {}, nullptr, int(i));
       bar->setObjectName(QStringLiteral("crmStoryPart"));
       bar->setProperty("crmSubtitle", sub);

@@ -351,13 +351,13 @@ QWidget* CrmScreen::_basicNumbers(const Lux& lux) {
     auto* heading = new CommText(
         QStringLiteral("পাঠক-সংযুক্তি"), title.font(), [](const Lux& l) { return l.title().color; },
         title.height);
-    auto* text = crmSmall(QStringLiteral("মোট রেজিস্টার্ড ") +
-                              crm_lux::lxFmt(double(lxN(json::at(report, "total_users")))) +
-                              QStringLiteral(" জনের মধ্যে কখনো অন্তত একবার পড়েছেন ") +
-                              crm_lux::lxFmt(double(lxN(json::at(report, "ever_read_users")))) +
-                              QStringLiteral(" জন। বাকিরা শুধু অ্যাকাউন্ট খুলেছেন — \"এখনো পড়েননি\" ভাগ থেকে "
-                                             "তাঁদের প্রথম গল্পে নিয়ে আসুন।"),
-                          lux);
+    auto* text =
+        crmSmall(QStringLiteral("মোট রেজিস্টার্ড ") + crm_lux::lxCount(lxN(json::at(report, "total_users"))) +
+                     QStringLiteral(" জনের মধ্যে কখনো অন্তত একবার পড়েছেন ") +
+                     crm_lux::lxCount(lxN(json::at(report, "ever_read_users"))) +
+                     QStringLiteral(" জন। বাকিরা শুধু অ্যাকাউন্ট খুলেছেন — \"এখনো পড়েননি\" ভাগ থেকে "
+                                    "তাঁদের প্রথম গল্পে নিয়ে আসুন।"),
+                 lux);
     text->setObjectName(QStringLiteral("crmLinkText"));
     h->addWidget(columnOf({heading, text}, 4), 1, Qt::AlignVCenter);
     col->addWidget(new crm_lux::LuxPanel(row));

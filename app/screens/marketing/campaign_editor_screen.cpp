@@ -250,9 +250,9 @@ void CampaignEditorScreen::fillAudience() {
   auto* label = new PuLabel(audLabel_, [](const Pu& pu) { return pu.h(14.5); });
   label->setObjectName(QStringLiteral("audienceLabel"));
   texts->addWidget(label);
-  auto* reach = new PuLabel(count_ ? crm_lux::lxFmt(double(*count_)) + QStringLiteral(" জনের ইনবক্সে যাবে")
-                                   : QStringLiteral("গোনা হচ্ছে…"),
-                            [](const Pu& pu) { return pu.small(); });
+  auto* reach = new PuLabel(
+      count_ ? crm_lux::lxCount(*count_) + QStringLiteral(" জনের ইনবক্সে যাবে") : QStringLiteral("গোনা হচ্ছে…"),
+      [](const Pu& pu) { return pu.small(); });
   reach->setObjectName(QStringLiteral("audienceCount"));
   texts->addWidget(reach);
   row->addLayout(texts, 1);
@@ -391,7 +391,7 @@ QString CampaignEditorScreen::sendQuestion() const {
   const bool later = when_ == u"later";
   return QStringLiteral("“") + draft()->controller(QStringLiteral("subject"))->text() +
          QStringLiteral("”\n\n") + QStringLiteral("যাবে: ") + audLabel_ + QStringLiteral(" — প্রায় ") +
-         crm_lux::lxFmt(double(count_.value_or(0))) + QStringLiteral(" জন।\n") +
+         crm_lux::lxCount(count_.value_or(0)) + QStringLiteral(" জন।\n") +
          (later ? puWhen(json::of(_atStr())) + QStringLiteral("-এ শুরু হবে।")
                 : QStringLiteral("এখনই শুরু হবে (ইমেইলের সময়ের মধ্যে)।")) +
          QStringLiteral("\nশুরু হওয়ার পর লেখা আর বদলানো যায় না, তবে বাকিটা থামানো যায়।");

@@ -232,7 +232,7 @@ QWidget* CampaignsTab::_row(const Json& c) {
   if (status != u"draft" && status != u"scheduled" && total > 0) {
     const qint64 sent = crm_lux::lxN(json::at(c, "sent"));
     auto* bar = new PuHBar(QStringLiteral("পাঠানো"), QString(),
-                           crm_lux::lxFmt(double(sent)) + u'/' + crm_lux::lxFmt(double(total)),
+                           crm_lux::lxCount(sent) + u'/' + crm_lux::lxCount(total),
                            double(sent) / double(total), Pu::now().toneAccent(PuTone::primary));
     bar->setObjectName(QStringLiteral("sentBar"));
     col->addWidget(bar);

@@ -47,7 +47,7 @@ QFont chainBadgeFont() { return Pu(true).h(11, {.w = 600}).font(); }
 QString chainQuoted(const Json& email) { return u'"' + asText(json::at(email, "subject")) + u'"'; }
 
 QString chainFigures(const Json& stats) {
-  return crm_lux::lxFmt(double(crm_lux::lxN(json::at(stats, "sent")))) + QStringLiteral(" পাঠানো\n") +
+  return crm_lux::lxCount(crm_lux::lxN(json::at(stats, "sent"))) + QStringLiteral(" পাঠানো\n") +
          puPct(json::at(stats, "open_rate")) + QStringLiteral(" খোলা");
 }
 
@@ -317,8 +317,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
     const qint64 waiting = crm_lux::lxN(json::at(s, "waiting"));
     if (waiting > 0)
       badges << FlowChainNode::Badge{
-          QStringLiteral("অপেক্ষায় ") + crm_lux::lxFmt(double(waiting)) + QStringLiteral(" জন"),
-          PuTone::neutral};
+          QStringLiteral("অপেক্ষায় ") + crm_lux::lxCount(waiting) + QStringLiteral(" জন"), PuTone::neutral};
     if (isTrue(json::at(s, "customized")))
       badges << FlowChainNode::Badge{QStringLiteral("বদলানো"), PuTone::warn};
     std::function<void()> open;

@@ -74,7 +74,7 @@ QString FlowDetailScreen::peopleLine(const Json& p) {
          QStringLiteral(" · শেষ করেছেন ") + crm_lux::lxCount(crm_lux::lxN(json::at(p, "done"))) +
          QStringLiteral(" · লক্ষ্য পূরণে বের ") + crm_lux::lxCount(crm_lux::lxN(json::at(p, "goal"))) +
          QStringLiteral(" · থামানো ") +
-         crm_lux::lxFmt(double(crm_lux::lxN(json::at(p, "exit")) + crm_lux::lxN(json::at(p, "skip"))));
+         crm_lux::lxCount(crm_lux::lxN(json::at(p, "exit")) + crm_lux::lxN(json::at(p, "skip")));
 }
 
 void FlowDetailScreen::setRule(const QString& name, const Json& value) {

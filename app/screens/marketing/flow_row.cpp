@@ -17,7 +17,7 @@ constexpr int kFlowRowPadY = 10;
 constexpr int kFlowRowGoalW = 120;
 
 QString flowRowCount(const Json& f, const char* key) {
-  return crm_lux::lxFmt(double(crm_lux::lxN(json::at(f, key))));
+  return crm_lux::lxCount(crm_lux::lxN(json::at(f, key)));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ QWidget* stepStatTile(const QString& label, const QString& value, const QString&
 
 QString abSide(const Json& side) {
   if (!side.is_object()) return QStringLiteral("০ পাঠানো · — খোলা");
-  return crm_lux::lxFmt(double(crm_lux::lxN(json::at(side, "sent")))) + QStringLiteral(" পাঠানো · ") +
+  return crm_lux::lxCount(crm_lux::lxN(json::at(side, "sent"))) + QStringLiteral(" পাঠানো · ") +
          puPct(json::at(side, "open_rate")) + QStringLiteral(" খোলা");
 }
 
@@ -174,7 +174,7 @@ QWidget* FlowStepEditorScreen::statsCard() {
   row->setContentsMargins(0, 4, 0, 4);
   row->setSpacing(8);
   row->addWidget(
-      stepStatTile(QStringLiteral("পাঠানো"), crm_lux::lxFmt(double(crm_lux::lxN(json::at(stats, "sent")))),
+      stepStatTile(QStringLiteral("পাঠানো"), crm_lux::lxCount(crm_lux::lxN(json::at(stats, "sent"))),
                    QStringLiteral("statSent")),
       1);
   row->addWidget(
@@ -184,7 +184,7 @@ QWidget* FlowStepEditorScreen::statsCard() {
       stepStatTile(QStringLiteral("ক্লিক"), puPct(json::at(stats, "click_rate")), QStringLiteral("statClick")),
       1);
   row->addWidget(
-      stepStatTile(QStringLiteral("অপেক্ষায়"), crm_lux::lxFmt(double(crm_lux::lxN(json::at(s_, "waiting")))),
+      stepStatTile(QStringLiteral("অপেক্ষায়"), crm_lux::lxCount(crm_lux::lxN(json::at(s_, "waiting"))),
                    QStringLiteral("statWaiting")),
       1);
   QList<QWidget*> parts{tiles};

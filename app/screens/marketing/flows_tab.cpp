@@ -256,8 +256,8 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   fl->addWidget(flowsFigure(emailsText(json::at(flow, "emails")), QStringLiteral("figEmails")));
   const qint64 active = crm_lux::lxN(json::at(flow, "active"));
   if (active > 0)
-    fl->addWidget(flowsFigure(QStringLiteral("এখন ভেতরে ") + crm_lux::lxFmt(double(active)),
-                              QStringLiteral("figActive")));
+    fl->addWidget(
+        flowsFigure(QStringLiteral("এখন ভেতরে ") + crm_lux::lxCount(active), QStringLiteral("figActive")));
   if (crm_lux::lxN(json::at(flow, "sent")) > 0)
     fl->addWidget(
         flowsFigure(QStringLiteral("খোলা ") + puPct(json::at(flow, "open_rate")), QStringLiteral("figOpen")));

@@ -91,8 +91,8 @@ LifecycleTile::LifecycleTile(const Json& stage, double share, std::optional<QStr
   col->setContentsMargins(8, 10, 8, 10);
   col->setSpacing(5);
   count_ = new PuLabel(
-      crm_lux::lxFmt(double(crm_lux::lxN(json::at(stage, "count")))), [](const Pu& pu) { return pu.num(22); },
-      1, Qt::AlignHCenter);
+      crm_lux::lxCount(crm_lux::lxN(json::at(stage, "count"))), [](const Pu& pu) { return pu.num(22); }, 1,
+      Qt::AlignHCenter);
   count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   count_->setObjectName(QStringLiteral("stageCount"));
   col->addWidget(count_);

@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/dates.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/kept_column.h"
@@ -37,11 +38,6 @@ const MailLogChipText kMailKindGroups[] = {
 const MailLogChipText kMailStatuses[] = {
     {"", "সব অবস্থা"}, {"sent", "পাঠানো"}, {"stopped", "থামানো"}, {"failed", "যায়নি"}, {"optout", "বন্ধ করা"}};
 
-QString mailYmd(QDate d) {
-  return QString::number(d.year()) + u'-' + QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) +
-         u'-' + QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-}
-
 // The chips wrap: six in one line would hold a narrow column wider than the window.
 QWidget* mailChipRow(const QList<PuChip*>& chips, PuChip* extra = nullptr) {
   auto* row = new QWidget;
@@ -59,7 +55,7 @@ QWidget* mailChipRow(const QList<PuChip*>& chips, PuChip* extra = nullptr) {
 
 // Calendar days, not seconds: a day of 23 or 25 hours must not move the first day.
 std::pair<QString, QString> openReaderPeriod(QDate today) {
-  return {mailYmd(today.addDays(-29)), mailYmd(today)};
+  return {ymdPlainYear(today.addDays(-29)), ymdPlainYear(today)};
 }
 
 void openReader(const QWidget* context, qint64 userId) {

@@ -39,8 +39,8 @@ QStringList _SettingsTab::badgeTexts(const Json& mail) {
              asText(json::at(mail, "from_email")) + u'>';
   if (isTrue(json::at(mail, "config_found")))
     out << asText(json::at(mail, "host")) + u':' + luxBn(crm_lux::lxN(json::at(mail, "port")));
-  out << QStringLiteral("শেষ ১ ঘণ্টায় ") +
-             crm_lux::lxFmt(double(crm_lux::lxN(json::at(mail, "sent_last_hour")))) + QStringLiteral("টা");
+  out << QStringLiteral("শেষ ১ ঘণ্টায় ") + crm_lux::lxCount(crm_lux::lxN(json::at(mail, "sent_last_hour"))) +
+             QStringLiteral("টা");
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/clock.h"
 #include "core/ui/search_pause.h"
 #include "core/ui/back_arrow.h"
@@ -199,7 +200,7 @@ QString StaffWorkReportScreen::_label() const {
   const QString year = toBn(_date->year());
   if (_period == QLatin1String("month")) return bnMonthName(_date->month()) + u' ' + year;
   if (_period == QLatin1String("year")) return year;
-  return toBn(_date->day()) + u' ' + bnMonthName(_date->month()) + u' ' + year;
+  return bnDayMonthYear(_date->day(), _date->month(), _date->year());
 }
 
 void StaffWorkReportScreen::_setPeriod(const QString& period) {

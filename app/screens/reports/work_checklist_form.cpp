@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -184,7 +185,7 @@ QCoro::Task<> WorkChecklistForm::_pickReviewDate() {
   const std::optional<QDate> picked =
       co_await pickDate(page_, initial, QDate(2024, 1, 1), QDate(now.year() + 1, 12, 31));
   if (!guard.alive() || !picked) co_return;
-  page_->_data["review_date"] = json::str(page_->_ymd(*picked));
+  page_->_data["review_date"] = json::str(ymdPlainYear(*picked));
   _redraw();
   page_->_mark();
 }

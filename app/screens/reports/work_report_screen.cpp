@@ -10,6 +10,7 @@
 #include "core/ui/follow_theme.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/dates.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -68,14 +69,6 @@ QString WorkReportScreen::nowStamp() {
       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString WorkReportScreen::_two(int n) {
-  return n < 10 && n >= 0 ? u'0' + QString::number(n) : QString::number(n);
-}
-
-QString WorkReportScreen::_ymd(const QDate& d) {
-  return QString::number(d.year()) + u'-' + _two(d.month()) + u'-' + _two(d.day());
-}
-
 std::optional<QDate> WorkReportScreen::_parseYmd(const QString& text) {
   const QStringList parts = text.split(u'-');
   if (parts.size() < 3) return std::nullopt;
@@ -95,9 +88,10 @@ std::optional<QDate> WorkReportScreen::_parseYmd(const QString& text) {
 QString WorkReportScreen::_dateParam() const {
   if (!_anchor) return {};
   const QDate& a = *_anchor;
-  if (_period == QLatin1String("month")) return QString::number(a.year()) + u'-' + _two(a.month());
+  if (_period == QLatin1String("month"))
+    return QString::number(a.year()) + QStringLiteral("-%1").arg(a.month(), 2, 10, QLatin1Char('0'));
   if (_period == QLatin1String("year")) return QString::number(a.year());
-  return _ymd(a);
+  return ymdPlainYear(a);
 }
 
 bool WorkReportScreen::_canGoNext() const {
@@ -180,7 +174,7 @@ void WorkReportScreen::_applyChecklist(const ApiReply& reply) {
     _data = carryTargets(previous.is_object() ? previous : Json());
   // Today's date stands in for a missing review date; that is no edit of the user's.
   if (_isMine && asText(json::at(_data, "review_date")).isEmpty())
-    _data["review_date"] = json::str(_ymd(today()));
+    _data["review_date"] = json::str(ymdPlainYear(today()));
   _dirty = false;
   ++_formGen;
 }

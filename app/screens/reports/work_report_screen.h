@@ -92,8 +92,6 @@ class WorkReportScreen : public Page {
   QString _dateParam() const;
   // "2025-02-30" → 2 March 2025 (the calendar carries over); nothing for a year 0 or fewer parts.
   static std::optional<QDate> _parseYmd(const QString& text);
-  static QString _ymd(const QDate& d);
-  static QString _two(int n);
   bool _canGoNext() const;
   QString _rangeLabel() const;
   // A full-width rounded line of bold text in the colour, on the colour at 13 %.

@@ -38,8 +38,6 @@ std::optional<double> numOf(const Json& v) {
 }
 
 namespace {
-// The text form of a value; a missing one is empty rather than "null".
-
 // A price of a tier: absent when missing or null; fails (nothing) when not a whole number.
 bool pricingTierAmount(const Json& m, const char* key, std::optional<qint64>& out) {
   const Json& v = json::at(m, key);

@@ -28,6 +28,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"
+#include "core/json_fields.h"
 #include "core/prefs.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/anim_driver.h"
@@ -589,7 +590,7 @@ void CertificateScreen::refreshChoices() {
 }
 
 void CertificateScreen::copyNumber() {
-  if (QClipboard* cb = QApplication::clipboard()) cb->setText(cert::recordText(record, "cert_code"));
+  if (QClipboard* cb = QApplication::clipboard()) cb->setText(textFormAt(record, "cert_code"));
   pages::_toast(this, kCopied);
 }
 
@@ -709,7 +710,7 @@ QWidget* CertificateScreen::infoCard() {
   h->addWidget(new LuxGlyph(LuxGlyphType::medal, LuxGlyphPalette::gold, 48, true, true), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(8);
-  const QString title = cert::recordText(record, "story_title");
+  const QString title = textFormAt(record, "story_title");
   auto* titleLabel =
       new CertTitle(title, luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text());
   titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
@@ -732,10 +733,9 @@ QWidget* CertificateScreen::infoCard() {
     chips->addWidget(w);
   };
   chip(LuxGlyphType::sparkle,
-       certThemeFor(cert::recordText(record, "genre"), cert::recordText(record, "sub_genre")).label,
+       certThemeFor(textFormAt(record, "genre"), textFormAt(record, "sub_genre")).label,
        QStringLiteral("genreChip"));
-  chip(LuxGlyphType::calendar, bnLongDate(cert::recordText(record, "completed_at")),
-       QStringLiteral("dateChip"));
+  chip(LuxGlyphType::calendar, bnLongDate(textFormAt(record, "completed_at")), QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
   if (seconds > 0) chip(LuxGlyphType::hourglass, certTimeShort(seconds), QStringLiteral("timeChip"));
   col->addWidget(chipsBox);
@@ -746,7 +746,7 @@ QWidget* CertificateScreen::infoCard() {
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(6);
-        QLabel* t = colourLabel(QStringLiteral("সনদ নং ") + cert::recordText(record, "cert_code"),
+        QLabel* t = colourLabel(QStringLiteral("সনদ নং ") + textFormAt(record, "cert_code"),
                                 luxTextFont(13, 800), kPageGold);
         t->setObjectName(QStringLiteral("certNumber"));
         l->addWidget(t);
@@ -825,7 +825,7 @@ QWidget* CertificateScreen::verifyNote() {
 // ---- export -----------------------------------------------------------------------------------------
 
 QString CertificateScreen::shareText() const {
-  return QStringLiteral("📖 আমি Vellumo-এ “") + cert::recordText(record, "story_title") +
+  return QStringLiteral("📖 আমি Vellumo-এ “") + textFormAt(record, "story_title") +
          QStringLiteral(
              "” পড়ে শেষ করেছি! 🏅\nআপনিও পড়ুন "
              "হাজারো "
@@ -841,7 +841,7 @@ std::optional<QString> CertificateScreen::_renderToFile() {
   if (img.isNull()) return std::nullopt;
   const QString folder = exportFolder();
   if (folder.isEmpty()) return std::nullopt;
-  const QString path = folder + u'/' + exportFileName(cert::recordText(record, "cert_code"));
+  const QString path = folder + u'/' + exportFileName(textFormAt(record, "cert_code"));
   if (files::writeAtomically(path, [&img](QIODevice& out) { return img.save(&out, "PNG"); }))
     return std::nullopt;
   return path;

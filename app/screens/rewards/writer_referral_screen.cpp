@@ -111,12 +111,7 @@ class ReferralRulesTile : public QWidget {
 // ---- texts and figures --------------------------------------------------------------------------
 
 QString WriterReferralScreen::_ymd(const QDate& date) {
-  const qint64 y = refYearOf(date);
-  const QString year = y < 0 ? QStringLiteral("-%1").arg(-y, 4, 10, QLatin1Char('0'))
-                             : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
-  return year + QStringLiteral("-%1-%2")
-                    .arg(date.month(), 2, 10, QLatin1Char('0'))
-                    .arg(date.day(), 2, 10, QLatin1Char('0'));
+  return ::_ymd(refYearOf(date), date.month(), date.day());
 }
 
 QDate WriterReferralScreen::shiftedAnchor(const QString& period, const QDate& from, int d) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/ui/page_guard.h"
 #include "services/api_reply.h"
 #include "screens/sales/sales_report_text.h"
@@ -36,7 +37,7 @@ QString _bnDate(const QString& text) {
   const int y = payDigitsAt(text, 0, 4).value_or(0);
   const int m = payDigitsAt(text, 5, 2).value_or(1);
   const int d = payDigitsAt(text, 8, 2).value_or(1);
-  return toBn(d) + QLatin1Char(' ') + salesrep::monthName(m) + QLatin1Char(' ') + toBn(y);
+  return bnDayMonthYear(d, std::clamp(m, 1, 12), y);
 }
 
 }  // namespace payouts

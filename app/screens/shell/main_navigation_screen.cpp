@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/json_fields.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "main_nav_rail.h"
@@ -355,7 +356,7 @@ QString railSignatureOf(const std::vector<WorkItem>& items, const RailUser& user
 RailUser currentRailUser() {
   if (!sessionUser) return {QString(), MainNavigationScreen::roleLabel(QString()), QString()};
   const Json& d = sessionUser->data;
-  const QString picture = textFormOrEmpty(json::at(d, "profile_picture_url"));
+  const QString picture = textFormAt(d, "profile_picture_url");
   return {asText(json::at(d, "name")).trimmed(), MainNavigationScreen::roleLabel(asText(json::at(d, "role"))),
           picture};
 }

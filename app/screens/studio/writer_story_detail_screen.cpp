@@ -36,7 +36,6 @@
 #include "widgets/studio/studio_title_bar.h"
 #include "core/ui/toast.h"
 #include "widgets/story_list/vl_ui.h"
-#include "core/json_fields.h"
 
 namespace {
 constexpr QRgb kStoryOrange = 0xFFFF9F5A;
@@ -48,7 +47,8 @@ QColor storyOrange() { return QColor::fromRgba(kStoryOrange); }
 QString exclusiveSnack(const ApiReply& reply, bool yes) {
   if (reply.success())
     return yes ? QStringLiteral("💎 গল্পটি এখন ভেলুমান এক্সক্লুসিভ") : QStringLiteral("বাছাই সংরক্ষিত হয়েছে");
-  const QString text = textFormOrEmpty(reply["message"]);
+  const Json& m = reply["message"];
+  const QString text = textFormOrEmpty(m);
   return text.isEmpty() ? QStringLiteral("সংরক্ষণ হয়নি") : text;
 }
 
@@ -150,7 +150,9 @@ QCoro::Task<> WriterStoryDetailScreen::_loadEpisodes() {
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
-    episodes_ = objectsOf(reply["episodes"]);
+    episodes_.clear();
+    for (const Json& e : asList(reply["episodes"]))
+      if (e.is_object()) episodes_ << e;
     const Json& s = reply["story"];
     story_ = s.is_object() ? std::optional<Json>(s) : std::nullopt;
   }

@@ -73,7 +73,8 @@ std::optional<DeadlineNote> deadlineNoteOf(const Json& episode, bool dark) {
   if (v.is_null()) return std::nullopt;
   const std::optional<qint64> days = parseExactWholeNumber(textForm(v));
   if (!days) return std::nullopt;
-  const QString deadline = rvBdDateTime(textFormOrEmpty(json::at(episode, "writer_deadline_at")));
+  const Json& at = json::at(episode, "writer_deadline_at");
+  const QString deadline = rvBdDateTime(textFormOrEmpty(at));
   const Json& p = json::at(episode, "revision_paused");
   const bool paused = isTrue(p) || textForm(p) == QLatin1String("1");
   const LuxColors c(dark);

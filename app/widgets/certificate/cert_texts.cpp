@@ -216,11 +216,6 @@ QString sealYear(const QString& stamp) {
   return QString::number(Clock::nowUtc().toLocalTime().date().year());
 }
 
-QString recordText(const Json& record, const char* key) {
-  const Json& v = json::at(record, key);
-  return v.is_null() ? QString() : textForm(v);
-}
-
 qint64 recordSeconds(const Json& record) {
   const Json& v = json::at(record, "reading_seconds");
   return v.is_null() ? 0 : wholeNumberOf(v);

@@ -65,8 +65,6 @@ QString _certDateEn(const QString& stamp);
 // The year the seal shows: the stamp's, else this year on the device, in ASCII digits.
 QString sealYear(const QString& stamp);
 
-// The record's values as the card reads them: a value turned into text ("" when absent).
-QString recordText(const Json& record, const char* key);
 // `reading_seconds` read as a whole decimal number; a fraction or letters count as 0.
 qint64 recordSeconds(const Json& record);
 

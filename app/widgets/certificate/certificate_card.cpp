@@ -19,6 +19,7 @@
 #include "cert_qr.h"
 #include "cert_type.h"
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/fonts.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -207,12 +208,12 @@ CardLayout drawCard(QPainter& p, const CertificateInputs& in) {
   const bool light = look->light;
   const CardColours c(light);
   const Json& rec = in.certificate;
-  const QString code = recordText(rec, "cert_code").trimmed();
-  const QString storyTitle = recordText(rec, "story_title").trimmed();
-  const QString author = recordText(rec, "author_name").trimmed();
-  const QString genre = recordText(rec, "genre").trimmed(), subGenre = recordText(rec, "sub_genre").trimmed();
+  const QString code = textFormAt(rec, "cert_code").trimmed();
+  const QString storyTitle = textFormAt(rec, "story_title").trimmed();
+  const QString author = textFormAt(rec, "author_name").trimmed();
+  const QString genre = textFormAt(rec, "genre").trimmed(), subGenre = textFormAt(rec, "sub_genre").trimmed();
   const qint64 seconds = recordSeconds(rec);
-  const QString stamp = recordText(rec, "completed_at");
+  const QString stamp = textFormAt(rec, "completed_at");
   const bool en = in.english;
   const QString dateText = en ? _certDateEn(stamp) : bnLongDate(stamp);
   const QString domain = certSetting(BuildSettings::certWebDomain);

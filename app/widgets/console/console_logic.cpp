@@ -120,5 +120,3 @@ ConsoleBody consoleBodyFor(bool empty, const std::optional<QString>& error, bool
   if (error && empty) return ConsoleBody::error;
   return ConsoleBody::content;
 }
-
-QString consoleToastText(const Json& message) { return message.is_null() ? QString() : textForm(message); }

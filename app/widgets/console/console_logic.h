@@ -88,6 +88,3 @@ inline const QString kConsoleNoFieldHint =
 // What a loading page body shows: the spinner and the error block belong to the first load only.
 enum class ConsoleBody { spinner, error, content };
 ConsoleBody consoleBodyFor(bool empty, const std::optional<QString>& error, bool loading);
-
-// A toast's text from any value: null as empty, text as it stands, numbers in their digits.
-QString consoleToastText(const Json& message);

@@ -7,6 +7,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/whole_text.h"
 
 namespace crm_lux {
 
@@ -17,23 +18,6 @@ constexpr qint64 kHourMs = 60 * kMinuteMs;
 constexpr qint64 kDayMs = 24 * kHourMs;
 // Bangladesh keeps UTC+6 all year.
 constexpr qint64 kBangladeshOffsetMs = 6 * kHourMs;
-
-// The text of a value as the service's scripts print it; null reads as the given text.
-QString textOf(const Json& v, const QString& ifNull) { return v.is_null() ? ifNull : textForm(v); }
-
-// Whole-number text: blanks around, an optional sign, digits only; nullopt otherwise or on overflow.
-std::optional<qint64> parseWhole(const QString& raw) {
-  const QString s = raw.trimmed();
-  int i = 0;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-  if (i == s.size()) return std::nullopt;
-  for (int k = i; k < s.size(); ++k)
-    if (s[k] < u'0' || s[k] > u'9') return std::nullopt;
-  bool ok = false;
-  const qint64 n = (s[0] == u'+' ? s.mid(1) : s).toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return n;
-}
 
 // Truncation toward zero that cannot overflow.
 qint64 truncToInt(double d) {
@@ -80,7 +64,7 @@ qint64 lxN(const Json& v) {
   }
   if (v.is_number_float()) return truncToInt(v.get<double>());
   if (v.is_null()) return 0;
-  return parseWhole(textForm(v)).value_or(0);
+  return parseSignedWholeText(textForm(v)).value_or(0);
 }
 
 qint64 lxN(const Json& record, const char* key) { return lxN(json::at(record, key)); }
@@ -121,11 +105,11 @@ QString lxHourName(int hour) {
 }
 
 QString lxWhen(const Json& v, bool dateOnly) {
-  const QString s = textOf(v, QString());
+  const QString s = textFormOrEmpty(v);
   if (s.size() < 10) return QStringLiteral("—");
   const QString date = bnLongDate(s.left(10));
   if (dateOnly || s.size() < 16) return date;
-  const qint64 h = parseWhole(s.mid(11, 2)).value_or(0);
+  const qint64 h = parseSignedWholeText(s.mid(11, 2)).value_or(0);
   const QString mm = s.mid(14, 2);
   const int hour = int(std::clamp<qint64>(h, -100, 100));
   int clock = hour % 12;
@@ -165,7 +149,7 @@ std::optional<qint64> lxStampMs(const QString& stamp) {
 }
 
 QString lxAgo(const Json& v) {
-  const QString s = textOf(v, QString());
+  const QString s = textFormOrEmpty(v);
   if (s.size() < 16) return {};
   const auto at = lxStampMs(s);
   if (!at) return {};

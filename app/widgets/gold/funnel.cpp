@@ -145,7 +145,7 @@ void LuxFunnel::paintEvent(QPaintEvent*) {
       if (bar.width() > 1) p.drawPath(rim);
     }
     // Label and figure over the bar, across the whole row.
-    const QString figure = step.tracked ? lxFmt(double(step.value)) : QStringLiteral("শীঘ্রই");
+    const QString figure = step.tracked ? lxCount(step.value) : QStringLiteral("শীঘ্রই");
     const double figW = fm.horizontalAdvance(figure);
     const double labelW = std::max(0.0, w - 2 * kPad - figW);
     const QString label = lm.elidedText(QString(step.label).replace(u'\n', u' '), Qt::ElideRight, labelW);

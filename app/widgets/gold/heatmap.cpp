@@ -50,7 +50,7 @@ QString LuxHeatmap::noteTextFor(int day, int hour, qint64 count) {
   const QString name = day >= 0 && day < kDays ? dayNames()[day] : QString();
   const int clock = hour % 12 == 0 ? 12 : hour % 12;
   return name + u' ' + lxHourName(hour) + u' ' + toBn(qint64(clock)) + QStringLiteral("টা — ") +
-         lxFmt(double(count)) + QStringLiteral(" বার পড়া/গল্প খোলা");
+         lxCount(count) + QStringLiteral(" বার পড়া/গল্প খোলা");
 }
 
 QColor LuxHeatmap::cellColor(double share, const Lux& lux) {

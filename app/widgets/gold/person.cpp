@@ -86,7 +86,7 @@ LuxPersonRow::LuxPersonRow(const Json& name, const QString& subtitle, const QStr
                            std::function<void()> onTap, const QColor& color, const QColor& trailingColor,
                            QWidget* parent)
     : LuxTapWidget(parent),
-      name_(name.is_null() ? QString() : textForm(name), luxFont(13, 800), 0, 1),
+      name_(textFormOrEmpty(name), luxFont(13, 800), 0, 1),
       subtitle_(subtitle, luxFont(10.6), 1.35, 2),
       trailing_(trailing),
       trailingColor_(trailingColor),

@@ -1,5 +1,6 @@
 #include "category_icon_painter.h"
 
+#include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 
 #include <QHash>
@@ -168,11 +169,7 @@ double peakSpeed(const QList<VlIconLayer>& layers) {
   return peak;
 }
 
-QColor tintOf(const QColor& color) {
-  const QColor c = color.toRgb();
-  auto mix = [](int v) { return int(std::lround(v + (255 - v) * 0.35)); };
-  return QColor(mix(c.red()), mix(c.green()), mix(c.blue()), c.alpha());
-}
+QColor tintOf(const QColor& color) { return lerpColor(color, QColor(255, 255, 255, color.alpha()), 0.35); }
 
 IconPainter::IconPainter(const QList<VlIconLayer>* layers, std::function<double()> clock, QColor color)
     : layers_(layers), clock_(std::move(clock)), color_(color) {}

@@ -43,7 +43,7 @@ QCoro::Task<bool> puConfirm(const QWidget* context, const QString& title, const 
 }
 
 void puToast(const QWidget* context, const Json& message, int seconds) {
-  consoleToast(context, consoleToastText(message), seconds, true);
+  consoleToast(context, textFormOrEmpty(message), seconds, true);
 }
 
 void puToast(const QWidget* context, const QString& message, int seconds) {

@@ -174,7 +174,7 @@ int puStampInt(const QString& s, int fallback) {
 }  // namespace
 
 QString puWhen(const Json& v, bool dateOnly) {
-  const QString s = v.is_null() ? QString() : textForm(v);
+  const QString s = textFormOrEmpty(v);
   if (s.size() < 10) return QStringLiteral("—");
   const QStringList parts = s.left(10).split(u'-');
   if (parts.size() != 3) return s;

@@ -344,7 +344,7 @@ void PuChip::setSelected(bool selected) {
   update();
 }
 
-QString PuChip::countText() const { return count_ ? crm_lux::lxFmt(double(*count_)) : QString(); }
+QString PuChip::countText() const { return count_ ? crm_lux::lxCount(*count_) : QString(); }
 
 double PuChip::selectedness() const { return tween_->value(); }
 

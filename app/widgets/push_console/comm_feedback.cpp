@@ -57,7 +57,7 @@ QCoro::Task<bool> commConfirm(const QWidget* context, const QString& title, cons
 }
 
 void commToast(const QWidget* context, const Json& message, int seconds) {
-  consoleToast(context, consoleToastText(message), seconds, false);
+  consoleToast(context, textFormOrEmpty(message), seconds, false);
 }
 
 void commToast(const QWidget* context, const QString& message, int seconds) {

@@ -8,6 +8,7 @@
 
 #include "build_settings.h"
 #include "comm_kit.h"
+#include "core/json_fields.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/gold/kit_metrics.h"
@@ -285,11 +286,6 @@ void CommPhonePush::paintEvent(QPaintEvent*) {
 
 // ---- CommEmailPreview: markup ----
 
-QString CommEmailPreview::field(const MailContent& fields, const char* key) {
-  const Json& v = json::at(fields, key);
-  return v.is_null() ? QString() : textForm(v);
-}
-
 QList<CommMailBlock> CommEmailPreview::blocks(const QString& body) {
   static const QRegularExpression gap(QStringLiteral("\\n\\s*\\n"),
                                       QRegularExpression::UseUnicodePropertiesOption);
@@ -337,13 +333,13 @@ QList<CommMailRun> CommEmailPreview::rich(const QString& text) {
 
 CommEmailPreview::CommEmailPreview(const MailContent& fields, QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  const QString subject = field(fields, "subject");
-  const QString preheader = field(fields, "preheader");
-  const QString badge = field(fields, "badge");
-  const QString heading = field(fields, "heading");
-  const QString body = field(fields, "body");
-  const QString button = field(fields, "button");
-  const QString ps = field(fields, "ps");
+  const QString subject = textFormAt(fields, "subject");
+  const QString preheader = textFormAt(fields, "preheader");
+  const QString badge = textFormAt(fields, "badge");
+  const QString heading = textFormAt(fields, "heading");
+  const QString body = textFormAt(fields, "body");
+  const QString button = textFormAt(fields, "button");
+  const QString ps = textFormAt(fields, "ps");
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(10, 10, 10, 10);

@@ -68,8 +68,6 @@ class CommEmailPreview : public QWidget {
   static QList<CommMailBlock> blocks(const QString& body);
   // A line's runs: "**…**" on one line becomes bold; everything else stays as typed.
   static QList<CommMailRun> rich(const QString& text);
-  // A field of the content as text ("" when missing or null).
-  static QString field(const MailContent& fields, const char* key);
 
   // Widgets by object name: "mailSender", "mailSubject", "mailPreheader", "mailHeader", "mailBadge",
   // "mailHeading", "mailParagraph", "mailList" (rows "mailListRow" with "mailBullet"), "mailButton",

@@ -74,7 +74,7 @@ struct RpCell {
   RpCell(int n) : text(QString::number(n)) {}
   RpCell(qint64 n) : text(QString::number(n)) {}
   RpCell(double d) : text(textForm(Json(d))) {}
-  RpCell(const Json& v) : text(v.is_null() ? QString() : textForm(v)) {}
+  RpCell(const Json& v) : text(textFormOrEmpty(v)) {}
 };
 using RpRowCells = QList<RpCell>;
 

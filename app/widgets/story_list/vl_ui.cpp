@@ -56,7 +56,7 @@ BoxShadows vlCardShadow(bool isDark) {
 QString VlCover::coverUrlOf(const Json& story) {
   const Json& thumb = json::at(story, "cover_thumb_url");
   const Json& v = thumb.is_null() ? json::at(story, "cover_url") : thumb;
-  return v.is_null() ? QString() : textForm(v);
+  return textFormOrEmpty(v);
 }
 
 void VlCover::paintFallback(QPainter& p, const QRectF& box) {

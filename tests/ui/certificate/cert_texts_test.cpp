@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "core/bn_text.h"
+#include "core/json_fields.h"
 #include "core/ui/paint.h"
 #include "support/test_support.h"
 #include "widgets/certificate/cert_texts.h"
@@ -143,12 +144,12 @@ TEST(CertTexts, RecordValuesAreReadAsText) {
                     {"reading_seconds", "5400"},
                     {"author_name", " কেউ "},
                     {"genre", true}};
-  EXPECT_EQ(cert::recordText(rec, "cert_code"), QStringLiteral("4711"));
-  EXPECT_EQ(cert::recordText(rec, "story_title"), QString());
-  EXPECT_EQ(cert::recordText(rec, "sub_genre"), QString());
-  EXPECT_EQ(cert::recordText(rec, "author_name"), u8(" কেউ "));
-  EXPECT_EQ(cert::recordText(rec, "genre"), QStringLiteral("true"));
-  EXPECT_EQ(cert::recordText(Json::array(), "genre"), QString());
+  EXPECT_EQ(textFormAt(rec, "cert_code"), QStringLiteral("4711"));
+  EXPECT_EQ(textFormAt(rec, "story_title"), QString());
+  EXPECT_EQ(textFormAt(rec, "sub_genre"), QString());
+  EXPECT_EQ(textFormAt(rec, "author_name"), u8(" কেউ "));
+  EXPECT_EQ(textFormAt(rec, "genre"), QStringLiteral("true"));
+  EXPECT_EQ(textFormAt(Json::array(), "genre"), QString());
 
   struct Row {
     Json value;

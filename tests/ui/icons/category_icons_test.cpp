@@ -615,6 +615,11 @@ TEST(CategoryIconPainter, NonSquareAreaUsesTheCentredSquare) {
 TEST(CategoryIconPainter, TintAndRepaintRule) {
   EXPECT_EQ(vlicon::tintOf(QColor::fromRgba(0xFF000000)), QColor::fromRgba(0xFF595959));
   EXPECT_EQ(vlicon::tintOf(QColor::fromRgba(0xFF9B2358)), QColor::fromRgba(0xFFBE7092));
+  // The alpha stays; a colour given in another spec mixes by its RGB channels.
+  EXPECT_EQ(vlicon::tintOf(QColor::fromRgba(0x809B2358)), QColor::fromRgba(0x80BE7092));
+  const QColor hsv = QColor::fromRgba(0xFF9B2358).toHsv();
+  EXPECT_EQ(vlicon::tintOf(hsv).rgba(), vlicon::tintOf(hsv.toRgb()).rgba());
+  EXPECT_EQ(vlicon::tintOf(QColor::fromRgba(0xFFFFFFFF)), QColor::fromRgba(0xFFFFFFFF));
   const QList<VlIconLayer>* a = vlIconLayers("heart");
   const QList<VlIconLayer>* b = vlIconLayers("bolt");
   const vlicon::IconPainter p1(a, {}, Qt::red);

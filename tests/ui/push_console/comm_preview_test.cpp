@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "core/json_fields.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "support/pixels.h"
@@ -207,11 +208,11 @@ TEST_F(CommPreview, MailShowsBlocksBoldGoldAndAPostscriptAsTyped) {
 
 TEST_F(CommPreview, ReadsFieldsByTheirTextForm) {
   const Json fields = {{"subject", 42}, {"heading", nullptr}, {"badge", true}, {"body", Json::array()}};
-  EXPECT_EQ(CommEmailPreview::field(fields, "subject"), u8("42"));
-  EXPECT_EQ(CommEmailPreview::field(fields, "heading"), QString());
-  EXPECT_EQ(CommEmailPreview::field(fields, "missing"), QString());
-  EXPECT_EQ(CommEmailPreview::field(fields, "badge"), u8("true"));
-  EXPECT_EQ(CommEmailPreview::field(Json("not a map"), "subject"), QString());
+  EXPECT_EQ(textFormAt(fields, "subject"), u8("42"));
+  EXPECT_EQ(textFormAt(fields, "heading"), QString());
+  EXPECT_EQ(textFormAt(fields, "missing"), QString());
+  EXPECT_EQ(textFormAt(fields, "badge"), u8("true"));
+  EXPECT_EQ(textFormAt(Json("not a map"), "subject"), QString());
 }
 
 }  // namespace

@@ -107,6 +107,9 @@ class WriterReferralScreenTest : public testsupport::AppPageTest {
 TEST(WriterReferralTexts, DatesAnchorsAndSeriesLabels) {
   EXPECT_EQ(WriterReferralScreen::_ymd(QDate(2024, 5, 7)), QStringLiteral("2024-05-07"));
   EXPECT_EQ(WriterReferralScreen::_ymd(QDate(987, 12, 1)), QStringLiteral("0987-12-01"));
+  // Years before 1 counted as the referral pages count them (1 BC is year 0), sign ahead of padding.
+  EXPECT_EQ(WriterReferralScreen::_ymd(QDate(-1, 3, 1)), QStringLiteral("0000-03-01"));
+  EXPECT_EQ(WriterReferralScreen::_ymd(QDate(-5, 3, 1)), QStringLiteral("-0004-03-01"));
 
   const struct {
     const char* period;

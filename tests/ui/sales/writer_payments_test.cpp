@@ -122,6 +122,8 @@ TEST(PayoutTextsTest, MonthDateAndDelayTexts) {
       {"2025-03-05 10:00:00", "৫ মার্চ ২০২৫"},
       {"2025-3-5", ""},
       {"2025-xx-yy", "১ জানুয়ারি ২০২৫"},
+      {"2025-13-05", "৫ ডিসেম্বর ২০২৫"},  // the month clamped into the year
+      {"2025-00-05", "৫ জানুয়ারি ২০২৫"},
       {"", ""},
   };
   for (const auto& [in, out] : dates) EXPECT_EQ(payouts::_bnDate(payU(in)), payU(out)) << in;
