@@ -87,6 +87,8 @@ Qt::DayOfWeek weekDay(int index, Qt::DayOfWeek first) {
   return Qt::DayOfWeek((int(first) - 1 + i) % 7 + 1);
 }
 
+QString bnShortWeekdayFromSunday(int index) { return bnWeekday(weekDay(index, Qt::Sunday), DayForm::short_); }
+
 std::optional<QDate> stampDate(const QString& raw) {
   QString s = raw;
   const int blank = int(s.indexOf(u' '));

@@ -52,6 +52,8 @@ QString bnWeekday(Qt::DayOfWeek day, DayForm form);
 // The day at `index` (taken modulo 7) of a week that starts on `first`: the service's weekday
 // lists start on Saturday or Sunday, Qt's on Monday. weekDay(0, Qt::Saturday) is Saturday.
 Qt::DayOfWeek weekDay(int index, Qt::DayOfWeek first);
+// The short name ("বৃহঃ") of the day at `index` of a week that starts on Sunday.
+QString bnShortWeekdayFromSunday(int index);
 
 // The number of words: runs of anything but white space, where white space is every Unicode space
 // (a no-break space or a line separator parts two words as a blank does), tabs and line breaks.

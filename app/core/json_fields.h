@@ -31,3 +31,16 @@ inline QList<Json> objectsOf(const Json& v) {
     if (e.is_object()) out << e;
   return out;
 }
+// Every entry of a list in its order as a map, an entry that is no map as an empty one; none when
+// it is no list.
+inline QList<Json> mapsOf(const Json& v) {
+  QList<Json> out;
+  for (const Json& e : asList(v)) out << asMap(e);
+  return out;
+}
+// The same entries kept as a JSON list, for a page that holds the list as a value.
+inline Json mapsArrayOf(const Json& v) {
+  Json out = Json::array();
+  for (const Json& e : asList(v)) out.push_back(asMap(e));
+  return out;
+}

@@ -41,6 +41,7 @@
 #include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -414,8 +415,4 @@ int AddQuoteSheet::heightForWidth(int width) const {
 
 QSize AddQuoteSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
-void AddQuoteSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(QRectF(rect()), kTopRadius), colors_.bg());
-}
+void AddQuoteSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, colors_.bg(), kTopRadius); }

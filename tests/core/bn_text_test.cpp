@@ -97,6 +97,11 @@ TEST(BnText, WeekdayFormsAndWeekStarts) {
       {Qt::Sunday, -1, Qt::Saturday},  {Qt::Monday, 6, Qt::Sunday},   {Qt::Monday, 10, Qt::Thursday},
   };
   for (const auto& s : starts) EXPECT_EQ(weekDay(s.index, s.first), s.day) << s.first << " " << s.index;
+  // The Sunday-first lists' short names, any index taken modulo 7.
+  const std::pair<int, const char*> sundayFirst[] = {
+      {0, "রবি"}, {4, "বৃহঃ"}, {6, "শনি"}, {7, "রবি"}, {-1, "শনি"}};
+  for (const auto& [index, name] : sundayFirst)
+    EXPECT_EQ(bnShortWeekdayFromSunday(index), QString::fromUtf8(name)) << index;
 }
 
 TEST(BnText, RatingRoundsHalvesUpAsWritten) {

@@ -109,6 +109,10 @@ TEST(JsonReaders, TextFormsAndFlags) {
   EXPECT_EQ(textFormOrEmpty(json::at(v, "missing")), "");
   EXPECT_EQ(textFormOrEmpty(json::at(v, "l")), "[1, a]");
   EXPECT_EQ(textFormOrEmpty(json::at(v, "w")), "3.0");
+  // The text "null" stays itself, and every other value reads as textForm.
+  EXPECT_EQ(textFormOrEmpty(Json("null")), "null");
+  for (const char* key : {"s", "i", "f", "w", "b", "l"})
+    EXPECT_EQ(textFormOrEmpty(json::at(v, key)), textForm(json::at(v, key))) << key;
   EXPECT_EQ(asList(json::at(v, "s")).size(), 0u);
   EXPECT_EQ(asList(json::at(v, "l")).size(), 2u);
   EXPECT_TRUE(json::at(json::at(v, "l"), 5).is_null());

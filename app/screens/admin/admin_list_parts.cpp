@@ -17,6 +17,7 @@
 #include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "core/json_fields.h"
 
 AdminListFrame adminListFrame(const QString& headName, int maxWidth, int bottom) {
   auto* page = new QWidget;
@@ -98,8 +99,7 @@ void AdminListRows::take(const ApiReply& reply, const char* key, bool reset) {
   }
   error.reset();
   if (reset) records.clear();
-  for (const Json& r : asList(reply[key]))
-    if (r.is_object()) records << r;
+  records << objectsOf(reply[key]);
   hasMore = isTrue(reply["has_more"]);
   if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total = *t;
 }

@@ -123,7 +123,7 @@ void _NotifyHistoryTab::rebuild() {
 
 QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
   const Lux lux = Lux::now();
-  const Json c = raw.is_object() ? raw : Json::object();
+  const Json c = asMap(raw);
   const StatusLook look = statusLook(asText(json::at(c, "status")));
   const bool everyone = asText(json::at(c, "audience")) == u"all";
   const qint64 total = lxN(json::at(c, "total"));
@@ -204,7 +204,7 @@ QWidget* _NotifyHistoryTab::content() {
         });
     if (unfolded_)
       for (const Json& raw : old_) {
-        const Json o = raw.is_object() ? raw : Json::object();
+        const Json o = asMap(raw);
         QBoxLayout* col = nullptr;
         QWidget* box = layoutBox(&col, true, 4);
         col->addWidget(new CommText(asText(json::at(o, "title")), luxFont(13, 800),

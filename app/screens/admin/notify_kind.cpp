@@ -29,6 +29,6 @@ QList<NotifyKindSlot> notifyKindSlots(const NotifyKind& kind) {
 
 QList<ParamSpec> notifyKindParams(const NotifyKind& kind) {
   QList<ParamSpec> out;
-  for (const Json& p : kind.params()) out.append(ParamSpec(p.is_object() ? p : Json::object()));
+  for (const Json& p : kind.params()) out.append(ParamSpec(asMap(p)));
   return out;
 }

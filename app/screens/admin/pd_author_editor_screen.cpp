@@ -34,6 +34,7 @@
 #include "core/ui/toast.h"
 #include "widgets/story_list/vl_ui.h"
 #include "core/ui/tap_widget.h"
+#include "core/json_fields.h"
 
 namespace {
 constexpr QRgb kPdPending = 0xFFFFC75F;
@@ -124,9 +125,7 @@ QCoro::Task<> PdAuthorEditorScreen::_loadFull() {
   const Json& a = reply["author"];
   if (reply.success() && a.is_object()) {
     record_ = a;
-    stories_.clear();
-    for (const Json& s : asList(reply["stories"]))
-      if (s.is_object()) stories_ << s;
+    stories_ = objectsOf(reply["stories"]);
   }
   refreshBar();
   refreshStories();

@@ -2,6 +2,7 @@
 
 #include "core/ui/search_pause.h"
 #include "core/ui/page_guard.h"
+#include "core/json_fields.h"
 
 namespace {
 QString audienceFailure(const ApiReply& r, const QString& fallback) {
@@ -72,9 +73,7 @@ QCoro::Task<> WriterVerificationScreenState::_load(bool quiet) {
   } else {
     total = exactWholeNumberOf(r["total"]);
     verified = exactWholeNumberOf(r["verified"]);
-    writers.clear();
-    for (const Json& w : asList(r["writers"]))
-      if (w.is_object()) writers << w;
+    writers = objectsOf(r["writers"]);
   }
   emit changed();
 }
@@ -113,8 +112,7 @@ QCoro::Task<> WriterStoryCommentsState::_load(bool append) {
   loadingMore = false;
   if (r.success()) {
     if (!append) comments.clear();
-    for (const Json& c : asList(r["comments"]))
-      if (c.is_object()) comments << c;
+    comments << objectsOf(r["comments"]);
     const Json& m = r["has_more"];
     more = isTrue(m);
   } else if (append) {

@@ -16,6 +16,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "writer_performance_tab.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ QWidget* WriterPerformanceTab::_starsCard(const LuxColors& c) {
 }
 
 QWidget* WriterPerformanceTab::_linesCard(const LuxColors& c) {
-  const Json lines = perf::_ls(json::at(insights_, "lines"));
+  const Json lines = mapsArrayOf(json::at(insights_, "lines"));
   PerfCard k = perfCard(c, QStringLiteral("linesCard"));
   auto* count = luxLabel(luxBnComma(asCount(json::at(insights_, "lines_total"))) + QStringLiteral(" বার"), 13,
                          800, c.pink(), {.name = "linesTotal"});
@@ -470,7 +471,7 @@ QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) 
 }
 
 QWidget* WriterPerformanceTab::_booksHealth(const LuxColors& c) {
-  const Json books = perf::_ls(json::at(insights_, "books"));
+  const Json books = mapsArrayOf(json::at(insights_, "books"));
   PerfCard k = perfCard(c, QStringLiteral("booksHealthCard"));
   perfHeader(c, k.v, QStringLiteral("📚 প্রতিটা বইয়ের স্বাস্থ্য"),
              QStringLiteral("পাঠক, শেষ পর্যন্ত পড়া, রেটিং আর ভালোবাসা মিলিয়ে"));

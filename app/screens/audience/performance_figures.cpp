@@ -6,15 +6,9 @@
 #include "core/bn_text.h"
 #include "core/hour_span.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/json_fields.h"
 
 namespace perf {
-
-Json _ls(const Json& v) {
-  Json out = Json::array();
-  if (v.is_array())
-    for (const Json& e : v) out.push_back(asMap(e));
-  return out;
-}
 
 QList<qint64> _li(const Json& v) {
   QList<qint64> out;
@@ -222,8 +216,8 @@ int gridCellWidth(int gridWidth) {
 
 HeroFigures _heroFigures(const Json& insights, const Json& trend) {
   HeroFigures f;
-  const Json trend30 = _ls(json::at(insights, "trend30"));
-  const Json series = trend30.empty() ? _ls(trend) : trend30;
+  const Json trend30 = mapsArrayOf(json::at(insights, "trend30"));
+  const Json series = trend30.empty() ? mapsArrayOf(trend) : trend30;
   for (const Json& e : series) {
     f.series << asCount(json::at(e, "v"));
     f.total += f.series.last();

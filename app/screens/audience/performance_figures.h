@@ -15,8 +15,6 @@ class LuxColors;
 namespace perf {
 
 // ---- readers of the service's values ----
-// A list of maps (each element through asMap), else an empty list.
-Json _ls(const Json& v);
 // A list of counts (each element through _int), else an empty list.
 QList<qint64> _li(const Json& v);
 

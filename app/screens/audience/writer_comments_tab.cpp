@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/json_fields.h"
 
 WriterCommentsTab::WriterCommentsTab() : root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("WriterCommentsTab"));
@@ -71,8 +72,7 @@ QCoro::Task<> WriterCommentsTab::_load() {
   loading_ = false;
   if (r.success()) {
     error_.clear();
-    books_.clear();
-    for (const Json& b : asList(r["books"])) books_ << asMap(b);
+    books_ = mapsOf(r["books"]);
     unreplied_ = asInt(r["unreplied_total"]);
   } else if (books_.isEmpty()) {
     const Json& m = r["message"];

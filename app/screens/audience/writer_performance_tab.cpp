@@ -14,6 +14,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "core/json_fields.h"
 
 WriterPerformanceTab::WriterPerformanceTab(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("WriterPerformanceTab"));
@@ -47,9 +48,9 @@ QCoro::Task<> WriterPerformanceTab::_load() {
   if (overview.success()) {
     error_.clear();
     totals_ = asMap(overview["totals"]);
-    monthly_ = perf::_ls(overview["monthly"]);
-    favorites_ = perf::_ls(overview["favorites"]);
-    trend_ = perf::_ls(overview["trend"]);
+    monthly_ = mapsArrayOf(overview["monthly"]);
+    favorites_ = mapsArrayOf(overview["favorites"]);
+    trend_ = mapsArrayOf(overview["trend"]);
     favTotals_ = asMap(overview["fav_totals"]);
   } else if (totals_.empty()) {
     const QString m = overview.message();
@@ -115,7 +116,7 @@ void WriterPerformanceTab::rebuild() {
     list->setIndicatorColour(c.accent());
     list->setOnRefresh([this]() { return _load(); });
     auto* column = new PerfColumn;
-    const bool lines = !perf::_ls(json::at(insights_, "lines")).empty();
+    const bool lines = !mapsArrayOf(json::at(insights_, "lines")).empty();
     const int n = lines ? 5 : 4;
     // A card the tab has shown stands in place across a reload or a theme change.
     Entrances* shown = Entrances::of(this);

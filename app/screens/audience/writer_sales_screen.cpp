@@ -26,6 +26,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -113,17 +114,9 @@ WriterSalesScreen::Status WriterSalesScreen::statusOf(const Json& m) {
   return s;
 }
 
-QList<Json> WriterSalesScreen::_months() const {
-  QList<Json> out;
-  for (const Json& m : asList(json::at(report_, "months"))) out << asMap(m);
-  return out;
-}
+QList<Json> WriterSalesScreen::_months() const { return mapsOf(json::at(report_, "months")); }
 
-QList<Json> WriterSalesScreen::_stories() const {
-  QList<Json> out;
-  for (const Json& s : asList(json::at(report_, "stories"))) out << asMap(s);
-  return out;
-}
+QList<Json> WriterSalesScreen::_stories() const { return mapsOf(json::at(report_, "stories")); }
 
 const Json& WriterSalesScreen::_mp(const char* key) const { return asMap(json::at(report_, key)); }
 

@@ -34,6 +34,7 @@
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -85,11 +86,7 @@ class PlayerSheetFrame : public QWidget {
     }
   }
   void mouseReleaseEvent(QMouseEvent*) override { dragY_ = -1; }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(sheetTopPath(rect(), 26), fill_);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetTop(this, fill_, 26); }
 
  private:
   QColor fill_;

@@ -31,6 +31,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_status_chip.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -139,28 +140,16 @@ qint64 AudiobookEditScreen::_totalSec() const {
 }
 
 qint64 AudiobookEditScreen::priceOf(const QString& text) {
-  QString ascii;
-  for (const QChar ch : text.trimmed()) {
-    const char16_t u = ch.unicode();
-    if (u >= 0x09E6 && u <= 0x09EF)
-      ascii += QChar(u'0' + (u - 0x09E6));
-    else
-      ascii += ch;
-  }
-  return parseExactWholeNumber(ascii).value_or(0);
+  return parseExactWholeNumber(asciiDigits(text.trimmed())).value_or(0);
 }
 
 // ---- loading and the runner --------------------------------------------------------------------
 
 void AudiobookEditScreen::applyReply(const Json& data) {
   const Json& a = json::at(data, "audiobook");
-  ab_ = a.is_object() ? a : Json::object();
-  chapters_.clear();
-  for (const Json& c : asList(json::at(data, "chapters")))
-    if (c.is_object()) chapters_ << c;
-  log_.clear();
-  for (const Json& e : asList(json::at(data, "log")))
-    if (e.is_object()) log_ << e;
+  ab_ = asMap(a);
+  chapters_ = objectsOf(json::at(data, "chapters"));
+  log_ = objectsOf(json::at(data, "log"));
   upload_ = isTrue(json::at(data, "can_upload"));
   me_ = wholeNumberOf(json::at(data, "me"));
   categories_.clear();

@@ -33,6 +33,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_status_chip.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -253,10 +254,8 @@ QCoro::Task<> AudiobookStudioScreen::_load() {
     error_ = messageOr(r, kLoadFailed);
   } else {
     error_.reset();
-    rows_.clear();
-    for (const Json& row : asList(r["audiobooks"]))
-      if (row.is_object()) rows_ << row;
-    summary_ = r["summary"].is_object() ? r["summary"] : Json::object();
+    rows_ = objectsOf(r["audiobooks"]);
+    summary_ = asMap(r["summary"]);
     upload_ = isTrue(r["can_upload"]);
   }
   buildUi();

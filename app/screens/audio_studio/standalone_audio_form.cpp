@@ -34,6 +34,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/cover_change.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "core/json_fields.h"
 
 namespace abstudio {
 
@@ -223,9 +224,7 @@ QCoro::Task<> AuthorSearchField::ask(QString query) {
   const ApiReply r = co_await AudiobookApi::admin(QStringLiteral("authors"), params);
   if (!guard) co_return;
   loading_ = false;
-  rows_.clear();
-  for (const Json& a : asList(r["authors"]))
-    if (a.is_object()) rows_ << a;
+  rows_ = objectsOf(r["authors"]);
   rebuild();
 }
 

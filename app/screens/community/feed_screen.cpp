@@ -371,8 +371,7 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
     hasMore_ = PagedReply(std::move(reply)).hasMore();
     if (list.is_array()) {
       items.reserve(qsizetype(list.size()));
-      for (Json& e : list)
-        items.append(std::make_shared<Json>(e.is_object() ? std::move(e) : Json::object()));
+      for (Json& e : list) items.append(std::make_shared<Json>(asMap(std::move(e))));
     }
     shownFor_ = wanted;
     riseCards_ = !keep;
@@ -410,8 +409,7 @@ QCoro::Task<bool> FeedScreen::_loadMore() {
   if (!guard) co_return guard.alive() && mayPage();
   loadingMore_ = false;
   if (reply.success()) {
-    for (const Json& e : asList(reply["items"]))
-      items_.append(std::make_shared<Json>(e.is_object() ? e : Json::object()));
+    for (const Json& e : asList(reply["items"])) items_.append(std::make_shared<Json>(asMap(e)));
     hasMore_ = PagedReply(reply).hasMore();
   } else {
     hasMore_ = false;

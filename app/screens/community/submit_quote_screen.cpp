@@ -31,6 +31,7 @@
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/toast.h"
 #include "core/ui/tap_widget.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -367,9 +368,7 @@ QCoro::Task<> SubmitQuoteScreen::_loadMyQuotes() {
   if (!guard) co_return;
   loading_ = false;
   if (r.success()) {
-    own_.clear();
-    for (const Json& q : asList(r["quotes"]))
-      if (q.is_object()) own_ << q;
+    own_ = objectsOf(r["quotes"]);
   }
   fillOwn();
 }

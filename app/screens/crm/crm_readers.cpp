@@ -20,6 +20,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
 #include "widgets/gold/gold_widgets.h"
+#include "core/json_fields.h"
 
 using crm_lux::Lux;
 using crm_lux::lxN;
@@ -165,14 +166,6 @@ void CrmScreen::filterReaders() {
 
 namespace {
 
-// The objects of a list: only objects are readers.
-QList<Json> readerObjects(const Json& list) {
-  QList<Json> out;
-  for (const Json& raw : asList(list))
-    if (raw.is_object()) out << raw;
-  return out;
-}
-
 QString readerKey(const Json& e) { return asText(json::at(e, "id")); }
 
 QString lapsedTitleText(const Json& data) {
@@ -183,7 +176,7 @@ QString lapsedTitleText(const Json& data) {
 }  // namespace
 
 void CrmScreen::takeTopRows() {
-  topRows_ = readerObjects(json::at(s_._data, "readers"));
+  topRows_ = objectsOf(json::at(s_._data, "readers"));
   topHay_.clear();
   for (const Json& raw : std::as_const(topRows_))
     topHay_ << asText(json::at(raw, "name")).toLower() + u'\n' + asText(json::at(raw, "email")).toLower();
@@ -239,7 +232,7 @@ int CrmScreen::lapsedRowHeight(int width) {
 
 bool CrmScreen::keepReaderLists() {
   if (!topColumn_ || !readersReport_ || !readersReport_->isAncestorOf(topColumn_)) return false;
-  const QList<Json> lapsed = readerObjects(json::at(s_._data, "lapsed"));
+  const QList<Json> lapsed = objectsOf(json::at(s_._data, "lapsed"));
   // The lapsed panel comes or goes, or its title changes: the lists are made anew.
   if (asList(json::at(s_._data, "lapsed")).empty() != !lapsedColumn_) return false;
   if (lapsedColumn_ && lapsedTitle_ != lapsedTitleText(s_._data)) return false;
@@ -263,7 +256,7 @@ bool CrmScreen::keepReaderLists() {
 
 QWidget* CrmScreen::readerLists(const Lux& lux) {
   takeTopRows();
-  lapsedRows_ = readerObjects(json::at(s_._data, "lapsed"));
+  lapsedRows_ = objectsOf(json::at(s_._data, "lapsed"));
   QPointer<CrmScreen> self(this);
 
   auto* box = new QWidget;

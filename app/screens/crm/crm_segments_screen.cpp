@@ -269,7 +269,7 @@ QCoro::Task<> CrmSegmentsScreen::_load(bool withCohorts) {
     s_._loading = false;
     if (countsReply.success()) {
       const Json& c = json::at(countsReply.data, "counts");
-      s_._counts = c.is_object() ? c : Json::object();
+      s_._counts = asMap(c);
       s_._loyalMin = parseWholeNumber(json::at(countsReply.data, "loyal_min")).value_or(5);
       s_._total = parseWholeNumber(json::at(countsReply.data, "total")).value_or(0);
     } else {

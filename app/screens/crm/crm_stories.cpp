@@ -25,6 +25,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/gold/gold_widgets.h"
 #include "widgets/icons/category_icons.h"
+#include "core/json_fields.h"
 
 namespace crm {
 
@@ -545,8 +546,7 @@ qint64 CrmCategoriesPlus::val(const Json& e) const {
 
 QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::Reload reload) {
   QPointer<CrmCategoriesPlus> self(this);
-  QList<Json> all, visible;
-  for (const Json& raw : asList(json::at(reply, "categories"))) all << asMap(raw);
+  QList<Json> all = mapsOf(json::at(reply, "categories")), visible;
   for (const Json& e : all)
     if (state_._showEmpty || lxN(json::at(e, "secs")) > 0 || lxN(json::at(e, "readers")) > 0) visible << e;
   std::stable_sort(visible.begin(), visible.end(),

@@ -143,8 +143,6 @@ int crmPeakDay(const QList<double>& values) {
   return -1;
 }
 
-QString crmWeekdayName(int index) { return bnWeekday(weekDay(index, Qt::Sunday), DayForm::short_); }
-
 double crmReaderLinkPercent(const Json& report) {
   const qint64 total = lxN(json::at(report, "total_users"));
   if (total < 1) return 0;
@@ -211,7 +209,7 @@ void CrmWeekdayChart::paintEvent(QPaintEvent*) {
       g.setColorAt(1, withAlphaPct(lux.gold(), 18));
     }
     p.fillPath(shape, g);
-    crm_lux::luxDrawLine(p, crmWeekdayName(i), luxFont(10.5, isPeak ? 900 : 600), ink,
+    crm_lux::luxDrawLine(p, bnShortWeekdayFromSunday(i), luxFont(10.5, isPeak ? 900 : 600), ink,
                          {i * colW, kHeight - kWeekNameH}, colW, kWeekLine, Qt::AlignHCenter);
   }
 }
@@ -226,7 +224,7 @@ QWidget* _weekday(const Lux& lux, const Json& weekday) {
   col->setSpacing(8);
   col->addWidget(new CrmWeekdayChart(values));
   auto* caption =
-      crmSmall(crmWeekdayName(peak) +
+      crmSmall(bnShortWeekdayFromSunday(peak) +
                    QStringLiteral("বার সবচেয়ে বেশি পড়া হয় — নতুন গল্প ওই দিনের আগে দিলে বেশি পাঠক পাবেন।"),
                lux);
   caption->setObjectName(QStringLiteral("crmWeekdayCaption"));

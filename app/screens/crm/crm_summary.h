@@ -52,8 +52,6 @@ QString crmMetricKey(const QString& metric);
 // and the first day with the largest value (-1 when none is above 0).
 QList<double> crmWeekdayValues(const Json& weekday);
 int crmPeakDay(const QList<double>& values);
-// The short name of the day at `index` of those seven values.
-QString crmWeekdayName(int index);
 
 // The share of registered users who ever read, in percent (0 without users).
 double crmReaderLinkPercent(const Json& report);

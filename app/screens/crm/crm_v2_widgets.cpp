@@ -79,7 +79,7 @@ _V2Loader::_V2Loader(QString action, QString from, QString to, Json params, Buil
       action_(std::move(action)),
       from_(std::move(from)),
       to_(std::move(to)),
-      params_(params.is_object() ? std::move(params) : Json::object()),
+      params_(asMap(std::move(params))),
       paramsText_(json::dump(params_)),
       builder_(std::move(builder)),
       embedded_(embedded),

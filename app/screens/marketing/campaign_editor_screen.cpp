@@ -37,8 +37,6 @@ std::pair<QDate, QTime> campaignBdIn(qint64 ms) {
   return {t.date(), t.time()};
 }
 
-Json campaignRecordOf(const Json& record) { return record.is_object() ? record : Json::object(); }
-
 // The step number in a small accent circle.
 class CampaignStepNumber : public QWidget {
  public:
@@ -115,11 +113,10 @@ QString campaignAudienceIcon(const QString& aud) {
 
 CampaignEditorScreen::CampaignEditorScreen(Json record, QString presetAud, QString presetLabel)
     : MailEditorPage(QStringLiteral("নতুন ক্যাম্পেইন"), QStringLiteral("নিজে লিখে পাঠানো ইমেইল"),
-                     new MailDraft(campaignRecordOf(record).empty() ? Json{{"button", "এখনই পড়ুন"}}
-                                                                    : campaignRecordOf(record),
-                                   asText(json::at(campaignRecordOf(record), "subject_b"))),
+                     new MailDraft(asMap(record).empty() ? Json{{"button", "এখনই পড়ুন"}} : asMap(record),
+                                   asText(json::at(asMap(record), "subject_b"))),
                      QString()),
-      record_(campaignRecordOf(record)),
+      record_(asMap(record)),
       presetAud_(std::move(presetAud)),
       presetLabel_(std::move(presetLabel)) {
   setObjectName(QStringLiteral("CampaignEditorScreen"));

@@ -23,14 +23,9 @@
 #include "widgets/mail_console/pu_feedback.h"
 #include "widgets/mail_console/pu_line_chart.h"
 #include "widgets/mail_console/pu_widgets.h"
+#include "core/json_fields.h"
 
 namespace {
-
-QList<Json> dashFlowList(const Json& flows) {
-  QList<Json> out;
-  for (const Json& f : asList(flows)) out << asMap(f);
-  return out;
-}
 
 // A point's value: a number or numeric text, else 0.
 QList<double> dashSeries(const QList<Json>& trend, const char* key) {
@@ -40,8 +35,7 @@ QList<double> dashSeries(const QList<Json>& trend, const char* key) {
 }
 
 QWidget* dashChartCard(const Json& data) {
-  QList<Json> trend;
-  for (const Json& p : asList(json::at(data, "trend"))) trend << asMap(p);
+  const QList<Json> trend = mapsOf(json::at(data, "trend"));
   QList<QWidget*> items{
       new PuCardHead(QStringLiteral("প্রতিদিন কত ইমেইল"), QStringLiteral("অটোমেশন বনাম ক্যাম্পেইন"))};
   if (trend.size() > 1) {
@@ -150,7 +144,7 @@ QString _DashTab::rateText(qint64 part, qint64 sent) {
 
 QList<Json> _DashTab::bestFlows(const Json& flows) {
   QList<Json> out;
-  for (const Json& f : dashFlowList(flows))
+  for (const Json& f : mapsOf(flows))
     if (crm_lux::lxN(f, "sent") >= 1 || crm_lux::lxN(f, "entered") >= 1) out << f;
   const auto rate = [](const Json& f) {
     const Json& g = json::at(f, "goal_rate");
@@ -163,7 +157,7 @@ QList<Json> _DashTab::bestFlows(const Json& flows) {
 
 std::optional<Json> _DashTab::needsAttention(const Json& flows) {
   std::optional<Json> pick;
-  for (const Json& f : dashFlowList(flows)) {
+  for (const Json& f : mapsOf(flows)) {
     const Json& r = json::at(f, "open_rate");
     if (crm_lux::lxN(f, "sent") < 20 || r.is_null()) continue;
     if (!pick || crm_lux::lxD(r) < crm_lux::lxD(json::at(*pick, "open_rate"))) pick = f;
@@ -173,7 +167,7 @@ std::optional<Json> _DashTab::needsAttention(const Json& flows) {
 
 std::optional<Json> _DashTab::goingWell(const Json& flows) {
   std::optional<Json> pick;
-  for (const Json& f : dashFlowList(flows)) {
+  for (const Json& f : mapsOf(flows)) {
     const Json& r = json::at(f, "goal_rate");
     if (crm_lux::lxN(f, "entered") < 5 || r.is_null()) continue;
     if (!pick || crm_lux::lxD(r) > crm_lux::lxD(json::at(*pick, "goal_rate"))) pick = f;

@@ -13,6 +13,7 @@
 #include "core/ui/scroll_list.h"
 #include "widgets/mail_console/pu_feedback.h"
 #include "widgets/mail_console/pu_field.h"
+#include "core/json_fields.h"
 
 QString festivalDateText(const QString& date) {
   QString s = puWhen(json::of(date), true);
@@ -25,12 +26,6 @@ QString festivalToday() {
 }
 
 namespace {
-
-Json festivalList(const Json& v) {
-  Json out = Json::array();
-  for (const Json& e : asList(v)) out.push_back(e.is_object() ? e : Json::object());
-  return out;
-}
 
 // One festival: the date, the name, the theme and the offer badge; the next one tinted in the accent.
 class FestivalTile : public PuInk {
@@ -104,7 +99,7 @@ FestivalCard::FestivalCard(const QString& name, const Json& list,
                            std::function<void(const QString&, const Json&)> onChanged, QWidget* parent)
     : PuCard(new QWidget, {16, 16, 16, 16}, {0, 0, 0, 12}, {}, QColor(), 14, parent),
       name_(name),
-      list_(festivalList(list)),
+      list_(mapsArrayOf(list)),
       onChanged_(std::move(onChanged)) {
   setObjectName(QStringLiteral("festivalCard"));
   auto* col = new QVBoxLayout(child());

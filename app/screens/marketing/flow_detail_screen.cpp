@@ -397,9 +397,8 @@ QCoro::Task<> FlowDetailScreen::_openJourney() {
   if (!nav) co_return;
   const Json& journey = json::at(detail_, "journey");
   // Made before the await: g++ 12 destroys a conditional's temporary inside a co_await twice.
-  auto* editor =
-      new JourneyEmailEditorScreen(journey.is_object() ? journey : Json::object(), json::at(detail_, "vars"),
-                                   asText(json::at(detail_, "me_email")));
+  auto* editor = new JourneyEmailEditorScreen(asMap(journey), json::at(detail_, "vars"),
+                                              asText(json::at(detail_, "me_email")));
   const QVariant r = co_await nav->push(editor);
   if (!guard) co_return;
   if (r.typeId() == QMetaType::Bool && r.toBool()) co_await _load();

@@ -18,7 +18,7 @@ namespace {
 
 Json stepAt(const Json& steps, int i) {
   const Json& s = json::at(asList(steps), qsizetype(i));
-  return s.is_object() ? s : Json::object();
+  return asMap(s);
 }
 
 // One figure of the results card: the value over its label.
@@ -55,11 +55,11 @@ FlowStepEditorScreen::FlowStepEditorScreen(const Json& flowDetail, int stepIndex
           asText(json::at(flowDetail, "me_email"))) {
   setObjectName(QStringLiteral("FlowStepEditorScreen"));
   const Json& flow = json::at(flowDetail, "flow");
-  flow_ = flow.is_object() ? flow : Json::object();
+  flow_ = asMap(flow);
   const Json& steps = asList(json::at(flowDetail, "steps"));
   s_ = stepAt(steps, stepIndex);
   index_ = stepIndex;
-  rules_ = ruleValues.is_object() ? ruleValues : Json::object();
+  rules_ = asMap(ruleValues);
   vars_ = asList(json::at(flowDetail, "vars"));
   schedule_ = asText(json::at(flow_, "type")) == u"schedule";
   minDays_ = stepIndex <= 0 ? 0 : crm_lux::lxN(json::at(stepAt(steps, stepIndex - 1), "days"));

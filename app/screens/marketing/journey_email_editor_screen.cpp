@@ -11,8 +11,6 @@
 
 namespace {
 
-Json journeyMap(const Json& j) { return j.is_object() ? j : Json::object(); }
-
 // The kit's switch tells on and off as true and false; the service keeps its settings as 1 and 0.
 Json journeySettingValue(const Json& v) {
   if (v.is_boolean()) return Json(v.get<bool>() ? 1 : 0);
@@ -26,7 +24,7 @@ JourneyEmailEditorScreen::JourneyEmailEditorScreen(const Json& journey, const Js
     : MailEditorPage(QStringLiteral("ধাপ ১ · ") + asText(json::at(journey, "label")),
                      QStringLiteral("পাঠক-যাত্রার প্রথম ইমেইল"),
                      new MailDraft(asMap(json::at(journey, "email"))), meEmail),
-      journey_(journeyMap(journey)) {
+      journey_(asMap(journey)) {
   setObjectName(QStringLiteral("JourneyEmailEditorScreen"));
   const Json& email = json::at(journey_, "email_on");
   on_ = isTrue(email);

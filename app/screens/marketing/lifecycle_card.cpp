@@ -12,6 +12,7 @@
 #include "screens/marketing/referral_screen.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/gold_tween.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -166,8 +167,7 @@ LifecycleCard::LifecycleCard(const Json& lifecycle, QWidget* parent)
       [](int) { return 3; }, {1, 2, 3}, 0);
   phases->setObjectName(QStringLiteral("lifecyclePhases"));
   col->addWidget(phases);
-  QList<Json> stages;
-  for (const Json& s : asList(lifecycle)) stages << asMap(s);
+  const QList<Json> stages = mapsOf(lifecycle);
   qint64 largest = 1;
   for (const Json& s : stages) largest = std::max(largest, crm_lux::lxN(json::at(s, "count")));
   QList<QWidget*> cells;

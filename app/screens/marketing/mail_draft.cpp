@@ -158,7 +158,7 @@ QWidget* inboxPreviewBody(const Json& fields) {
                               [](const Pu& pu) { return pu.small(); });
   caption->setObjectName(QStringLiteral("inboxCaption"));
   lay->addWidget(caption);
-  auto* preview = new CommEmailPreview(fields.is_object() ? fields : Json::object());
+  auto* preview = new CommEmailPreview(asMap(fields));
   preview->setObjectName(QStringLiteral("inboxMail"));
   lay->addWidget(preview);
   return box;

@@ -203,7 +203,7 @@ QCoro::Task<> MailEditorPage::_doPreview() {
   setBusy(false);
   if (reply.success()) {
     const Json& fields = reply["fields"];
-    preview_ = fields.is_object() ? fields : Json::object();
+    preview_ = asMap(fields);
     fillPreview();
   } else {
     puToast(this, reply["message"]);

@@ -78,11 +78,9 @@ Figures figuresOf(const std::optional<Json>& summary) {
   return f;
 }
 
-QString weekdayName(int weekday) { return bnWeekday(weekDay(weekday, Qt::Sunday), DayForm::short_); }
-
 QString weekdayName(const Json& weekday) {
   const auto n = parseWholeNumber(weekday);
-  return weekdayName(n ? int(*n % 7) : 0);
+  return bnShortWeekdayFromSunday(n ? int(*n % 7) : 0);
 }
 
 QString weekTotalText(qint64 total) {
@@ -171,7 +169,7 @@ QRectF GoalWeekCells::cellBox(int i) const {
 }
 
 QString GoalWeekCells::labelOf(int i) const {
-  return days_[i].today ? QStringLiteral("আজ") : reading::weekdayName(days_[i].weekday);
+  return days_[i].today ? QStringLiteral("আজ") : bnShortWeekdayFromSunday(days_[i].weekday);
 }
 
 QString GoalWeekCells::markOf(int i) const {
@@ -347,7 +345,7 @@ QRectF WeekBars::barBox(int i) const {
 }
 
 QString WeekBars::labelOf(int i) const {
-  return i == today_ ? QStringLiteral("আজ") : reading::weekdayName(days_[i].weekday);
+  return i == today_ ? QStringLiteral("আজ") : bnShortWeekdayFromSunday(days_[i].weekday);
 }
 
 void WeekBars::select(int i) {
@@ -841,10 +839,7 @@ void GoalSheet::setCustom(bool on) {
 }
 
 std::optional<int> GoalSheet::parse(const QString& raw) {
-  QString s = raw.trimmed();
-  for (QChar& c : s) {
-    if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF) c = QChar(u'0' + (c.unicode() - 0x09E6));
-  }
+  const QString s = asciiDigits(raw.trimmed());
   bool ok = false;
   const int n = s.toInt(&ok);
   if (!ok) return std::nullopt;

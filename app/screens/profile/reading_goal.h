@@ -55,7 +55,6 @@ struct Figures {
 Figures figuresOf(const std::optional<Json>& summary);
 // The day's short name by weekday modulo 7; a value that is not a whole number is Sunday.
 QString weekdayName(const Json& weekday);
-QString weekdayName(int weekday);
 // "৫৯ মি." below an hour, else "২ ঘ. ০ মি.".
 QString weekTotalText(qint64 total);
 // Today's share of the goal, 0..1; 0 when the goal is below 1.

@@ -33,6 +33,8 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
+#include "core/ui/sheet_surface.h"
+#include "core/json_fields.h"
 
 QVBoxLayout* refPageColumn(QWidget* page, const LuxColors& c) {
   fillGround(page, c.bg());
@@ -332,11 +334,7 @@ int _AddReferralSheet::heightForWidth(int width) const { return scroll_->heightF
 
 QSize _AddReferralSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
-void _AddReferralSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(QRectF(rect()), 22), LuxColors::current().bg());
-}
+void _AddReferralSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, LuxColors::current().bg(), 22); }
 
 QCoro::Task<> _AddReferralSheet::_search() {
   const int seq = ++searchSeq_;
@@ -347,9 +345,7 @@ QCoro::Task<> _AddReferralSheet::_search() {
   if (!guard || seq != searchSeq_) co_return;
   searching_ = false;
   writers_.clear();
-  if (reply.success())
-    for (const Json& w : asList(reply["writers"]))
-      if (w.is_object()) writers_ << w;
+  if (reply.success()) writers_ << objectsOf(reply["writers"]);
   showWriters();
 }
 

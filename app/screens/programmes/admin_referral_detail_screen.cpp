@@ -116,7 +116,7 @@ void AdminReferralDetailScreen::_snack(const QString& text) {
 
 Json AdminReferralDetailScreen::_sum(const QString& key) const {
   const Json& p = json::at(json::at(detail_, "summary"), key.toStdString().c_str());
-  return p.is_object() ? p : Json::object();
+  return asMap(p);
 }
 
 qint64 AdminReferralDetailScreen::entryCount(const Json& entry) {
@@ -225,7 +225,7 @@ void AdminReferralDetailScreen::refresh() {
   if (entries.empty())
     body_->addWidget(luxLabel(QStringLiteral("এখনো কোনো এন্ট্রি নেই"), 13.5, 500, c.textMuted(),
                               {.wrap = true, .name = "noEntries"}));
-  for (const Json& e : entries) body_->addWidget(entryCard(e.is_object() ? e : Json::object()));
+  for (const Json& e : entries) body_->addWidget(entryCard(asMap(e)));
 }
 
 QCoro::Task<> AdminReferralDetailScreen::_load() {

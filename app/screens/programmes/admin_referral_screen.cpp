@@ -41,6 +41,7 @@
 #include "widgets/lux/lux_text_button.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -365,9 +366,7 @@ QCoro::Task<> AdminReferralScreen::_load() {
     const QString message = list.message();
     error_ = message.isEmpty() ? kLoadFailed : message;
   } else {
-    referrers_.clear();
-    for (const Json& r : asList(list["referrers"]))
-      if (r.is_object()) referrers_ << r;
+    referrers_ = objectsOf(list["referrers"]);
     rate_ = asDouble(list["default_amount"]);
     totalCount_ = asInt(list["total_count"]);
     totalAmount_ = asDouble(list["total_amount"]);

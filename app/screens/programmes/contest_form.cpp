@@ -21,6 +21,7 @@
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ class ContestFormSurface : public QWidget {
   explicit ContestFormSurface(QColor fill) : fill_(fill) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(sheetTopPath(QRectF(rect()), 20), fill_);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetTop(this, fill_, 20); }
 
  private:
   QColor fill_;

@@ -18,7 +18,7 @@ struct ContestRecord {
   Json data = Json::object();
 
   ContestRecord() = default;
-  explicit ContestRecord(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit ContestRecord(Json object) : data(asMap(std::move(object))) {}
 
   // The integer value of the id's text ("12" → 12); 0 when it is not a whole number.
   qint64 id() const;
@@ -50,7 +50,7 @@ struct ContestStanding {
   Json data = Json::object();
 
   ContestStanding() = default;
-  explicit ContestStanding(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+  explicit ContestStanding(Json object) : data(asMap(std::move(object))) {}
 
   qint64 userId() const;
   qint64 rank() const;

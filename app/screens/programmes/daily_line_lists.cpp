@@ -28,6 +28,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ QCoro::Task<> QuoteListBase::_load(bool more) {
   loadingMore_ = false;
   if (r.success()) {
     if (!more) rows_.clear();
-    for (const Json& row : asList(r[rowsKey()]))
-      if (row.is_object()) rows_ << row;
+    rows_ << objectsOf(r[rowsKey()]);
     hasMore_ = isTrue(r["has_more"]);
     error_.clear();
   } else {

@@ -2,20 +2,11 @@
 
 #include <cmath>
 
+#include "core/bn_text.h"
+
 namespace refadmin {
 
-QString _enDigits(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= 0x09E6 && u <= 0x09EF)
-      out += QChar(char16_t(u'0' + (u - 0x09E6)));
-    else if (u != u'৳' && u != u',')
-      out += c;
-  }
-  return out.trimmed();
-}
+QString _enDigits(const QString& text) { return asciiDigits(text).remove(u'৳').remove(u',').trimmed(); }
 
 QString _numText(double x) {
   if (!std::isfinite(x)) x = 0;

@@ -265,7 +265,7 @@ QCoro::Task<> EpisodeReaderScreen::buy() {
 }
 
 void EpisodeReaderScreen::takeBook(const Json& book) {
-  story_ = json::at(book, "story").is_object() ? json::at(book, "story") : Json::object();
+  story_ = asMap(json::at(book, "story"));
   std::vector<BookPart> parts;
   for (const Json& p : asList(json::at(book, "parts"))) {
     const Json& idv = json::at(p, "id");

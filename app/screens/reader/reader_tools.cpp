@@ -14,6 +14,7 @@
 #include "core/ui/paint_fx.h"
 #include "theme/app_theme.h"
 #include "widgets/book/book_paginator.h"
+#include "core/ui/sheet_surface.h"
 
 ReaderLineChoice::ReaderLineChoice(int step, QWidget* parent) : QAbstractButton(parent), step_(step) {
   setCheckable(true);
@@ -220,8 +221,4 @@ void ReaderToolsSheet::restyle() {
   for (QWidget* w : findChildren<QWidget*>()) w->update();
 }
 
-void ReaderToolsSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(QRectF(rect()).adjusted(0, 0, 1, 0), 22), AppColors::current().card());
-}
+void ReaderToolsSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, AppColors::current().card(), 22, 1); }

@@ -20,6 +20,7 @@
 #include "theme/app_theme.h"
 #include "widgets/book/book_page_painter.h"
 #include "widgets/book/book_paginator.h"
+#include "core/ui/sheet_surface.h"
 
 QColor ReaderMarkStyle::highlight(const QColor& colour, ReaderPaper paper) {
   return withAlphaPct(colour, paper == ReaderPaper::Night ? kHighlightNightPct : kHighlightDayPct);
@@ -322,11 +323,7 @@ class ReaderSheetCard : public QWidget {
   explicit ReaderSheetCard(bool dark) : dark_(dark) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(sheetTopPath(QRectF(rect()).adjusted(0, 0, 1, 0), 22), AppColors(dark_).card());
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetTop(this, AppColors(dark_).card(), 22, 1); }
 
  private:
   bool dark_;

@@ -30,6 +30,7 @@
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -164,9 +165,7 @@ void WorkReportScreen::_applyChecklist(const ApiReply& reply) {
   _saved = isTrue(reply["saved"]);
   _fillerName = asText(reply["filler_name"]);
   _updatedAt = asText(reply["updated_at"]);
-  _people.clear();
-  for (const Json& p : asList(reply["list"]))
-    if (p.is_object()) _people << p;
+  _people = objectsOf(reply["list"]);
   const Json& data = reply["data"];
   const Json& previous = reply["previous"];
   if (_saved && data.is_object())

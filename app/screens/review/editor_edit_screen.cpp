@@ -54,7 +54,7 @@ class EditSavingBar : public QWidget {
 }  // namespace
 
 EditorEditScreen::EditorEditScreen(Json task, QWidget* parent)
-    : Page(parent), task_(task.is_object() ? std::move(task) : Json::object()), colors_(RvColors::current()) {
+    : Page(parent), task_(asMap(std::move(task))), colors_(RvColors::current()) {
   setObjectName(QStringLiteral("EditorEditScreen"));
   content_ = asText(json::at(task_, "content"));
   doc_ = new QTextDocument(this);

@@ -22,7 +22,7 @@
 #include "widgets/workflow/workflow_widgets.h"
 
 EditorTaskDetailScreen::EditorTaskDetailScreen(Json task, QWidget* parent)
-    : Page(parent), task_(task.is_object() ? std::move(task) : Json::object()), colors_(RvColors::current()) {
+    : Page(parent), task_(asMap(std::move(task))), colors_(RvColors::current()) {
   setObjectName(QStringLiteral("EditorTaskDetailScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);

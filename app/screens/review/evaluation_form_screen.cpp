@@ -56,7 +56,7 @@ QPlainTextEdit* evalArea(const LuxColors& c, const QString& hint, int lines) {
 
 EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget* parent)
     : Page(parent),
-      episode(episode.is_object() ? std::move(episode) : Json::object()),
+      episode(asMap(std::move(episode))),
       mandatory(mandatory),
       colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("EvaluationFormScreen"));

@@ -44,10 +44,7 @@ QColor reviewBusyAccent(bool dark) { return QColor::fromRgba(dark ? 0xFF8B7CFF :
 }  // namespace
 
 ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
-    : Page(parent),
-      episode_(episode.is_object() ? std::move(episode) : Json::object()),
-      _ep(episode_),
-      colors_(RvColors::current()) {
+    : Page(parent), episode_(asMap(std::move(episode))), _ep(episode_), colors_(RvColors::current()) {
   setObjectName(QStringLiteral("ReviewDetailScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);

@@ -134,7 +134,7 @@ QList<RvStatItem> ReviewListScreen::statItems(const RvColors& c, const QString& 
 ReviewListScreen::ReviewListScreen(QString tab, QString initialSearch, Json deskData)
     : colors_(RvColors::current()),
       tab_(std::move(tab)),
-      desk_(deskData.is_object() ? std::move(deskData) : Json::object()),
+      desk_(asMap(std::move(deskData))),
       settled_(initialSearch),
       debounce_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("ReviewListScreen"));

@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 // The keys a returned row refreshes on the row of the list.
@@ -105,9 +106,7 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
   if (!guard.open()) co_return;  // gone, left the stack, or a newer load owns the list
   reloading_ = false;
   if (reply.success()) {
-    QList<Json> fresh;
-    for (const Json& e : asList(reply["episodes"]))
-      if (e.is_object()) fresh << e;
+    QList<Json> fresh = objectsOf(reply["episodes"]);
     QMap<QString, qint64> counts;
     const Json& c = asMap(reply["counts"]);
     for (auto it = c.begin(); it != c.end(); ++it)

@@ -346,11 +346,9 @@ QCoro::Task<> RevisionMailLogView::_load() {
   if (!guard.open()) co_return;
   loading_ = false;
   if (reply.success()) {
-    rows_.clear();
-    for (const Json& item : asList(reply["rows"]))
-      if (item.is_object()) rows_ << item;
+    rows_ = objectsOf(reply["rows"]);
     const Json& s = reply["summary"];
-    summary_ = s.is_object() ? s : Json::object();
+    summary_ = asMap(s);
     adminEmail_ = asText(reply["admin_email"]);
     const Json& found = reply["config_found"];
     configFound_ = notFalse(found);
@@ -734,9 +732,7 @@ QCoro::Task<> RevisionMailPreviewSheet::load() {
   if (!guard.alive()) co_return;
   loading_ = false;
   samples_.clear();
-  if (reply.success())
-    for (const Json& item : asList(reply["items"]))
-      if (item.is_object()) samples_ << item;
+  if (reply.success()) samples_ << objectsOf(reply["items"]);
   selected_ = 0;
   rebuild();
 }

@@ -272,11 +272,9 @@ QCoro::Task<> RevisionTimerScreen::_load() {
   if (!guard.open()) co_return;
   loading_ = false;
   if (reply.success()) {
-    rows_.clear();
-    for (const Json& item : asList(reply["items"]))
-      if (item.is_object()) rows_ << item;
+    rows_ = objectsOf(reply["items"]);
     const Json& s = reply["summary"];
-    summary_ = s.is_object() ? s : Json::object();
+    summary_ = asMap(s);
     nowBd_ = asText(reply["now_bd"]);
   } else {
     const QString message = reply.message();

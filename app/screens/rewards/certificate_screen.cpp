@@ -495,7 +495,7 @@ class FullViewClose : public RepaintOnHover<TapWidget> {
 // ---- page -------------------------------------------------------------------------------------------
 
 CertificateScreen::CertificateScreen(Json rec)
-    : record(rec.is_object() ? std::move(rec) : Json::object()), colors_(ThemeNotifier::isDarkMode.value()) {
+    : record(asMap(std::move(rec))), colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("CertificateScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);

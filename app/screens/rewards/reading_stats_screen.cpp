@@ -29,6 +29,7 @@
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -391,9 +392,7 @@ QWidget* ReadingStatsScreen::streakCard() {
   QLabel* message = luxLabel(streakMessage(s), 12.5, 600, colors_.text(), {.wrap = true});
   message->setObjectName(QStringLiteral("streakMessage"));
   v->addWidget(message);
-  QList<Json> week;
-  for (const Json& d : asList(json::at(s, "week")))
-    if (d.is_object()) week << d;
+  QList<Json> week = objectsOf(json::at(s, "week"));
   if (!week.isEmpty()) v->addWidget(new StreakWeekStrip(colors_, week));
   if (const std::optional<qint64> milestone = milestoneOf(s)) {
     auto* row = new QHBoxLayout;

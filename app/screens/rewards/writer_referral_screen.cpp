@@ -106,8 +106,6 @@ class ReferralRulesTile : public QWidget {
   std::function<void(bool)> onToggle_;
 };
 
-QWidget* referralInset(QWidget* w, int top, int bottom) { return luxInset(w, 16, top, 16, bottom); }
-
 }  // namespace
 
 // ---- texts and figures --------------------------------------------------------------------------
@@ -317,12 +315,12 @@ void WriterReferralScreen::fillList() {
   list->setOnRefresh([this]() { return _load(); });
   list->setStorage(offsets_, QStringLiteral("referrals"));
   list_ = list;
-  list->addWidget(referralInset(rateCard(), 12, 12));
-  list->addWidget(referralInset(rulesTile(), 0, 12));
-  list->addWidget(referralInset(totalsCard(), 0, 12));
-  list->addWidget(referralInset(miniRow(), 0, 16));
-  list->addWidget(referralInset(chipRow(), 0, 8));
-  if (period_ != QLatin1String("all")) list->addWidget(referralInset(shiftRow(), 0, 8));
+  list->addWidget(luxSideInset(rateCard(), 12, 12));
+  list->addWidget(luxSideInset(rulesTile(), 0, 12));
+  list->addWidget(luxSideInset(totalsCard(), 0, 12));
+  list->addWidget(luxSideInset(miniRow(), 0, 16));
+  list->addWidget(luxSideInset(chipRow(), 0, 8));
+  if (period_ != QLatin1String("all")) list->addWidget(luxSideInset(shiftRow(), 0, 8));
   if (loading_) {
     auto* spin = new QWidget;
     spin->setObjectName(QStringLiteral("periodSpinner"));
@@ -331,18 +329,18 @@ void WriterReferralScreen::fillList() {
     sl->addWidget(new BusyArc(LuxColors::current().accent(), 2.5, 22), 0, Qt::AlignCenter);
     list->addWidget(spin);
   } else {
-    list->addWidget(referralInset(periodTotal(), 4, 16));
+    list->addWidget(luxSideInset(periodTotal(), 4, 16));
     if (!objectsUnder("series").isEmpty()) {
       static const QHash<QString, QString> headings{
           {QStringLiteral("week"), QStringLiteral("দিন অনুযায়ী")},
           {QStringLiteral("month"), QStringLiteral("যেসব দিনে রেফারেল হয়েছে")},
           {QStringLiteral("year"), QStringLiteral("মাস অনুযায়ী")},
           {QStringLiteral("all"), QStringLiteral("বছর অনুযায়ী")}};
-      list->addWidget(referralInset(
+      list->addWidget(luxSideInset(
           luxLabel(headings.value(period_), 15, 700, c.text(), {.name = "seriesHeading"}), 0, 8));
-      list->addWidget(referralInset(seriesCard(), 0, 16));
+      list->addWidget(luxSideInset(seriesCard(), 0, 16));
     }
-    list->addWidget(referralInset(
+    list->addWidget(luxSideInset(
         luxLabel(QStringLiteral("কারা এসেছেন (") + luxBn(periodPeople()) + QStringLiteral(" জন)"), 15, 700,
                  c.text(), {.name = "entriesHeading"}),
         0, 8));
@@ -351,9 +349,9 @@ void WriterReferralScreen::fillList() {
       QLabel* none = luxLabel(QStringLiteral("এই সময়ে কোনো রেফারেল নেই"), 13.5, 500, c.textMuted(),
                               {.wrap = true, .name = "noEntries"});
       none->setAlignment(Qt::AlignCenter);
-      list->addWidget(referralInset(none, 12, 12));
+      list->addWidget(luxSideInset(none, 12, 12));
     } else {
-      for (const Json& e : entries) list->addWidget(referralInset(entryCard(e), 0, 10));
+      for (const Json& e : entries) list->addWidget(luxSideInset(entryCard(e), 0, 10));
     }
   }
   QLabel* footer = luxLabel(
@@ -366,7 +364,7 @@ void WriterReferralScreen::fillList() {
           "পারবেন। "
           "কোনো তথ্য ভুল মনে হলে অ্যাডমিনের সাথে যোগাযোগ করুন।"),
       12, 400, c.textMuted(), {.wrap = true, .name = "footer"});
-  list->addWidget(referralInset(footer, 8, 28));
+  list->addWidget(luxSideInset(footer, 8, 28));
   bodyHolder_->addWidget(list);
 }
 

@@ -64,8 +64,6 @@ const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে �
 // A measured card's place among the samples' heights: its kind and the width.
 quint64 sampleKey(int kind, int width) { return quint64(quint32(kind)) << 32 | quint32(width); }
 
-QWidget* inset(QWidget* w, int top = 6, int bottom = 6) { return luxInset(w, 16, top, 16, bottom); }
-
 // The card of an empty list: the emoji over the serif text.
 QWidget* emptyCard(const LuxColors& c, const QString& emoji, const QString& text) {
   QBoxLayout* l = nullptr;
@@ -250,7 +248,7 @@ void AdminPurchasesScreen::rebuild() {
     for (const double h : {150.0, 90.0, 170.0, 170.0, 170.0}) {
       auto* block = new LuxSkeleton(colors_, std::nullopt, h, 20);
       block->setObjectName(QStringLiteral("skeleton"));
-      list_->addWidget(inset(block));
+      list_->addWidget(luxSideInset(block, 6, 6));
     }
     return;
   }
@@ -309,7 +307,7 @@ void AdminPurchasesScreen::redrawList() {
     if (section_ != kAudio)
       for (QWidget* item :
            purchase_check::_dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
-        list_->addWidget(inset(item));
+        list_->addWidget(luxSideInset(item, 6, 6));
     auto* end = new QWidget;
     end->setFixedHeight(30);
     list_->addWidget(end);
@@ -468,7 +466,7 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
   auto copy = [this, tx]() { copyTx(tx); };
   QWidget* card = nullptr;
   if (ref.deleted) {
-    Json marked = row.is_object() ? row : Json::object();
+    Json marked = asMap(row);
     marked[purchase_check::kDeletedMark] = true;
     card = purchase_check::_deletedCard(colors_, marked, now, copy);
   } else {
@@ -481,7 +479,7 @@ QWidget* AdminPurchasesScreen::makeCard(const purchase_check::RowRef& ref, const
                                  std::move(a));
   }
   if (rise) card = new LuxRise(card, position < 5 ? 3 + position : 8);
-  return inset(card);
+  return luxSideInset(card, 6, 6);
 }
 
 QString AdminPurchasesScreen::kindOf(const purchase_check::RowRef& ref) const {
@@ -614,7 +612,7 @@ void AdminPurchasesScreen::syncCards() {
     }
     empty_ = nullptr;
     if (!emptyKey.isEmpty()) {
-      empty_ = inset(emptyCard(colors_, emoji, text));
+      empty_ = luxSideInset(emptyCard(colors_, emoji, text), 6, 6);
       column->insert(column->count() - 1, empty_);
     }
   }
@@ -756,7 +754,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
     take("purchases", purchases);
     take("deleted", deleted);
     stats_ = r["stats"].is_object() ? r["stats"] : purchase_check::_localStats(purchases, deleted);
-    dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
+    dash_ = asMap(r["dash"]);
     keepCards(std::move(purchases), std::move(deleted));
     if (filter_ == QLatin1String("pending") && asCount(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");

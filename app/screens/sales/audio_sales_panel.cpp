@@ -20,6 +20,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_text_button.h"
 #include "core/ui/toast.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -108,9 +109,7 @@ QCoro::Task<> AudioSalesPanel::_load() {
   const ApiReply r = co_await AudiobookApi::admin(QStringLiteral("sales"), std::move(params));
   if (!guard) co_return;
   loading_ = false;
-  sales_.clear();
-  for (const Json& s : asList(r["sales"]))
-    if (s.is_object()) sales_ << s;
+  sales_ = objectsOf(r["sales"]);
   totalCount_ = wholeOf(r["total_count"]);
   totalTaka_ = wholeOf(r["total_taka"]);
   build();

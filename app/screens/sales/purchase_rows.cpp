@@ -216,7 +216,7 @@ QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& delete
   for (int i = 0; i < deleted.size() && i < deletedFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
     if (!takes(deleted[i], deletedFields[i], kDeleted)) continue;
-    Json copy = deleted[i].is_object() ? deleted[i] : Json::object();
+    Json copy = asMap(deleted[i]);
     copy["status"] = json::of(kDeleted);
     out << copy;
   }

@@ -21,6 +21,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
         2);
   }
   {
-    const QList<Json> methods = salesrep::_l(json::at(report, "methods"));
+    const QList<Json> methods = mapsOf(json::at(report, "methods"));
     qint64 total = 0;
     for (const Json& m : methods) total += crm_lux::lxN(m, "revenue");
     auto* body = new QWidget;
@@ -334,7 +335,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
         3);
   }
   {
-    const QList<Json> bands = salesrep::_l(json::at(report, "price_bands"));
+    const QList<Json> bands = mapsOf(json::at(report, "price_bands"));
     qint64 max = 0;
     QString topLabel;
     for (const Json& b : bands)

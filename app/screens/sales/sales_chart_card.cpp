@@ -17,6 +17,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/press_pick.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
     l->addWidget(luxLabel(line, 11.5, 500, c_.textMuted(), {.name = "activeUnits"}));
   }
 
-  const QList<Json> series = salesrep::_l(json::at(report_, "series"));
+  const QList<Json> series = mapsOf(json::at(report_, "series"));
   if (period.mode == QLatin1String("all") && series.size() >= 2) {
     auto* years = new QWidget;
     years->setObjectName(QStringLiteral("yearRows"));

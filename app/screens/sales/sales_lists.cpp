@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ QWidget* statsRow(const QList<QWidget*>& tiles) {
 }  // namespace
 
 QList<Json> AdminSalesReportScreen::shownBookRows() const {
-  QList<Json> rows = salesrep::shownBooks(salesrep::_l(json::at(data_, "books")),
+  QList<Json> rows = salesrep::shownBooks(mapsOf(json::at(data_, "books")),
                                           bookSearch_ ? bookSearch_->text() : QString(), bookSort_);
   if (rows.size() > kMaxRows) rows.resize(kMaxRows);
   return rows;
 }
 
 QList<Json> AdminSalesReportScreen::shownWriterRows() const {
-  QList<Json> rows = salesrep::shownWriters(salesrep::_l(json::at(data_, "writers")),
+  QList<Json> rows = salesrep::shownWriters(mapsOf(json::at(data_, "writers")),
                                             writerSearch_ ? writerSearch_->text() : QString());
   if (rows.size() > kMaxRows) rows.resize(kMaxRows);
   return rows;
@@ -54,7 +55,7 @@ QList<Json> AdminSalesReportScreen::shownWriterRows() const {
 // ---- books ----------------------------------------------------------------------------------------
 
 void AdminSalesReportScreen::addBooks(const LuxColors& c) {
-  const QList<Json> all = salesrep::_l(json::at(data_, "books"));
+  const QList<Json> all = mapsOf(json::at(data_, "books"));
   qint64 sold = 0;
   for (const Json& b : all) sold += crm_lux::lxN(b, "copies") > 0;
   const qint64 count = all.size();
@@ -103,7 +104,7 @@ void AdminSalesReportScreen::fillBookRows() {
 // ---- writers --------------------------------------------------------------------------------------
 
 void AdminSalesReportScreen::addWriters(const LuxColors& c) {
-  const QList<Json> all = salesrep::_l(json::at(data_, "writers"));
+  const QList<Json> all = mapsOf(json::at(data_, "writers"));
   qint64 royalty = 0, earning = 0;
   for (const Json& w : all) {
     royalty += crm_lux::lxN(w, "royalty");
@@ -128,8 +129,7 @@ void AdminSalesReportScreen::fillWriterRows() {
   list_->truncate(rowsSection_);
   const QList<Json> rows = shownWriterRows();
   qint64 top = 0;
-  for (const Json& w : salesrep::_l(json::at(data_, "writers")))
-    top = std::max(top, crm_lux::lxN(w, "revenue"));
+  for (const Json& w : mapsOf(json::at(data_, "writers"))) top = std::max(top, crm_lux::lxN(w, "revenue"));
   if (rows.isEmpty()) {
     list_->addWidget(luxInset(
         salesEmptyCard(c, QStringLiteral("✍️"), QStringLiteral("এখানে কোনো লেখক নেই")), 16, 0, 16, 0));

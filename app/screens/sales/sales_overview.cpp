@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -489,7 +490,7 @@ QWidget* topBooksCard(const LuxColors& c, const Json& report, const std::functio
   head->addWidget(all);
   l->addLayout(head);
   int rank = 0;
-  for (const Json& b : salesrep::_l(json::at(report, "books"))) {
+  for (const Json& b : mapsOf(json::at(report, "books"))) {
     if (crm_lux::lxN(b, "copies") <= 0) continue;
     if (rank == 5) break;
     ++rank;

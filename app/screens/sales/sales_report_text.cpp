@@ -8,6 +8,7 @@
 #include "core/hour_span.h"
 #include "core/sales_text.h"
 #include "widgets/gold/format.h"
+#include "core/json_fields.h"
 
 namespace salesrep {
 namespace {
@@ -15,13 +16,6 @@ namespace {
 QString repLower(const QString& s) { return s.toLower(); }
 
 }  // namespace
-
-QList<Json> _l(const Json& v) {
-  QList<Json> out;
-  if (!v.is_array()) return out;
-  for (const Json& e : v) out << asMap(e);
-  return out;
-}
 
 QString monthName(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
 
@@ -98,14 +92,14 @@ QString shareText(double share) {
 
 QList<Json> chartPoints(const Json& report, const QString& mode) {
   if (mode == QLatin1String("all")) {
-    QList<Json> last = _l(json::at(report, "last12"));
+    QList<Json> last = mapsOf(json::at(report, "last12"));
     if (!last.isEmpty()) return last;
   }
-  return _l(json::at(report, "series"));
+  return mapsOf(json::at(report, "series"));
 }
 
 bool yearPoints(const Json& report, const QString& mode) {
-  return mode == QLatin1String("all") && _l(json::at(report, "last12")).isEmpty();
+  return mode == QLatin1String("all") && mapsOf(json::at(report, "last12")).isEmpty();
 }
 
 double barWidth(double width, int n) {

@@ -10,9 +10,6 @@
 
 namespace salesrep {
 
-// Each element of a JSON list as asMap of it; anything else an empty list.
-QList<Json> _l(const Json& v);
-
 QString monthName(int month);   // full name, the month clamped to 1..12
 QString shortMonth(int month);  // short name, the same
 

@@ -23,6 +23,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/story_list/vl_ui.h"
 #include "widgets/colour_label.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -135,11 +136,7 @@ class PreviewSurface : public QWidget {
   explicit PreviewSurface(const QColor& fill) : fill_(fill) { setAttribute(Qt::WA_TranslucentBackground); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(sheetTopPath(rect(), 26), fill_);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetTop(this, fill_, 26); }
 
  private:
   QColor fill_;

@@ -21,6 +21,7 @@
 #include "services/download_service.h"
 #include "widgets/colour_label.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ class DownloadSheetFrame : public QWidget {
   QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(sheetTopPath(rect(), 24), fill_);
-  }
+  void paintEvent(QPaintEvent*) override { paintSheetTop(this, fill_, 24); }
 
  private:
   QColor fill_;

@@ -40,10 +40,9 @@ namespace {
 // The band's one-line captions ask for the font's whole-pixel height and two pixels more.
 constexpr LineFit kBandLine{.height = LineFit::Height::whole, .padHeight = 2, .fixedHeight = true};
 
-// Text wrapped to the width, at most `maxLines` lines (0: all) and cut after the last one.
-int bandWrappedHeight(const QString& text, const QFont& font, int width, int maxLines,
-                      int* lineCount = nullptr) {
-  QTextLayout layout(text, font);
+// Lays the text out wrapped to the width, line under line; gives the height of its first
+// `maxLines` lines (0: all), the measure and the paint laying it out alike.
+double layOutBandText(QTextLayout& layout, int width, int maxLines, int* lineCount = nullptr) {
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(opt);
@@ -60,7 +59,14 @@ int bandWrappedHeight(const QString& text, const QFont& font, int width, int max
   }
   layout.endLayout();
   if (lineCount) *lineCount = lines;
-  return int(std::ceil(shownHeight));
+  return shownHeight;
+}
+
+// Text wrapped to the width, at most `maxLines` lines (0: all) and cut after the last one.
+int bandWrappedHeight(const QString& text, const QFont& font, int width, int maxLines,
+                      int* lineCount = nullptr) {
+  QTextLayout layout(text, font);
+  return int(std::ceil(layOutBandText(layout, width, maxLines, lineCount)));
 }
 
 // The summary's text: folded to four lines (fading out over its lower part when the text is long)
@@ -110,19 +116,7 @@ class BandSummaryText : public QWidget {
       QPainter p(&img);
       p.setRenderHint(QPainter::TextAntialiasing);
       QTextLayout layout(text_, font());
-      QTextOption opt;
-      opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-      layout.setTextOption(opt);
-      layout.beginLayout();
-      double y = 0;
-      int lines = 0;
-      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width()));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        ++lines;
-      }
-      layout.endLayout();
+      layOutBandText(layout, width(), 0);
       p.setPen(colour_);
       p.setClipRect(rect());
       layout.draw(&p, QPointF(0, 0));

@@ -30,6 +30,7 @@
 #include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 #include "core/ui/tap_widget.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -363,7 +364,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
 QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) {
   const StoryDetailState* st = state();
   const Json& distRaw = st->at("rating_dist");
-  const Json dist = distRaw.is_object() ? distRaw : Json::object();
+  const Json dist = asMap(distRaw);
   std::array<qint64, 6> counts{};
   qint64 total = 0;
   for (int k = 1; k <= 5; ++k) {
@@ -682,11 +683,7 @@ void StoryComposerSheet::rebuild() {
   if (OverlayHost* h = OverlayHost::of(this)) h->relayout();
 }
 
-void StoryComposerSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(sheetTopPath(rect(), 24), colors_.surface());
-}
+void StoryComposerSheet::paintEvent(QPaintEvent*) { paintSheetTop(this, colors_.surface(), 24); }
 
 void StoryComposerSheet::press() { onPress(); }
 

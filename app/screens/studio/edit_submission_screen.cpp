@@ -69,9 +69,7 @@ QLabel* subHeading(const AppColors& c, const QString& text) {
 }  // namespace
 
 EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
-    : Page(parent),
-      submission(submission.is_object() ? std::move(submission) : Json::object()),
-      colors_(AppColors::current()) {
+    : Page(parent), submission(asMap(std::move(submission))), colors_(AppColors::current()) {
   setObjectName(QStringLiteral("EditSubmissionScreen"));
   const Json& s = this->submission;
   const QString t = asText(json::at(s, "story_type"));

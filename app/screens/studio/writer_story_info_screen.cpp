@@ -65,9 +65,7 @@ QLabel* infoCaption(const LuxColors& c, const QString& text) {
 }  // namespace
 
 WriterStoryInfoScreen::WriterStoryInfoScreen(Json story, QWidget* parent)
-    : Page(parent),
-      story(story.is_object() ? std::move(story) : Json::object()),
-      colors_(ThemeNotifier::isDarkMode.value()) {
+    : Page(parent), story(asMap(std::move(story))), colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("WriterStoryInfoScreen"));
   const QString t = asText(json::at(this->story, "story_type"));
   _type = t.isEmpty() ? story_options::kDefaultType : t;

@@ -90,6 +90,8 @@ QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom) {
   return holder;
 }
 
+QWidget* luxSideInset(QWidget* w, int top, int bottom) { return luxInset(w, 16, top, 16, bottom); }
+
 namespace {
 QIcon luxSearchGlyph(const LuxColors& colors, const QString& name) {
   QPixmap pm(18, 18);

@@ -66,6 +66,8 @@ class LuxTintBox : public QWidget {
 
 // The widget inside a see-through holder with those outer margins.
 QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom);
+// The same 16 in from each side, as a list page's cards stand.
+QWidget* luxSideInset(QWidget* w, int top, int bottom);
 
 // The kit's rounded search field (46 high, 16 round, the accent on focus) with a magnifier in
 // front; with `clearable` a trailing cross (named "clearSearch") that shows while there is text.

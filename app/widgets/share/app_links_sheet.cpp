@@ -20,6 +20,7 @@
 #include "core/ui/share_fallback.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/sheet_surface.h"
 
 namespace {
 
@@ -227,12 +228,8 @@ void AppLinksSheet::applyColors() {
 void AppLinksSheet::themeChanged() { applyColors(); }
 
 void AppLinksSheet::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = rect();
-  const double k = kTopRadius;
   // Rounded top corners only; the bottom edge meets the foot of the window.
-  p.fillPath(sheetTopPath(r.adjusted(0, 0, 1, 0), k), colors().card());
+  paintSheetTop(this, colors().card(), kTopRadius, 1);
 }
 
 bool AppLinksSheet::isOpen() const {

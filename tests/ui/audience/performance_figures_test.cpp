@@ -7,6 +7,7 @@
 #include "screens/audience/performance_figures.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/json_fields.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ TEST(PerformanceFigures, ReadersOfValues) {
                                                   {"3", 3},         {"\"inf\"", 0}, {"{}", 0}};
   for (const auto& [text, want] : reals) EXPECT_DOUBLE_EQ(asDouble(perfJson(text)), want) << text;
   EXPECT_EQ(asMap(perfJson("[1]")), Json::object());
-  EXPECT_EQ(perf::_ls(perfJson(R"([{"a":1},2,"x"])")), perfJson(R"([{"a":1},{},{}])"));
-  EXPECT_EQ(perf::_ls(perfJson(R"({"a":1})")), Json::array());
+  EXPECT_EQ(mapsArrayOf(perfJson(R"([{"a":1},2,"x"])")), perfJson(R"([{"a":1},{},{}])"));
+  EXPECT_EQ(mapsArrayOf(perfJson(R"({"a":1})")), Json::array());
   EXPECT_EQ(perf::_li(perfJson(R"([1,"2","2.5",null,3.7])")), (QList<qint64>{1, 2, 0, 0, 3}));
   EXPECT_TRUE(perf::_li(perfJson("\"1,2\"")).isEmpty());
 }
