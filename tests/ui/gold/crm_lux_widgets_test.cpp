@@ -420,9 +420,9 @@ TEST_F(CrmLuxWidgets, TheAuraMovesUnderPanelsThatAreCopiedNotRepainted) {
 }
 
 // Counts a widget's paint events and the pixels they ask for.
-class PaintCounter : public QObject {
+class PaintPixelLog : public QObject {
  public:
-  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  explicit PaintPixelLog(QWidget* w) { w->installEventFilter(this); }
   std::vector<qint64> pixels;  // of each paint
 
  protected:
@@ -726,7 +726,7 @@ TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel)
     if (w != panel) band = w;
   ASSERT_NE(band, nullptr);
   runFrames(100);
-  PaintCounter counted(band);
+  PaintPixelLog counted(band);
   const int paints = swatchInside->paints;
   auto pixelAt = [&](double t) {
     for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.01; ++i) runFrames(16);

@@ -104,7 +104,7 @@ class PartShadowHost : public QWidget {
 };
 
 // Counts its paints.
-class PaintCounter : public QWidget {
+class PaintCountingBox : public QWidget {
  public:
   using QWidget::QWidget;
   int paints = 0;
@@ -120,7 +120,7 @@ class PaintCounter : public QWidget {
 TEST(LuxShadows, ACasterThatResizesOrMovesRepaintsOnlyAroundItself) {
   ShadowHost host;
   host.resize(500, 700);
-  auto* above = new PaintCounter(&host);
+  auto* above = new PaintCountingBox(&host);
   above->setGeometry(20, 10, 200, 30);
   auto* card = new CastingBox(&host);
   card->setGeometry(60, 160, 300, 200);
