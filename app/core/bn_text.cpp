@@ -71,6 +71,8 @@ QString bnMonth(int month, MonthForm form) {
   return QString::fromUtf8((form == MonthForm::clipped ? clipped : staff)[month - 1]);
 }
 
+QString bnMonthClamped(int month, MonthForm form) { return bnMonth(std::clamp(month, 1, 12), form); }
+
 QString bnWeekday(Qt::DayOfWeek day, DayForm form) {
   // Monday first, as Qt counts.
   static const char* full[] = {"সোমবার", "মঙ্গলবার", "বুধবার", "বৃহস্পতিবার", "শুক্রবার", "শনিবার", "রবিবার"};

@@ -44,6 +44,8 @@ QString bnMonthName(int month);
 // e-mail console's ("এপ্রিল", "জুলাই", "আগস্ট", otherwise as clipped).
 enum class MonthForm { full, clipped, staff };
 QString bnMonth(int month, MonthForm form);
+// The name of a month read from outside: below 1 is January, above 12 December.
+QString bnMonthClamped(int month, MonthForm form = MonthForm::full);
 // Weekday names in the forms the pages show: `full` ("বৃহস্পতিবার"), `short_` ("বৃহঃ"), `clipped`,
 // the heat map's ("বৃহ", otherwise as short_) and `stem`, the full name without "বার" (the CRM
 // report's "বৃহস্পতি", otherwise as short_); "" for a value outside Monday..Sunday.

@@ -84,7 +84,7 @@ void WriterSalesBars::paintEvent(QPaintEvent*) {
       p.setBrush(c_.surface2());
     }
     p.drawPath(path);
-    const QString name = WriterSalesScreen::shortMonth(int(asInt(json::at(m, "month"))));
+    const QString name = bnMonthClamped(int(asInt(json::at(m, "month"))), MonthForm::clipped);
     QFont f = luxTextFont(10.5, sel ? 700 : 500);
     const double tw = QFontMetricsF(f).horizontalAdvance(name);
     if (tw > col.width() - 2 && tw > 0)

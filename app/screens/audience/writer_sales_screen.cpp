@@ -50,12 +50,6 @@ QColor toneColour(const LuxColors& c, const QString& tone) {
 
 // ---- texts and figures ----------------------------------------------------------------------------
 
-QString WriterSalesScreen::shortMonth(int month) {
-  return bnMonth(std::clamp(month, 1, 12), MonthForm::clipped);
-}
-
-QString WriterSalesScreen::longMonth(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
-
 QString WriterSalesScreen::_date(const QString& text) {
   if (text.size() < 10) return {};
   bool ok = false;
@@ -63,7 +57,7 @@ QString WriterSalesScreen::_date(const QString& text) {
   if (!ok) month = 1;
   int day = text.mid(8, 2).toInt(&ok);
   if (!ok) day = 1;
-  return luxBn(day) + QLatin1Char(' ') + longMonth(month);
+  return luxBn(day) + QLatin1Char(' ') + bnMonthClamped(month);
 }
 
 qint64 WriterSalesScreen::shareOf(const Json& book) {
@@ -269,10 +263,10 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
   const int before = month == 1 ? 12 : month - 1;
   auto* boxes = new QHBoxLayout;
   boxes->setSpacing(10);
-  boxes->addWidget(_heroBox(c, QStringLiteral("এই মাস (") + longMonth(month) + QStringLiteral(")"),
+  boxes->addWidget(_heroBox(c, QStringLiteral("এই মাস (") + bnMonthClamped(month) + QStringLiteral(")"),
                             _mp("this_month"), true),
                    1);
-  boxes->addWidget(_heroBox(c, QStringLiteral("গত মাস (") + longMonth(before) + QStringLiteral(")"),
+  boxes->addWidget(_heroBox(c, QStringLiteral("গত মাস (") + bnMonthClamped(before) + QStringLiteral(")"),
                             _mp("last_month"), false),
                    1);
   l->addSpacing(4);
@@ -384,8 +378,8 @@ QWidget* WriterSalesScreen::monthBox(const LuxColors& c) {
   l->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->addWidget(luxLabel(
-      longMonth(int(asInt(json::at(m, "month")))) + QLatin1Char(' ') + luxBn(asInt(json::at(m, "year"))), 14,
-      700, c.text(), {.name = "monthName"}));
+      bnMonthClamped(int(asInt(json::at(m, "month")))) + QLatin1Char(' ') + luxBn(asInt(json::at(m, "year"))),
+      14, 700, c.text(), {.name = "monthName"}));
   top->addStretch(1);
   top->addWidget(
       luxLabel(sales::_tk(asInt(json::at(m, "royalty"))), 15, 800, c.accentText(), {.name = "monthRoyalty"}));

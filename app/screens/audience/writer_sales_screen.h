@@ -45,8 +45,6 @@ class WriterSalesScreen : public Page {
   // The year and month the hero names as "this month": the report's `now_bd`, else UTC + 6 h.
   static std::pair<int, int> heroMonth(const Json& report);
   // Short month name of the bars (the month clamped to 1..12).
-  static QString shortMonth(int month);
-  static QString longMonth(int month);
 
   bool isLoading() const { return loading_; }
   std::optional<QString> errorText() const { return error_; }

@@ -35,7 +35,7 @@ QString spMonth(const QString& part) {
   bool ok = false;
   int m = part.trimmed().toInt(&ok);
   if (!ok) m = 1;
-  return bnMonthName(std::clamp(m, 1, 12));
+  return bnMonthClamped(m);
 }
 
 QWidget* spText(const QString& text, double px, int weight, const QColor& colour,

@@ -51,7 +51,7 @@ QString trendLabel(const QString& key, const QString& period) {
     bool ok = false;
     int m = parts[1].trimmed().toInt(&ok);
     if (!ok) m = 1;
-    return bnMonth(std::clamp(m, 1, 12), MonthForm::staff);
+    return bnMonthClamped(m, MonthForm::staff);
   }
   const auto d = WorkReportScreen::_parseYmd(key);
   if (!d) return key;

@@ -132,7 +132,7 @@ bool AdminPayoutsSection::isCurrentMonth() const {
 }
 
 QString AdminPayoutsSection::monthText() const {
-  return salesrep::monthName(payMonth_) + QLatin1Char(' ') + luxBn(payYear_);
+  return bnMonthClamped(payMonth_) + QLatin1Char(' ') + luxBn(payYear_);
 }
 
 QString AdminPayoutsSection::captionText() const {

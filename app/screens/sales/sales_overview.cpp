@@ -265,7 +265,7 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
   }
   const Json& yoy = json::at(report, "yoy");
   if (yoy.is_object() && crm_lux::lxN(yoy, "revenue") > 0)
-    l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period.month) +
+    l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + bnMonthClamped(period.month) +
                               QStringLiteral("-এ ছিল ") + sales::_tk(crm_lux::lxN(yoy, "revenue")) +
                               QStringLiteral(" (") + luxBnComma(crm_lux::lxN(yoy, "copies")) +
                               QStringLiteral(" কপি)"),

@@ -17,10 +17,6 @@ QString repLower(const QString& s) { return s.toLower(); }
 
 }  // namespace
 
-QString monthName(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
-
-QString shortMonth(int month) { return bnMonth(std::clamp(month, 1, 12), MonthForm::clipped); }
-
 Period shifted(Period p, int delta) {
   if (p.mode == QLatin1String("month")) {
     p.month += delta;
@@ -44,7 +40,7 @@ bool isFuture(const Period& p, int ty, int tm) {
 }
 
 QString periodLabel(const Period& p) {
-  if (p.mode == QLatin1String("month")) return monthName(p.month) + QLatin1Char(' ') + luxBn(p.year);
+  if (p.mode == QLatin1String("month")) return bnMonthClamped(p.month) + QLatin1Char(' ') + luxBn(p.year);
   if (p.mode == QLatin1String("year")) return luxBn(p.year) + QStringLiteral(" সাল");
   return QStringLiteral("শুরু থেকে আজ পর্যন্ত");
 }
@@ -125,7 +121,7 @@ QString pointLabel(const Json& point, const Period& p, bool years) {
   const qint64 n = crm_lux::lxN(point, "n");
   if (years) return luxBn(n);
   if (p.mode == QLatin1String("month")) return luxBn(n);
-  return shortMonth(int(std::clamp<qint64>(n, 1, 12)));
+  return bnMonthClamped(int(std::clamp<qint64>(n, 1, 12)), MonthForm::clipped);
 }
 
 QString pointDetail(const Json& point, const Period& p, bool years) {
@@ -134,11 +130,12 @@ QString pointDetail(const Json& point, const Period& p, bool years) {
   if (years)
     when = luxBn(n);
   else if (p.mode == QLatin1String("month"))
-    when = luxBn(n) + QLatin1Char(' ') + monthName(p.month);
+    when = luxBn(n) + QLatin1Char(' ') + bnMonthClamped(p.month);
   else if (p.mode == QLatin1String("year"))
-    when = monthName(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(p.year);
+    when = bnMonthClamped(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(p.year);
   else
-    when = monthName(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(crm_lux::lxN(point, "y"));
+    when = bnMonthClamped(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') +
+           luxBn(crm_lux::lxN(point, "y"));
   return when + QStringLiteral(" — ") + sales::_tk(crm_lux::lxN(point, "revenue")) + QStringLiteral(" · ") +
          luxBnComma(crm_lux::lxN(point, "copies")) + QStringLiteral(" কপি · ") +
          luxBnComma(crm_lux::lxN(point, "buyers")) + QStringLiteral(" জন ক্রেতা");

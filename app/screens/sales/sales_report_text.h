@@ -10,9 +10,6 @@
 
 namespace salesrep {
 
-QString monthName(int month);   // full name, the month clamped to 1..12
-QString shortMonth(int month);  // short name, the same
-
 // The shown period: the kind ("month", "year" or "all"), its year and month (kept in every kind).
 struct Period {
   QString mode = QStringLiteral("month");

@@ -29,7 +29,7 @@ std::optional<int> payDigitsAt(const QString& text, qsizetype from, qsizetype n)
 QString _ymLabel(const QString& ym) {
   const int y = payDigitsAt(ym, 0, 4).value_or(0);
   const int m = payDigitsAt(ym, 5, 2).value_or(1);
-  return salesrep::monthName(m) + QLatin1Char(' ') + toBn(y);
+  return bnMonthClamped(m) + QLatin1Char(' ') + toBn(y);
 }
 
 QString _bnDate(const QString& text) {

@@ -572,6 +572,36 @@ QWidget* StoryHero::_priceCard(const LuxColors& c) {
   return card;
 }
 
+QHBoxLayout* StoryHero::_writerRow(const LuxColors& c) {
+  const StoryDetailState* s = st();
+  auto* writerRow = new QHBoxLayout;
+  writerRow->setSpacing(10);
+  writerRow->addStretch(1);
+  auto* writer = new LuxTapArea(16);
+  writer->setObjectName(QStringLiteral("writerGroup"));
+  auto* wl = new QHBoxLayout(writer);
+  wl->setContentsMargins(2, 2, 6, 2);
+  wl->setSpacing(8);
+  const QString name = s->text("author_name").trimmed();
+  wl->addWidget(new HeroAvatar(c, name, s->text("writer_picture_url")));
+  AuthorNameStyle style;
+  style.size = 14;
+  style.weight = 600;
+  style.color = c.textSoft();
+  auto* nameW = new AuthorNameWithBadge(name, isTruthy(s->at("is_verified")), style);
+  nameW->setObjectName(QStringLiteral("writerName"));
+  nameW->setMaximumWidth(kNameMaxWidth);
+  wl->addWidget(nameW);
+  QPointer<StoryDetailScreen> page = page_;
+  writer->setTap([page]() {
+    if (page) page->_openWriter();
+  });
+  writerRow->addWidget(writer);
+  if (!s->_isOwnStory()) writerRow->addWidget(_followPill(c), 0, Qt::AlignVCenter);
+  writerRow->addStretch(1);
+  return writerRow;
+}
+
 QWidget* StoryHero::_hero(const LuxColors& c, bool dark) {
   const StoryDetailState* s = st();
   const Json& coverJ = s->at("cover_url");
@@ -601,32 +631,7 @@ QWidget* StoryHero::_hero(const LuxColors& c, bool dark) {
   title->setAlignment(Qt::AlignHCenter);
   sl->addWidget(title);
 
-  auto* writerRow = new QHBoxLayout;
-  writerRow->setSpacing(10);
-  writerRow->addStretch(1);
-  auto* writer = new LuxTapArea(16);
-  writer->setObjectName(QStringLiteral("writerGroup"));
-  auto* wl = new QHBoxLayout(writer);
-  wl->setContentsMargins(2, 2, 6, 2);
-  wl->setSpacing(8);
-  const QString name = s->text("author_name").trimmed();
-  wl->addWidget(new HeroAvatar(c, name, s->text("writer_picture_url")));
-  AuthorNameStyle style;
-  style.size = 14;
-  style.weight = 600;
-  style.color = c.textSoft();
-  auto* nameW = new AuthorNameWithBadge(name, isTruthy(s->at("is_verified")), style);
-  nameW->setObjectName(QStringLiteral("writerName"));
-  nameW->setMaximumWidth(kNameMaxWidth);
-  wl->addWidget(nameW);
-  QPointer<StoryDetailScreen> page = page_;
-  writer->setTap([page]() {
-    if (page) page->_openWriter();
-  });
-  writerRow->addWidget(writer);
-  if (!s->_isOwnStory()) writerRow->addWidget(_followPill(c), 0, Qt::AlignVCenter);
-  writerRow->addStretch(1);
-  sl->addLayout(writerRow);
+  sl->addLayout(_writerRow(c));
 
   sl->addWidget(_tagRow(c));
   sl->addWidget(_starRow(c), 0, Qt::AlignHCenter);

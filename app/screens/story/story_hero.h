@@ -16,6 +16,7 @@
 
 class StoryDetailScreen;
 class StoryDetailState;
+class QHBoxLayout;
 class QLabel;
 
 // One chip of the tag row: strong (accent tint, bold) or plain (card fill, hairline); tappable
@@ -109,6 +110,8 @@ class StoryHero : public QObject {
   static std::optional<TaxCategory> _autoCat(const QString& key);
   QWidget* _starRow(const LuxColors& c);
   QWidget* _priceCard(const LuxColors& c);
+  // The writer's avatar and name (a tap opens the writer), and the follow pill beside them.
+  QHBoxLayout* _writerRow(const LuxColors& c);
 
   // A pull or a new load: the category list may be asked for once more.
   void newLoad() { asked_ = false; }
