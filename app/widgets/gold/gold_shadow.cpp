@@ -6,6 +6,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,10 @@ class PlaceWatch : public QObject {
     return serial_;
   }
   static void install() {
-    static PlaceWatch* watch = nullptr;
+    // Guarded: the watch goes with its application, and a later one gets a watch of its own.
+    static QPointer<PlaceWatch> watch;
     if (watch || !QCoreApplication::instance()) return;
+    ++serial_;
     watch = new PlaceWatch;
     watch->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);
