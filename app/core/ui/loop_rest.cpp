@@ -7,10 +7,12 @@
 #include "core/ui/anim_driver.h"
 
 LoopRest::LoopRest(QWidget* host, qint64 restMs) : QObject(host), host_(host) {
-  // Counted on the app clock while shown; a quarter-second step is close enough for a rest.
+  // Counted on the app clock while shown; a step of about a quarter second is close enough for a
+  // rest. It moves on the slow loops' shared ticks: a clock of its own rate among them would bring
+  // the ticker back to the loops' 33 ms for the whole time a page is in use.
   clock_ = new AnimDriver(host, restMs, AnimDriver::Mode::Once);
   clock_->setRepaintOnTick(false);
-  clock_->setFrameMs(250);
+  clock_->setOwnRate(4 * AnimDriver::kSlowLoopFrameMs);
   clock_->onFinished([this]() { rest(); });
   qApp->installEventFilter(this);
 }

@@ -140,8 +140,11 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
   const qint64 week = asCount(json::at(totals, "week_views"));
-  top->addWidget(heroPill(new LuxLiveDot(argb(0xFF34D399), 7),
-                          QStringLiteral("এই সপ্তাহে ") + luxBnComma(week) + QStringLiteral(" বার পড়া"),
+  // The dot steps with the stat cards and the crown: a frame of its own between theirs cost as
+  // much as one of theirs.
+  auto* dot = new LuxLiveDot(argb(0xFF34D399), 7);
+  dot->setStepMs(StatCard::kStepMs);
+  top->addWidget(heroPill(dot, QStringLiteral("এই সপ্তাহে ") + luxBnComma(week) + QStringLiteral(" বার পড়া"),
                           QStringLiteral("heroWeekPill")));
   top->addStretch(1);
   if (f.change) top->addWidget(heroPill(nullptr, f.changeText(), QStringLiteral("heroChangePill")));
@@ -517,6 +520,9 @@ Glow::Glow(QString emoji, double size, bool reached, QWidget* parent)
     : PaintedWidget(parent), emoji_(std::move(emoji)), size_(size), opacity_(reached ? 1.0 : 0.35) {
   setObjectName(QStringLiteral("badgeGlow"));
   pulse_ = new AnimDriver(this, kHalfMs, AnimDriver::Mode::Reverse);
+  // The badges lie below the fold: scrolled out of sight a pulse would keep the page's ticker at
+  // its own 33 ms for nothing shown.
+  pulse_->setSleepsOutOfSight(true);
   if (reached && !MotionSettings::animationsOff()) pulse_->start();
 }
 

@@ -667,6 +667,10 @@ void LuxLiveDot::syncMotion() {
     update();
 }
 
+void LuxLiveDot::setStepMs(qint64 ms) {
+  driver(DotStyle::loopMs, AnimDriver::Mode::Repeat)->setOwnRate(std::max<qint64>(1, ms));
+}
+
 double LuxLiveDot::t() const {
   if (MotionSettings::animationsOff()) return 0.0;
   return const_cast<LuxLiveDot*>(this)->driver(DotStyle::loopMs, AnimDriver::Mode::Repeat)->value();

@@ -193,6 +193,10 @@ class LuxLiveDot : public PaintedWidget {
   double haloDiameter() const { return size_ * (1 + 2 * t()); }
   QColor haloColour() const;
   QSize sizeHint() const override;
+  // A coarser step for a dot on a page whose other loops move at that rate (132 ms: the stat
+  // cards'), so its frames fall in their window updates instead of adding frames of its own. It
+  // shows every other of the same pictures; the pulse keeps its length.
+  void setStepMs(qint64 ms);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -2,6 +2,7 @@
 // alive across swipes, both analytics requests at once, the first-load error with its retry, a
 // silent failed refresh, the cards' order, pairs and grid at their widths, every card's figures,
 // the hero, the trend painter, the followers link, closing mid-load, and renders in both looks.
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "core/bn_text.h"
@@ -474,6 +476,11 @@ TEST_F(WriterInsightsTest, AnimationsMoveWithTimeWhileShown) {
   auto* glow = reached->findChild<Glow*>();
   auto* still = unreached->findChild<Glow*>();
   ASSERT_TRUE(glow && still);
+  // In sight: a pulse scrolled out of it sleeps until it is back.
+  ScrollList* list = tab()->list();
+  list->setOffset(list->offset() + glow->mapTo(list->viewport(), QPoint(0, 0)).y() - 100);
+  testsupport::settle(4, 50);
+  ASSERT_TRUE(AnimDriver::inSight(glow));
   testsupport::settle(4, 500);
   const double a = glow->scale();
   testsupport::settle(4, 700);
@@ -717,17 +724,16 @@ TEST_F(WriterInsightsTest, TheHeaderAndSwitchLieOnTheGlowsFromKeptPicturesThatMa
   }
 }
 
-// The hero's crown is a tile of the stat cards' size: it steps on their ticks, so it asks for no
-// window frame of its own between theirs.
-TEST_F(WriterInsightsTest, TheHerosCrownStepsOnTheStatCardsTicks) {
+// The hero's crown is a tile of the stat cards' size and its live dot pulses beside them: both step
+// on the cards' ticks, so neither asks for a window frame of its own between theirs.
+TEST_F(WriterInsightsTest, TheHerosCrownAndLiveDotStepOnTheStatCardsTicks) {
   AnimDriver::setAnimationsDisabled(false);
   open(900, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
   frames(3000);
   auto* crown = tab()->hero()->findChild<LuxGlyph*>(QStringLiteral("heroCrown"));
-  ASSERT_NE(crown, nullptr);
-  auto* crownLift = crown->findChild<LiftedFace*>();
-  ASSERT_TRUE(crownLift && crownLift->lifted() && crownLift->face());
+  auto* dot = tab()->hero()->findChild<LuxLiveDot*>();
+  ASSERT_TRUE(crown && dot);
   QList<QWidget*> cardFaces;
   for (StatCard* c : tab()->findChildren<StatCard*>()) {
     if (!AnimDriver::inSight(c)) continue;
@@ -736,42 +742,92 @@ TEST_F(WriterInsightsTest, TheHerosCrownStepsOnTheStatCardsTicks) {
         cardFaces << lift->face();
   }
   ASSERT_GE(cardFaces.size(), 4);
-  // Window frames in which the crown painted, and those of them in which no card face did.
+  // Window frames in which the mover painted, and those of them in which no card face did.
   struct Frames : QObject {
-    int frame = 0, crownAt = -1, cardAt = -1, crownPaints = 0, crownAlone = 0;
+    int frame = 0, moverAt = -1, cardAt = -1, moverPaints = 0, moverAlone = 0;
     QWidget* window = nullptr;
-    QObject* crown = nullptr;
+    QObject* mover = nullptr;
     QList<QWidget*> cards;
     void close() {
-      if (crownAt == frame && cardAt != frame) ++crownAlone;
+      if (moverAt == frame && cardAt != frame) ++moverAlone;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
       if (o == window && e->type() == QEvent::UpdateRequest) {
         close();
         ++frame;
       }
-      if (e->type() == QEvent::Paint && o == crown) {
-        ++crownPaints;
-        crownAt = frame;
+      if (e->type() == QEvent::Paint && o == mover) {
+        ++moverPaints;
+        moverAt = frame;
       }
       if (e->type() == QEvent::Paint && cards.contains(o)) cardAt = frame;
       return false;
     }
-  } seen;
-  seen.window = app->window();
-  seen.crown = crownLift->face();
-  seen.cards = cardFaces;
-  app->window()->installEventFilter(&seen);
-  crownLift->face()->installEventFilter(&seen);
-  for (QWidget* f : cardFaces) f->installEventFilter(&seen);
-  const int step0 = crown->shownStep();
-  const qint64 span = 1980;
-  frames(span);
-  seen.close();
-  EXPECT_NE(crown->shownStep(), step0);
-  EXPECT_GE(seen.crownPaints, 8);
-  EXPECT_LE(seen.crownPaints, span / StatCard::kStepMs + 1);
-  EXPECT_EQ(seen.crownAlone, 0);
+  };
+  const struct {
+    const char* name;
+    QWidget* owner;
+    std::function<double()> pose;
+  } movers[] = {
+      {"crown", crown, [crown]() { return double(crown->shownStep()); }},
+      {"live dot", dot, [dot]() { return dot->t(); }},
+  };
+  for (const auto& m : movers) {
+    SCOPED_TRACE(m.name);
+    auto* lift = m.owner->findChild<LiftedFace*>();
+    ASSERT_TRUE(lift && lift->lifted() && lift->face());
+    Frames seen;
+    seen.window = app->window();
+    seen.mover = lift->face();
+    seen.cards = cardFaces;
+    app->window()->installEventFilter(&seen);
+    lift->face()->installEventFilter(&seen);
+    for (QWidget* f : cardFaces) f->installEventFilter(&seen);
+    const double pose0 = m.pose();
+    const qint64 span = 1980;
+    frames(span);
+    seen.close();
+    EXPECT_NE(m.pose(), pose0);
+    EXPECT_GE(seen.moverPaints, 8);
+    EXPECT_LE(seen.moverPaints, span / StatCard::kStepMs + 1);
+    EXPECT_EQ(seen.moverAlone, 0);
+  }
+}
+
+// In use and left alone, everything the page shows moves on the stat cards' 132 ms steps, so the
+// shared ticker comes only then: the badges' pulses below the fold sleep (each would bring back
+// its 33 ms rate), and the clock counting to the page's rest steps with the loops. Scrolled into
+// sight, a reached badge pulses again at its own rate.
+TEST_F(WriterInsightsTest, ThePageTicksOnlyOnTheStatCardsStepsUntilABadgeIsScrolledIntoSight) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  // The pointer over the page: its rest clock counts from here.
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), app->mapToGlobal(QPointF(40, 40)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tab()->list()->viewport(), &move);
+  frames(3000);
+  auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
+  ASSERT_TRUE(ambient && !ambient->isResting());
+  QList<Glow*> pulsing;
+  for (Glow* g : tab()->findChildren<Glow*>())
+    if (auto* d = g->findChild<AnimDriver*>(); d && d->isRunning()) pulsing << g;
+  ASSERT_FALSE(pulsing.isEmpty());
+  for (Glow* g : pulsing) ASSERT_FALSE(AnimDriver::inSight(g));
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), StatCard::kStepMs);
+  for (Glow* g : pulsing) EXPECT_TRUE(g->findChild<AnimDriver*>()->isAsleep());
+
+  Glow* badge = pulsing.first();
+  ScrollList* list = tab()->list();
+  list->setOffset(list->offset() + badge->mapTo(list->viewport(), QPoint(0, 0)).y() - 100);
+  frames(200);
+  ASSERT_TRUE(AnimDriver::inSight(badge));
+  EXPECT_FALSE(badge->findChild<AnimDriver*>()->isAsleep());
+  const double scale0 = badge->scale();
+  frames(300);
+  EXPECT_NE(badge->scale(), scale0);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kLoopFrameMs);
 }
 
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {

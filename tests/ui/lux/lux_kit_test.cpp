@@ -1011,6 +1011,33 @@ TEST_F(LuxEffectsTest, AnAmbientPageLeftAloneComesToRestAndInputSetsItGoingAgain
   EXPECT_NEAR(amb.t(), glow, 0.1);  // on from there, not from the start
 }
 
+// While a page is in use its clock counts to the rest on the slow loops' steps: the glows and a
+// live dot alone keep the shared ticker at their 66 ms, and the rest still comes on time.
+TEST_F(LuxEffectsTest, AnAmbientPageCountingToItsRestTicksOnlyOnItsSlowLoopsSteps) {
+  const LuxColors c(false);
+  auto* content = new QWidget;
+  auto* lay = new QVBoxLayout(content);
+  lay->addWidget(new LuxLiveDot(c.accent(), 10));
+  lay->addStretch();
+  LuxAmbient amb(c, content);
+  amb.resize(400, 600);
+  amb.show();
+  testsupport::settle();
+  QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), amb.mapToGlobal(QPointF(50, 50)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &move);
+  const qint64 woke = Clock::nowMs();
+  for (int i = 0; i < 30; ++i) {
+    Clock::advance(33);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(amb.isResting());
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return amb.isResting(); }, 30'000, 8'000, 100));
+  EXPECT_GE(Clock::nowMs() - woke, LuxAmbient::kRestMs);
+  EXPECT_LE(Clock::nowMs() - woke, LuxAmbient::kRestMs + 500);
+}
+
 TEST_F(LuxEffectsTest, LiveDotPulsesAndFlameSways) {
   QWidget host;
   auto* dot = new LuxLiveDot(argb(0xFF34D399), 8, &host);
