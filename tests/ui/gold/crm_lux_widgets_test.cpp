@@ -18,11 +18,13 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -1251,6 +1253,88 @@ TEST_F(CrmLuxWidgets, APanelThatChangesSizeFillsWhatItRepaintsInTheColoursOfItsF
     EXPECT_TRUE(testsupport::near(later.pixel(at), QColor::fromRgba(whole.pixel(at)), 2));
   }
   sameAsFace(later);
+}
+
+// A panel without a face picture (a new height, or taller than any picture it keeps) is filled in
+// bands; a band between its corners is filled as rectangles, and every band shows the very pixels
+// its rounded rim and fill filled as outlines show: in both looks, at one and two device pixels a
+// point, short and tall.
+TEST_F(CrmLuxWidgets, APanelFilledInBandsShowsThePixelsOfItsOutlineFilledStraight) {
+  const struct {
+    int height;
+    qreal dpr;
+  } cases[] = {{700, 1}, {700, 2}, {5200, 1}, {2600, 2}};
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    const Lux lux = Lux::now();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("dark %1, %2 tall at %3").arg(dark).arg(c.height).arg(c.dpr).toStdString());
+      QWidget host;
+      LuxShadowCaster::makeHost(&host);
+      host.resize(400, c.height + 40);
+      auto* inner = swatch(Qt::transparent, 300, c.height - 100);
+      auto* panel = new LuxPanel(inner);
+      panel->setParent(&host);
+      panel->setKeepsPicture(false);
+      panel->setGeometry(0, 0, 360, c.height - 40);
+      host.show();
+      testsupport::settle(2);
+      // A key's new height.
+      inner->setFixedHeight(c.height - 60);
+      panel->setGeometry(0, 0, 360, c.height);
+      const QRect box = panel->boxRect();
+      const auto blank = [&]() {
+        QImage img(panel->size() * c.dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(c.dpr);
+        img.fill(Qt::black);
+        return img;
+      };
+      // Rendered before any turn of the event loop: no face is drawn yet.
+      QImage shown = blank();
+      panel->render(&shown, QPoint(), QRegion(panel->rect()), QWidget::RenderFlags());
+      ASSERT_FALSE(panel->hasFace());
+      // The rim and the fill as rounded outlines, in the same bands (a band's clip moves a corner's
+      // edge pixel by one level against a fill in one go).
+      QImage straight = blank();
+      {
+        QPainter p(&straight);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer(QPointF(0, 0), box.size());
+        paintInBands(
+            p, QRectF(box),
+            [&](QPainter& q) {
+              q.translate(box.topLeft());
+              q.fillPath(clampedBoxOutline(outer, panel->radius()), lux.edgeGrad(panel->color()));
+              q.fillPath(clampedBoxOutline(outer.adjusted(1, 1, -1, -1), panel->radius() - 1),
+                         lux.panelGrad());
+            },
+            64);
+      }
+      // Between the corners every pixel is the same; in the corners' rows a render's clip may move an
+      // edge pixel by one level (as it did before rectangles).
+      const double corner = (panel->radius() + 1) * c.dpr;
+      int differ = 0;
+      int off = 0;
+      for (int y = 0; y < shown.height(); ++y) {
+        const bool straightRow = y >= corner && y < (box.bottom() + 1) * c.dpr - corner;
+        for (int x = 0; x < shown.width(); ++x)
+          if (shown.pixel(x, y) != straight.pixel(x, y)) {
+            ++(straightRow ? differ : off);
+            if (!straightRow) {
+              EXPECT_TRUE(near(shown.pixel(x, y), QColor::fromRgba(straight.pixel(x, y)), 1));
+            }
+          }
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_LE(off, 4);
+      // Inside the fill, on the rim and past the rounded corner, as a person sees them.
+      const int mid = box.center().x();
+      EXPECT_TRUE(near(shown.pixel(int(mid * c.dpr), int(c.height / 2 * c.dpr)),
+                       QColor::fromRgba(straight.pixel(int(mid * c.dpr), int(c.height / 2 * c.dpr))), 0));
+      EXPECT_NE(shown.pixel(int((box.left() + 0.5) * c.dpr), int(c.height / 2 * c.dpr)), qRgb(0, 0, 0));
+      EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+    }
+  }
 }
 
 // Avatars are copied from a picture drawn once per letter and colour: the ring, the disc and the
