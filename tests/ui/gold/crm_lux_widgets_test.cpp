@@ -1337,6 +1337,56 @@ TEST_F(CrmLuxWidgets, APanelFilledInBandsShowsThePixelsOfItsOutlineFilledStraigh
   }
 }
 
+// Texts of one content share their layouts, but only with texts of the same font, hinting, line
+// limit and width: each variant of a label measures and draws as it does laid out alone, whatever
+// was laid out before it; a second label of the same variant lays nothing out again.
+TEST_F(CrmLuxWidgets, TextsShareLayoutsOnlyWithTextsOfTheSameFontLimitAndWidth) {
+  const QString text = u8("👋 স্বাগতম\nনতুন গল্প এসেছে — আপনার জন্য, পড়ে দেখুন আজই");
+  QFont hinted = luxFont(10.6);
+  hinted.setHintingPreference(QFont::PreferFullHinting);
+  const struct {
+    QFont font;
+    double lineHeight;
+    int maxLines;
+    double width;
+  } cases[] = {{luxFont(10.6), 1.35, 2, 260}, {luxFont(10.6), 1.35, 2, 120},
+               {luxFont(10.6), 1.35, 1, 120}, {luxFont(10.6), 1.35, 0, 120},
+               {luxFont(13, 800), 0, 2, 120}, {luxFont(10.6, 700), 1.35, 2, 120},
+               {hinted, 1.35, 2, 120},        {luxFont(10.6), 1.35, 2, 1e6}};
+  const auto seen = [&](const auto& c) {
+    const LuxText t(text, c.font, c.lineHeight, c.maxLines);
+    QImage img(QSize(std::min(int(c.width), 400) + 4, 80), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    t.paint(p, {2, 2}, c.width, Qt::white);
+    p.end();
+    return std::make_pair(t.sizeFor(c.width), img);
+  };
+  LuxText::dropSharedLayouts();
+  std::vector<std::pair<QSizeF, QImage>> warm;
+  for (const auto& c : cases) warm.push_back(seen(c));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    LuxText::dropSharedLayouts();
+    const auto alone = seen(cases[i]);
+    EXPECT_EQ(warm[i].first, alone.first);
+    EXPECT_EQ(warm[i].second, alone.second);
+  }
+  // Two, three and one line at the narrow width: the limit is part of what is shared.
+  EXPECT_GT(warm[1].first.height(), warm[2].first.height());
+  EXPECT_GT(warm[3].first.height(), warm[1].first.height());
+
+  const LuxText first(text, luxFont(10.6), 1.35, 2);
+  const QSizeF size = first.sizeFor(200);
+  const int made = LuxText::layoutsMade();
+  const LuxText second(text, luxFont(10.6), 1.35, 2);
+  EXPECT_EQ(second.sizeFor(200), size);
+  EXPECT_EQ(second.naturalWidth(), first.naturalWidth());
+  EXPECT_EQ(LuxText::layoutsMade(), made);
+  second.sizeFor(180);
+  EXPECT_EQ(LuxText::layoutsMade(), made + 1);
+}
+
 // Avatars are copied from a picture drawn once per letter and colour: the ring, the disc and the
 // letter show as a straight draw of them does.
 TEST_F(CrmLuxWidgets, AnAvatarShowsItsRingDiscAndLetterAsDrawnStraight) {
