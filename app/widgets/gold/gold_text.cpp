@@ -1,8 +1,10 @@
 #include "gold_text.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QScreen>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -76,10 +78,17 @@ void LuxText::dropSharedLayouts() {
 }
 
 const QString& LuxText::sharedKey() const {
-  // Everything of the font that moves a glyph, and the text's own line limit.
-  if (key_.isEmpty())
+  // Everything of the font that moves a glyph, the resolution a layout without a device measures
+  // at, and the text's own line limit.
+  if (key_.isEmpty()) {
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
     key_ = text_ + QChar(0) + font_.toString() + u'|' + font_.families().join(u',') + u'|' +
-           QString::number(int(font_.hintingPreference())) + u'|' + QString::number(maxLines_) + QChar(0);
+           QString::number(int(font_.hintingPreference())) + u'|' +
+           QString::number(screen ? screen->logicalDotsPerInchY() : 0) + u'|' + QString::number(maxLines_) +
+           QChar(0);
+  }
   return key_;
 }
 
