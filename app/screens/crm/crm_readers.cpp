@@ -4,10 +4,12 @@
 #include <QList>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "core/bn_text.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/kept_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
@@ -138,7 +140,7 @@ void CrmScreen::filterReaders() {
   int shown = 0;
   for (int i = 0; i < topColumn_->count() && i < topHay_.size(); ++i) {
     KeptColumn::Item* item = topColumn_->item(i);
-    const bool in = q.isEmpty() || topHay_[i].contains(q);
+    const bool in = q.isEmpty() || topHayOf(i).contains(q);
     topColumn_->setIn(item, in);
     topRank_[i] = in ? shown++ : -1;
     if (auto* row = qobject_cast<crm_lux::LuxPersonRow*>(KeptColumn::widgetOf(item)); row && in)
@@ -177,10 +179,27 @@ QString lapsedTitleText(const Json& data) {
 
 void CrmScreen::takeTopRows() {
   topRows_ = objectsOf(json::at(s_._data, "readers"));
-  topHay_.clear();
-  for (const Json& raw : std::as_const(topRows_))
-    topHay_ << asText(json::at(raw, "name")).toLower() + u'\n' + asText(json::at(raw, "email")).toLower();
+  topHay_ = QStringList(topRows_.size());
+  hayRead_ = 0;
+  if (!hayAhead_)
+    hayAhead_ = new IdleSlices(this, [this]() {
+      // A slice a turn: thousands of rows read in one would hold a frame.
+      for (const int end = std::min(hayRead_ + 250, int(topHay_.size())); hayRead_ < end; ++hayRead_)
+        topHayOf(hayRead_);
+      return hayRead_ < topHay_.size();
+    });
+  hayAhead_->start();
   topRank_ = QVector<int>(topRows_.size(), -1);
+}
+
+const QString& CrmScreen::topHayOf(int i) {
+  QString& hay = topHay_[i];
+  // Never empty once read (the line between name and e-mail).
+  if (hay.isEmpty()) {
+    const Json& raw = topRows_.at(i);
+    hay = asText(json::at(raw, "name")).toLower() + u'\n' + asText(json::at(raw, "email")).toLower();
+  }
+  return hay;
 }
 
 namespace {

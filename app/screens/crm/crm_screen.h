@@ -22,6 +22,7 @@
 #include "widgets/gold/palette.h"
 
 class CommIconBtn;
+class IdleSlices;
 class CommShell;
 class ConsoleTabController;
 class CommText;
@@ -146,7 +147,12 @@ class CrmScreen : public Page {
   QPointer<QWidget> topEmpty_;
   QPointer<QWidget> lapsedPanel_;
   QList<Json> topRows_;
+  // Each row's searched text, lower-cased once per report (empty: not read yet): read between
+  // frames after the report's own turn, or by a key that comes sooner.
   QStringList topHay_;
+  int hayRead_ = 0;
+  IdleSlices* hayAhead_ = nullptr;
+  const QString& topHayOf(int i);
   QVector<int> topRank_;  // each row's place among those shown (-1: left out)
   KeptColumn::Sample topSample_;
   QPointer<KeptColumn> lapsedColumn_;

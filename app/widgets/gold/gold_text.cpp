@@ -1,8 +1,10 @@
 #include "gold_text.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QScreen>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -40,8 +42,54 @@ void LuxText::setFont(const QFont& font) {
 }
 
 void LuxText::forget() {
-  for (Laid& l : laid_) l = Laid();
+  for (auto& l : laid_) l.reset();
   natural_ = -1;
+  key_.clear();
+}
+
+namespace {
+
+// Shared layouts and natural widths by content, font, line limit (and width), in this thread.
+struct SharedTexts {
+  QHash<QString, std::shared_ptr<const void>> laid;
+  QHash<QString, double> natural;
+  int made = 0;
+};
+
+SharedTexts& sharedTexts() {
+  thread_local SharedTexts shared;
+  return shared;
+}
+
+// Kept for as many rows as a few screens show; past that a new screenful starts over (a layout
+// still held by a text lives on).
+constexpr int kSharedUpTo = 2048;
+
+QString widthKey(double width) { return QString::number(width, 'g', 17); }
+
+}  // namespace
+
+int LuxText::layoutsMade() { return sharedTexts().made; }
+
+void LuxText::dropSharedLayouts() {
+  SharedTexts& shared = sharedTexts();
+  shared.laid.clear();
+  shared.natural.clear();
+}
+
+const QString& LuxText::sharedKey() const {
+  // Everything of the font that moves a glyph, the resolution a layout without a device measures
+  // at, and the text's own line limit.
+  if (key_.isEmpty()) {
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    key_ = text_ + QChar(0) + font_.toString() + u'|' + font_.families().join(u',') + u'|' +
+           QString::number(int(font_.hintingPreference())) + u'|' +
+           QString::number(screen ? screen->logicalDotsPerInchY() : 0) + u'|' + QString::number(maxLines_) +
+           QChar(0);
+  }
+  return key_;
 }
 
 double LuxText::lineBox() const {
@@ -60,19 +108,39 @@ double LuxText::baselineOffset() const {
 
 double LuxText::naturalWidth() const {
   if (natural_ >= 0) return natural_;
+  SharedTexts& shared = sharedTexts();
+  if (const auto it = shared.natural.constFind(sharedKey()); it != shared.natural.cend())
+    return natural_ = *it;
   const QFontMetricsF fm(font_);
   double w = 0;
   for (const QString& part : text_.split(u'\n')) w = std::max(w, fm.horizontalAdvance(part));
   natural_ = std::ceil(w);
+  if (shared.natural.size() >= kSharedUpTo) shared.natural.clear();
+  shared.natural.insert(sharedKey(), natural_);
   return natural_;
 }
 
 const LuxText::Laid& LuxText::layoutFor(double width) const {
   width = std::max(0.0, width);
-  if (laid_[0].width == width) return laid_[0];
+  if (laid_[0] && laid_[0]->width == width) return *laid_[0];
   std::swap(laid_[0], laid_[1]);
-  if (laid_[0].width == width) return laid_[0];
-  Laid& laid = laid_[0];
+  if (laid_[0] && laid_[0]->width == width) return *laid_[0];
+  SharedTexts& shared = sharedTexts();
+  const QString key = sharedKey() + widthKey(width);
+  if (const auto it = shared.laid.constFind(key); it != shared.laid.cend()) {
+    laid_[0] = std::static_pointer_cast<const Laid>(*it);
+  } else {
+    laid_[0] = makeLaid(width);
+    ++shared.made;
+    if (shared.laid.size() >= kSharedUpTo) shared.laid.clear();
+    shared.laid.insert(key, laid_[0]);
+  }
+  return *laid_[0];
+}
+
+std::shared_ptr<const LuxText::Laid> LuxText::makeLaid(double width) const {
+  auto made = std::make_shared<Laid>();
+  Laid& laid = *made;
   laid.width = width;
   QList<Line>& lines = laid.lines;
   lines.clear();
@@ -103,7 +171,7 @@ const LuxText::Laid& LuxText::layoutFor(double width) const {
     lines << l;
   }
   layout->endLayout();
-  return laid;
+  return made;
 }
 
 QSizeF LuxText::sizeFor(double width) const {

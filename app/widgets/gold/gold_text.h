@@ -38,6 +38,12 @@ class LuxText {
   void paint(QPainter& p, QPointF pos, double width, const QBrush& brush,
              Qt::Alignment align = Qt::AlignLeft) const;
 
+  // Layouts are shared by every text of the same content, font, line limit and width (in the
+  // thread): a list's rows repeat their labels, and shaping them (a colour emoji's picture decoded
+  // for each) is most of what a new row costs. For tests: how many were made, and a fresh start.
+  static int layoutsMade();
+  static void dropSharedLayouts();
+
  private:
   struct Line {
     QString text;  // set when the line was cut and ends with the ellipsis
@@ -53,6 +59,9 @@ class LuxText {
   // The layout for a width: a layout asks a label's natural size and its height at the width it
   // gets in turn, so the last two widths are kept (the latest first).
   const Laid& layoutFor(double width) const;
+  std::shared_ptr<const Laid> makeLaid(double width) const;
+  // The content, font and line limit, as the shared layouts know them.
+  const QString& sharedKey() const;
   void forget();
   double baselineOffset() const;
 
@@ -60,8 +69,9 @@ class LuxText {
   QFont font_;
   double lineHeight_;
   int maxLines_;
-  mutable Laid laid_[2];
+  mutable std::shared_ptr<const Laid> laid_[2];
   mutable double natural_ = -1;
+  mutable QString key_;
 };
 
 // A shared laid-out text for painting: widgets repaint far more often than their texts change (the

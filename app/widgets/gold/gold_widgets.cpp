@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -154,11 +155,50 @@ void LuxPanel::themeChanged() {
   update();
 }
 
-// The rim and the fill of the box with its top-left at the origin.
+namespace {
+
+// A gradient over the unit square of `box` (QGradient::ObjectMode) as a brush for any shape: a
+// shape filled in ObjectMode spreads it over its own bounds.
+QBrush spreadOver(QLinearGradient g, const QRectF& box) {
+  g.setCoordinateMode(QGradient::LogicalMode);
+  QBrush brush(g);
+  brush.setTransform(QTransform(box.width(), 0, 0, box.height(), box.x(), box.y()));
+  return brush;
+}
+
+// The rows the painter's clip shows, out to whole device pixels, when they lie between the corners
+// of a box of this size at the origin and its sides fall on whole device pixels; else empty.
+QRectF straightRows(const QPainter& p, QSizeF size, double radius) {
+  if (!p.hasClipping()) return {};
+  const QTransform d = p.deviceTransform();
+  if (d.type() > QTransform::TxScale) return {};
+  for (const double x : {0.0, 1.0, size.width() - 1, size.width()})
+    if (const double at = d.map(QPointF(x, 0)).x(); std::abs(at - std::round(at)) > 1e-6) return {};
+  const QRectF clip = p.clipBoundingRect();
+  const QRectF dev = d.mapRect(QRectF(0, clip.top(), size.width(), clip.height()));
+  const double top = std::floor(dev.top() + 1e-6);
+  const QRectF rows =
+      d.inverted().mapRect(QRectF(dev.left(), top, dev.width(), std::ceil(dev.bottom() - 1e-6) - top));
+  const double corner = std::clamp(radius, 0.0, std::min(size.width(), size.height()) / 2) + 1;
+  if (rows.height() <= 0 || rows.top() < corner || rows.bottom() > size.height() - corner) return {};
+  return rows;
+}
+
+}  // namespace
+
+// The rim and the fill of the box with its top-left at the origin. Where the painter's clip lies
+// between the corners (a band of a tall panel) they are two rectangles in the same gradients, the
+// same pixels: the rounded outline under a band's clip is rasterised over the whole device again.
 void LuxPanel::paintBox(QPainter& p, QSizeF size, const QColor& rim, const Lux& lux) const {
   const QRectF box(QPointF(0, 0), size);
+  const QRectF inner = box.adjusted(1, 1, -1, -1);
+  if (const QRectF rows = straightRows(p, size, radius_); !rows.isEmpty()) {
+    p.fillRect(rows, spreadOver(lux.edgeGrad(rim), box));
+    p.fillRect(rows.adjusted(1, 0, -1, 0), spreadOver(lux.panelGrad(), inner));
+    return;
+  }
   p.fillPath(clampedBoxOutline(box, radius_), lux.edgeGrad(rim));
-  p.fillPath(clampedBoxOutline(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+  p.fillPath(clampedBoxOutline(inner, radius_ - 1), lux.panelGrad());
 }
 
 bool LuxPanel::faceFits(const QImage& face, QRgb rim, bool dark) const {

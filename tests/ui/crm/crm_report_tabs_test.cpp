@@ -522,6 +522,47 @@ TEST_F(CrmReportTabsTest, ManyReadersFilterInPlaceAndAReloadKeepsTheSearchAndThe
 // A key that shrinks the readers' panel to a few rows: its frame shows them in their rank colours
 // with the panel filled straight, and the panel's picture for the new size is drawn between frames,
 // not in that frame; what was typed and the focus stay.
+// A report's own turn does not read the readers' searched texts (thousands of rows): a key that
+// comes in that turn, before they are read between frames, still finds readers by name and by
+// e-mail in any case, and the texts read later find the same.
+TEST_F(CrmReportTabsTest, AKeyBeforeTheSearchedTextsAreReadStillFindsReadersByNameAndEmail) {
+  std::string readers;
+  for (int i = 1; i <= 600; ++i) {
+    if (i > 1) readers += ',';
+    readers += R"({"id":)" + std::to_string(i) + R"(,"name":")" + (i % 3 ? "নুসরাত" : "তানভীর") + " " +
+               std::to_string(i) + R"(","email":"Reader)" + std::to_string(i) +
+               (i % 2 ? "@Yahoo.com" : "@gmail.com") + R"(","secs":)" + std::to_string(9000 - i) + "}";
+  }
+  const std::string report = R"({"success":true,"summary":{"readers":600},"readers":[)" + readers + "]}";
+  CrmScreen* s = openWith(report.c_str(), CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  const auto column = [&]() { return view->findChild<KeptColumn*>(QStringLiteral("crmTopRows")); };
+  ASSERT_TRUE(column());
+  const auto letIn = [&]() {
+    int n = 0;
+    for (int i = 0; i < column()->count(); ++i) n += column()->isIn(column()->item(i));
+    return n;
+  };
+  auto* field = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))->field();
+  field->setFocus();
+  const struct {
+    const char* typed;
+    int readers;
+  } keys[] = {{"তানভীর", 200}, {"YAHOO", 300}, {"reader59", 11}, {"নুসরাত 1", 75}, {"nobody", 0}, {"", 600}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.typed);
+    ASSERT_TRUE(testsupport::run(s->_load()));
+    field->setText(u8(k.typed));  // in the report's own turn
+    EXPECT_EQ(letIn(), k.readers);
+    testsupport::settle();
+    EXPECT_EQ(letIn(), k.readers);
+    field->clear();
+    field->setText(u8(k.typed));  // by the texts read between frames
+    EXPECT_EQ(letIn(), k.readers);
+  }
+  EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(CrmReportTabsTest, AKeyThatShrinksTheReadersPanelDrawsItsPictureBetweenFrames) {
   std::string readers;
   for (int i = 1; i <= 300; ++i) {

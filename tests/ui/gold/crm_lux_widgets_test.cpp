@@ -18,11 +18,13 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/box_paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -1251,6 +1253,138 @@ TEST_F(CrmLuxWidgets, APanelThatChangesSizeFillsWhatItRepaintsInTheColoursOfItsF
     EXPECT_TRUE(testsupport::near(later.pixel(at), QColor::fromRgba(whole.pixel(at)), 2));
   }
   sameAsFace(later);
+}
+
+// A panel without a face picture (a new height, or taller than any picture it keeps) is filled in
+// bands; a band between its corners is filled as rectangles, and every band shows the very pixels
+// its rounded rim and fill filled as outlines show: in both looks, at one and two device pixels a
+// point, short and tall.
+TEST_F(CrmLuxWidgets, APanelFilledInBandsShowsThePixelsOfItsOutlineFilledStraight) {
+  const struct {
+    int height;
+    qreal dpr;
+  } cases[] = {{700, 1}, {700, 2}, {5200, 1}, {2600, 2}};
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    const Lux lux = Lux::now();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("dark %1, %2 tall at %3").arg(dark).arg(c.height).arg(c.dpr).toStdString());
+      QWidget host;
+      LuxShadowCaster::makeHost(&host);
+      host.resize(400, c.height + 40);
+      auto* inner = swatch(Qt::transparent, 300, c.height - 100);
+      auto* panel = new LuxPanel(inner);
+      panel->setParent(&host);
+      panel->setKeepsPicture(false);
+      panel->setGeometry(0, 0, 360, c.height - 40);
+      host.show();
+      testsupport::settle(2);
+      // A key's new height.
+      inner->setFixedHeight(c.height - 60);
+      panel->setGeometry(0, 0, 360, c.height);
+      const QRect box = panel->boxRect();
+      const auto blank = [&]() {
+        QImage img(panel->size() * c.dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(c.dpr);
+        img.fill(Qt::black);
+        return img;
+      };
+      // Rendered before any turn of the event loop: no face is drawn yet.
+      QImage shown = blank();
+      panel->render(&shown, QPoint(), QRegion(panel->rect()), QWidget::RenderFlags());
+      ASSERT_FALSE(panel->hasFace());
+      // The rim and the fill as rounded outlines, in the same bands (a band's clip moves a corner's
+      // edge pixel by one level against a fill in one go).
+      QImage straight = blank();
+      {
+        QPainter p(&straight);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer(QPointF(0, 0), box.size());
+        paintInBands(
+            p, QRectF(box),
+            [&](QPainter& q) {
+              q.translate(box.topLeft());
+              q.fillPath(clampedBoxOutline(outer, panel->radius()), lux.edgeGrad(panel->color()));
+              q.fillPath(clampedBoxOutline(outer.adjusted(1, 1, -1, -1), panel->radius() - 1),
+                         lux.panelGrad());
+            },
+            64);
+      }
+      // Between the corners every pixel is the same; in the corners' rows a render's clip may move an
+      // edge pixel by one level (as it did before rectangles).
+      const double corner = (panel->radius() + 1) * c.dpr;
+      int differ = 0;
+      int off = 0;
+      for (int y = 0; y < shown.height(); ++y) {
+        const bool straightRow = y >= corner && y < (box.bottom() + 1) * c.dpr - corner;
+        for (int x = 0; x < shown.width(); ++x)
+          if (shown.pixel(x, y) != straight.pixel(x, y)) {
+            ++(straightRow ? differ : off);
+            if (!straightRow) {
+              EXPECT_TRUE(near(shown.pixel(x, y), QColor::fromRgba(straight.pixel(x, y)), 1));
+            }
+          }
+      }
+      EXPECT_EQ(differ, 0);
+      EXPECT_LE(off, 4);
+      // Inside the fill, on the rim and past the rounded corner, as a person sees them.
+      const int mid = box.center().x();
+      EXPECT_TRUE(near(shown.pixel(int(mid * c.dpr), int(c.height / 2 * c.dpr)),
+                       QColor::fromRgba(straight.pixel(int(mid * c.dpr), int(c.height / 2 * c.dpr))), 0));
+      EXPECT_NE(shown.pixel(int((box.left() + 0.5) * c.dpr), int(c.height / 2 * c.dpr)), qRgb(0, 0, 0));
+      EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+    }
+  }
+}
+
+// Texts of one content share their layouts, but only with texts of the same font, hinting, line
+// limit and width: each variant of a label measures and draws as it does laid out alone, whatever
+// was laid out before it; a second label of the same variant lays nothing out again.
+TEST_F(CrmLuxWidgets, TextsShareLayoutsOnlyWithTextsOfTheSameFontLimitAndWidth) {
+  const QString text = u8("👋 স্বাগতম\nনতুন গল্প এসেছে — আপনার জন্য, পড়ে দেখুন আজই");
+  QFont hinted = luxFont(10.6);
+  hinted.setHintingPreference(QFont::PreferFullHinting);
+  const struct {
+    QFont font;
+    double lineHeight;
+    int maxLines;
+    double width;
+  } cases[] = {{luxFont(10.6), 1.35, 2, 260}, {luxFont(10.6), 1.35, 2, 120},
+               {luxFont(10.6), 1.35, 1, 120}, {luxFont(10.6), 1.35, 0, 120},
+               {luxFont(13, 800), 0, 2, 120}, {luxFont(10.6, 700), 1.35, 2, 120},
+               {hinted, 1.35, 2, 120},        {luxFont(10.6), 1.35, 2, 1e6}};
+  const auto seen = [&](const auto& c) {
+    const LuxText t(text, c.font, c.lineHeight, c.maxLines);
+    QImage img(QSize(std::min(int(c.width), 400) + 4, 80), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    t.paint(p, {2, 2}, c.width, Qt::white);
+    p.end();
+    return std::make_pair(t.sizeFor(c.width), img);
+  };
+  LuxText::dropSharedLayouts();
+  std::vector<std::pair<QSizeF, QImage>> warm;
+  for (const auto& c : cases) warm.push_back(seen(c));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    LuxText::dropSharedLayouts();
+    const auto alone = seen(cases[i]);
+    EXPECT_EQ(warm[i].first, alone.first);
+    EXPECT_EQ(warm[i].second, alone.second);
+  }
+  // Two, three and one line at the narrow width: the limit is part of what is shared.
+  EXPECT_GT(warm[1].first.height(), warm[2].first.height());
+  EXPECT_GT(warm[3].first.height(), warm[1].first.height());
+
+  const LuxText first(text, luxFont(10.6), 1.35, 2);
+  const QSizeF size = first.sizeFor(200);
+  const int made = LuxText::layoutsMade();
+  const LuxText second(text, luxFont(10.6), 1.35, 2);
+  EXPECT_EQ(second.sizeFor(200), size);
+  EXPECT_EQ(second.naturalWidth(), first.naturalWidth());
+  EXPECT_EQ(LuxText::layoutsMade(), made);
+  second.sizeFor(180);
+  EXPECT_EQ(LuxText::layoutsMade(), made + 1);
 }
 
 // Avatars are copied from a picture drawn once per letter and colour: the ring, the disc and the

@@ -3,6 +3,7 @@
 // the reader rows and their tap into the CRM profile, failed and overlapping loads, closing
 // mid-load and the looks.
 #include <QHash>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/gold/gold_text.h"
 #include "widgets/mail_console/pu_field.h"
 #include "support/app_page_test.h"
 
@@ -446,6 +448,49 @@ TEST_F(MailLogTest, AReplyKeepsItsMeasuringRowAndAKeyBeforeTheSearchTextsStillFi
     testsupport::settle();
     EXPECT_EQ(body()->personRows().size(), k.rows) << k.typed;
   }
+}
+
+// Rows a key lets in show the labels the rows on screen already show (a reader's e-mails of one
+// kind): they lay none of them out again, and show the same name, subtitle and status as a row
+// made first. Shaping a label (its emoji's picture decoded for each) was most of what a row cost.
+TEST_F(MailLogTest, RowsAKeyLetsInLayOutOnlyLabelsNotShownBefore) {
+  Json rows = Json::array();
+  for (int i = 0; i < 200; ++i)
+    rows.push_back(mailRow(i + 1, "sent",
+                           {{"name", i % 2 ? "কাজী নাসির" : "রিনা"},
+                            {"email", std::string(i % 2 ? "kazi" : "rina") + std::to_string(i) + "@x.com"}}));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  const auto visibleRows = [this]() {
+    QList<_PersonRow*> out;
+    for (_PersonRow* r :
+         body()->rowColumn()->findChildren<_PersonRow*>(QString(), Qt::FindDirectChildrenOnly))
+      if (r->isVisible() && r->geometry().bottom() < body()->list()->viewport()->height()) out << r;
+    std::sort(out.begin(), out.end(), [](_PersonRow* a, _PersonRow* b) { return a->y() < b->y(); });
+    return out;
+  };
+  const QList<_PersonRow*> before = visibleRows();
+  ASSERT_GT(before.size(), 4);
+  const int made = body()->rowColumn()->madeCount();
+  const int laid = crm_lux::LuxText::layoutsMade();
+  QLineEdit* field = body()->searchField()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  testsupport::settle();
+  const QList<_PersonRow*> shown = visibleRows();
+  ASSERT_GE(shown.size(), before.size() - 1);
+  EXPECT_GT(body()->rowColumn()->madeCount(), made) << "rows further down were made for the key";
+  EXPECT_EQ(crm_lux::LuxText::layoutsMade(), laid);
+  for (_PersonRow* r : shown) {
+    EXPECT_EQ(r->name(), u8("কাজী নাসির"));
+    EXPECT_EQ(r->subtitle(), before[1]->subtitle());
+    EXPECT_EQ(r->findChild<PuBadge*>(QStringLiteral("mailLogStatus"))->text(), u8("পাঠানো"));
+    EXPECT_EQ(r->height(), before[1]->height());
+  }
+  EXPECT_EQ(body()->personRows().size(), 100);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("kazi"));
 }
 
 TEST_F(MailLogTest, StatusWordsFollowTheStatusAndTheOpenAndClickStamps) {
