@@ -165,6 +165,15 @@ TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
       {"\"18446744073709551620\"", std::nullopt},  // wraps to 4 if multiplied before the check
       {"\"9223372036854775807\"", std::numeric_limits<qint64>::max()},
       {"\"9223372036854775808\"", std::nullopt},
+      // Numbers read as their text does.
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775807", -std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"-12", -12},
+      {"7.0", std::nullopt},
+      {"1e3", std::nullopt},
       {"\"+5\"", 5},
       {"\"+-5\"", std::nullopt},
       {"\"-+5\"", std::nullopt},
