@@ -230,6 +230,18 @@ bool truthy(const Json& v) {
 }
 
 std::optional<qint64> parseWholeNumber(const Json& v) {
+  // A whole number as such reads as its text would, without printing it: ids are read per row.
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    const qint64 n = v.get<qint64>();
+    // Its text has one digit more than the parse below takes.
+    if (n == std::numeric_limits<qint64>::min()) return std::nullopt;
+    return n;
+  }
+  if (v.is_number_unsigned()) {
+    const quint64 n = v.get<quint64>();
+    if (n <= quint64(std::numeric_limits<qint64>::max())) return qint64(n);
+    return std::nullopt;
+  }
   const QString s = textForm(v).trimmed();
   if (!s.startsWith(u'+')) return parseExactWholeNumber(s);
   // "+" stands for no sign; a second sign after it is refused.

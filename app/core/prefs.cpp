@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 #include "core/background.h"
@@ -76,7 +77,7 @@ void Prefs::useFolder(const QString& folder) {
 void Prefs::reload() {
   // A write still on its way is on disk before the file is read.
   background::waitIdle();
-  data_ = Json::object();
+  entries_.clear();
   clean_ = true;
   QFile f(path_);
   if (!f.exists()) return;
@@ -86,16 +87,34 @@ void Prefs::reload() {
   }
   auto parsed = json::parse(f.readAll());
   if (parsed && parsed->is_object()) {
-    data_ = std::move(*parsed);
+    entries_.reserve(parsed->size());
+    for (auto it = parsed->begin(); it != parsed->end(); ++it)
+      entries_.push_back({it.key(), std::make_shared<const Json>(std::move(it.value()))});
   } else {
     clean_ = false;
     qDebug() << "prefs: unreadable store" << path_;
   }
 }
 
-bool Prefs::contains(const QString& key) const { return data_.contains(key.toStdString()); }
+Prefs::Entries::iterator Prefs::find(const std::string& key) {
+  return std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& e) { return e.key == key; });
+}
 
-const Json& Prefs::get(const QString& key) const { return json::at(data_, key); }
+Prefs::Entries::const_iterator Prefs::find(const std::string& key) const {
+  return std::find_if(entries_.cbegin(), entries_.cend(), [&key](const Entry& e) { return e.key == key; });
+}
+
+bool Prefs::contains(const QString& key) const { return find(key.toStdString()) != entries_.cend(); }
+
+const Json& Prefs::get(const QString& key) const {
+  const auto it = find(key.toStdString());
+  return it == entries_.cend() ? json::null() : *it->value;
+}
+
+std::shared_ptr<const Json> Prefs::share(const QString& key) const {
+  const auto it = find(key.toStdString());
+  return it == entries_.cend() ? nullptr : it->value;
+}
 
 std::optional<bool> Prefs::getBool(const QString& key) const {
   const Json& v = get(key);
@@ -134,29 +153,38 @@ std::optional<QStringList> Prefs::getStringList(const QString& key) const {
 
 QStringList Prefs::keys() const {
   QStringList out;
-  for (auto it = data_.begin(); it != data_.end(); ++it) out << QString::fromStdString(it.key());
+  for (const Entry& e : entries_) out << QString::fromStdString(e.key);
   return out;
 }
 
 bool Prefs::set(const QString& key, Json value) {
-  data_[key.toStdString()] = std::move(value);
+  std::string k = key.toStdString();
+  auto shared = std::make_shared<const Json>(std::move(value));
+  // A key written again keeps its place in the file.
+  if (const auto it = find(k); it != entries_.end())
+    it->value = std::move(shared);
+  else
+    entries_.push_back({std::move(k), std::move(shared)});
   return save();
 }
 
 bool Prefs::remove(const QString& key) {
-  if (!data_.is_object() || data_.erase(key.toStdString()) == 0) return true;
+  const auto it = find(key.toStdString());
+  if (it == entries_.end()) return true;
+  entries_.erase(it);
   return save();
 }
 
 bool Prefs::clear() {
-  data_ = Json::object();
+  entries_.clear();
   return save();
 }
 
 bool Prefs::save() {
   if (failWrites_) return false;
   if (background_) {
-    auto state = std::make_shared<const Json>(data_);
+    // The keys and the values' handles: the values themselves stay shared, never written to.
+    auto state = std::make_shared<const Entries>(entries_);
     const quint64 mine = ++*saves_;
     background::post([path = path_, state, saves = saves_, mine]() {
       if (saves->load() != mine) return;  // a newer state follows in the queue
@@ -164,12 +192,29 @@ bool Prefs::save() {
     });
     return true;
   }
-  return write(path_, data_);
+  return write(path_, entries_);
 }
 
-bool Prefs::write(const QString& path, const Json& data) {
+QByteArray Prefs::textOf(const Entries& entries) {
+  // What nlohmann's compact dump of the object writes: each key as a JSON string, its value after.
+  const auto text = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  QByteArray out;
+  out.append('{');
+  for (const Entry& e : entries) {
+    if (out.size() > 1) out.append(',');
+    const std::string key = text(Json(e.key));
+    out.append(key.data(), qsizetype(key.size()));
+    out.append(':');
+    const std::string value = text(*e.value);
+    out.append(value.data(), qsizetype(value.size()));
+  }
+  out.append('}');
+  return out;
+}
+
+bool Prefs::write(const QString& path, const Entries& entries) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  if (files::writeAtomically(path, json::dump(data), files::Folder::Own,
+  if (files::writeAtomically(path, textOf(entries), files::Folder::Own,
                              QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     qDebug() << "prefs: write failed" << path;
     return false;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "files.h"
 #include "json.h"
@@ -28,6 +30,8 @@ class Prefs {
 
   bool contains(const QString& key) const;
   const Json& get(const QString& key) const;  // null when absent
+  // The value itself, kept alive by its holder past later changes to the store (null when absent).
+  std::shared_ptr<const Json> share(const QString& key) const;
   std::optional<bool> getBool(const QString& key) const;
   std::optional<qint64> getInt(const QString& key) const;
   std::optional<double> getDouble(const QString& key) const;
@@ -45,8 +49,18 @@ class Prefs {
   bool clear();
 
   // Writes the file on the background worker, in order, the newest state last; reads answer from
-  // memory at once. For the offline reply cache, whose large copies would hold the event loop.
+  // memory at once. For the offline reply cache, whose large copies would hold the event loop: what
+  // the worker is handed shares the values, so a change copies none of them.
   void setWritesInBackground(bool on) { background_ = on; }
+
+  // One stored value, shared with the writes on their way to the file.
+  struct Entry {
+    std::string key;
+    std::shared_ptr<const Json> value;
+  };
+  using Entries = std::vector<Entry>;
+  // The file's text for these entries, in their order: the compact JSON object json::dump makes.
+  static QByteArray textOf(const Entries& entries);
 
   // Test hook: makes every later write fail as a full disk would.
   void setFailWrites(bool fail) { failWrites_ = fail; }
@@ -57,9 +71,12 @@ class Prefs {
  private:
   void removeLeftovers() const;
   bool save();
-  static bool write(const QString& path, const Json& data);
+  Entries::iterator find(const std::string& key);
+  Entries::const_iterator find(const std::string& key) const;
+  static bool write(const QString& path, const Entries& entries);
   QString path_;
-  Json data_ = Json::object();
+  // In the order the keys were first written, as the file keeps them.
+  Entries entries_;
   bool clean_ = true;
   bool failWrites_ = false;
   bool background_ = false;

@@ -560,14 +560,17 @@ void NetClient::_setHint(const QString& reason) {
   netErrorHint = reason.isEmpty() ? QString() : QStringLiteral(" [") + reason.left(90) + u']';
 }
 
-std::optional<QString> NetClient::_readCache(const QString& key) { return Prefs::netCache().getString(key); }
+std::shared_ptr<const Json> NetClient::_readCache(const QString& key) {
+  std::shared_ptr<const Json> stored = Prefs::netCache().share(key);
+  return stored && stored->is_string() ? stored : nullptr;
+}
 
 void NetClient::_writeCache(const QString& key, const QString& text) {
   if (!Prefs::netCache().setString(key, text)) qDebug() << "net cache: write failed";
 }
 
-void NetClient::_writeCache(const QString& key, const std::string& utf8) {
-  if (!Prefs::netCache().set(key, Json(utf8))) qDebug() << "net cache: write failed";
+void NetClient::_writeCache(const QString& key, std::string utf8) {
+  if (!Prefs::netCache().set(key, Json(std::move(utf8)))) qDebug() << "net cache: write failed";
 }
 
 NetResponse NetClient::_fromCache(const QString& text) {
@@ -716,13 +719,13 @@ namespace {
 // every compiler.
 struct ParsedAway {
   std::shared_ptr<std::optional<Json>> parsed;
-  std::shared_ptr<const std::string> utf8;
+  std::shared_ptr<std::string> utf8;
 };
 
 QCoro::Task<ParsedAway> parseAway(const QString& text) {
   std::function<ParsedAway()> job = [text]() {
     // Kept for the offline copy, which would otherwise convert the text again on the main thread.
-    auto utf8 = std::make_shared<const std::string>(text.toStdString());
+    auto utf8 = std::make_shared<std::string>(text.toStdString());
     auto parsed = std::make_shared<std::optional<Json>>(
         json::parse(QByteArray::fromRawData(utf8->data(), qsizetype(utf8->size()))));
     return ParsedAway{std::move(parsed), std::move(utf8)};
@@ -751,7 +754,7 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
   const bool read = _isRead(endpoint);
   const bool cacheable = _isCacheable(endpoint);
   const QString key = cacheable ? _cacheKey(endpoint, body) : QString();
-  const std::optional<QString> cached = cacheable ? _readCache(key) : std::nullopt;
+  const std::shared_ptr<const Json> cached = cacheable ? _readCache(key) : nullptr;
 
   const NetHeaders allHeaders = mergeHeaders(fixedHeaders(), headers);
   const int attempts = cached ? 2 : (read ? 4 : 3);
@@ -783,7 +786,8 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
           const std::optional<Json>& v = *resp.parsed;
           if (v && isTrue(json::at(*v, "success"))) {
             if (resp.utf8)
-              _writeCache(key, *resp.utf8);
+              // The worker's copy goes into the store whole when nothing else holds it.
+              _writeCache(key, resp.utf8.use_count() == 1 ? std::move(*resp.utf8) : *resp.utf8);
             else
               _writeCache(key, resp.text);
           }
@@ -803,7 +807,10 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
     }
     if (i + 1 < attempts) co_await Clock::delay(qint64(i + 1) * 700);
   }
-  if (cached) co_return NetResult{_fromCache(*cached), {}};
+  if (cached) {
+    const QString stored = asText(*cached);
+    co_return NetResult{_fromCache(stored), {}};
+  }
   if (last) co_return NetResult{std::move(last), {}};
   co_return NetResult{std::nullopt, lastError};
 }

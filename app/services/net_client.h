@@ -32,7 +32,7 @@ struct NetResponse {
   std::shared_ptr<std::optional<Json>> parsed;
   // The text in UTF-8 as the worker parsed it (a large body only), for the offline copy; let go
   // once that is written.
-  std::shared_ptr<const std::string> utf8;
+  std::shared_ptr<std::string> utf8;
   QByteArray header(const QByteArray& name) const;  // case-insensitive; first match
 };
 
@@ -118,10 +118,11 @@ class NetClient {
   static constexpr qsizetype kParseInlineBelow = 32 * 1024;  // characters
   static QCoro::Task<NetResult> _postFollow(QUrl url, NetHeaders headers, QByteArray body, qint64 timeoutMs);
   static void _checkExpired(const NetResponse& response, const QString& endpoint, const QString& body);
-  static std::optional<QString> _readCache(const QString& key);
+  // The offline copy as stored (a string), shared, not converted: it is read only when no answer comes.
+  static std::shared_ptr<const Json> _readCache(const QString& key);
   static void _writeCache(const QString& key, const QString& text);
   // The same, from the text already in UTF-8 (the conversion of a large body costs milliseconds).
-  static void _writeCache(const QString& key, const std::string& utf8);
+  static void _writeCache(const QString& key, std::string utf8);
   static NetResponse _fromCache(const QString& text);
   static QString _cacheKey(const QString& endpoint, const QString& body);
   static QString _hash(const QString& text);

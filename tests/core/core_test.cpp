@@ -165,6 +165,15 @@ TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
       {"\"18446744073709551620\"", std::nullopt},  // wraps to 4 if multiplied before the check
       {"\"9223372036854775807\"", std::numeric_limits<qint64>::max()},
       {"\"9223372036854775808\"", std::nullopt},
+      // Numbers read as their text does.
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775807", -std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"-12", -12},
+      {"7.0", std::nullopt},
+      {"1e3", std::nullopt},
       {"\"+5\"", 5},
       {"\"+-5\"", std::nullopt},
       {"\"-+5\"", std::nullopt},
@@ -357,6 +366,76 @@ TEST(PrefsStore, TheCacheWritesInTheBackgroundAndTheFileEndsWithTheNewestState) 
   cache.setFailWrites(true);
   EXPECT_FALSE(cache.setString(QStringLiteral("k"), QStringLiteral("lost")));
   cache.setFailWrites(false);
+}
+
+// The file the store writes is the compact dump of one ordered object, as it always was: keys in the
+// order first written, a key written again in its old place, a removed key gone, text that is not
+// valid UTF-8 replaced. Both the main store and the cache write it so.
+TEST(PrefsStore, TheFileIsTheCompactDumpOfTheKeysInTheOrderFirstWritten) {
+  struct Step {
+    const char* key;
+    Json value;  // null: the key is removed
+  };
+  const std::string broken = std::string("ab") + char(0xC3) + "c";  // a lone lead byte
+  const std::vector<std::vector<Step>> stores = {
+      {},
+      {{"a", 1}},
+      {{"z", "পাঠক"}, {"a", true}, {"m", 2.5}},
+      {{"k", "old"}, {"x", 1}, {"k", "new"}},          // a rewritten key keeps its place
+      {{"k", 1}, {"x", 2}, {"k", nullptr}, {"k", 3}},  // removed, then written again: now last
+      {{"list", Json::array({"x", "y"})}, {"obj", Json{{"b", 1}, {"a", Json::array()}}}},
+      {{"q\"uote\\/\n", "\t\u0001"}, {"ভাঙা", broken}},
+      {{"only", nullptr}},
+  };
+  for (const bool inBackground : {false, true}) {
+    for (size_t i = 0; i < stores.size(); ++i) {
+      QTemporaryDir dir;
+      Prefs p(dir.filePath("store.json"));
+      p.setWritesInBackground(inBackground);
+      Json want = Json::object();
+      for (const Step& s : stores[i]) {
+        if (s.value.is_null()) {
+          p.remove(QString::fromStdString(s.key));
+          want.erase(s.key);
+        } else {
+          p.set(QString::fromStdString(s.key), s.value);
+          want[s.key] = s.value;
+        }
+      }
+      background::waitIdle();
+      QFile f(p.path());
+      if (stores[i].empty() || (stores[i].size() == 1 && stores[i][0].value.is_null())) {
+        EXPECT_FALSE(f.exists()) << "nothing written, store " << i;
+        continue;
+      }
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << i;
+      EXPECT_EQ(f.readAll().toStdString(), json::dump(want).toStdString())
+          << "store " << i << (inBackground ? " (cache)" : "");
+      Prefs again(p.path());
+      EXPECT_EQ(again.keys(), p.keys()) << i;
+    }
+  }
+}
+
+// A change hands the cache's writer the values it holds, not copies of them: a large reply stored
+// once stays that one value while other keys change, and a holder of a replaced value keeps it whole.
+TEST(PrefsStore, AChangeToTheCacheCopiesNoValueItHolds) {
+  Isolation iso;
+  Prefs& cache = Prefs::netCache();
+  const std::string large(300'000, 'x');
+  ASSERT_TRUE(cache.set(QStringLiteral("big"), Json(large)));
+  const std::shared_ptr<const Json> held = cache.share(QStringLiteral("big"));
+  ASSERT_TRUE(held);
+  for (int i = 0; i < 20; ++i) cache.setInt(QStringLiteral("n"), i);
+  EXPECT_EQ(cache.share(QStringLiteral("big")).get(), held.get());
+  EXPECT_EQ(&cache.get(QStringLiteral("big")), held.get());
+  cache.setString(QStringLiteral("big"), QStringLiteral("small"));
+  EXPECT_EQ(held->get<std::string>(), large);
+  EXPECT_EQ(cache.getString(QStringLiteral("big")), QStringLiteral("small"));
+  EXPECT_FALSE(cache.share(QStringLiteral("missing")));
+  background::waitIdle();
+  EXPECT_EQ(Prefs(cache.path()).getString(QStringLiteral("big")), QStringLiteral("small"));
+  EXPECT_EQ(Prefs(cache.path()).getInt(QStringLiteral("n")), 19);
 }
 
 // What a released value's last owner frees, on the thread that frees it.

@@ -131,8 +131,11 @@ int ScrollList::addWidget(QWidget* w, bool fill) {
   s.fill = fill;
   w->setParent(content_);
   w->installEventFilter(this);
+  // Placed before it is shown: a child shown unplaced under a parent without a layout is first
+  // sized to its own hint, which for a long column measures every row.
+  const int at = append(std::move(s));
   w->show();
-  return append(std::move(s));
+  return at;
 }
 
 int ScrollList::append(Section s) {

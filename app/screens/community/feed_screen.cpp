@@ -212,6 +212,8 @@ void FeedScreen::rebuildBody() {
   } else {
     auto* column = new KeptColumn(list_);
     column->setObjectName(QStringLiteral("feedCards"));
+    // The cards under the window are made after the frame that shows the ones in it.
+    column->setMakeAheadLater(true);
     cardColumn_ = column;
     addCards(0);
     list_->addWidget(column);
@@ -248,10 +250,13 @@ void FeedScreen::addCards(int first) {
 KeptColumn::Item* FeedScreen::appendCard(int i) {
   QPointer<FeedScreen> self(this);
   const bool rise = riseCards_;
-  std::shared_ptr<Json> item = items_[i];
+  // Held weakly until made: the items a chip or a search replaces are freed on the worker, not with
+  // the column that goes.
+  std::weak_ptr<Json> weak = items_[i];
   return cardColumn_->append(
-      [self, item, i, rise]() -> QWidget* {
-        if (!self) return new QWidget;
+      [self, weak, i, rise]() -> QWidget* {
+        std::shared_ptr<Json> item = weak.lock();
+        if (!self || !item) return new QWidget;
         auto* card = new FeedCard(
             self->colors_, item,
             [self, item]() {
@@ -263,7 +268,7 @@ KeptColumn::Item* FeedScreen::appendCard(int i) {
         QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
         return feedColumn(shown);
       },
-      [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
+      [self, id = wholeNumberOf(json::at(*items_[i], "id"))](int width) {
         if (!self) return 0;
         // A card the reload found shown takes the room it had, so what follows stays in place.
         if (width == self->keptWidth_) {
@@ -355,6 +360,8 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
   loading_ = true;
   loadingMore_ = false;
   keyword_ = keyword;
+  // A load that carries what is typed leaves the pause nothing to load.
+  if (keyword == typed_.trimmed()) searchPause_->stop();
   if (keep)
     syncPaging();
   else
@@ -379,7 +386,7 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
       keepCards(std::move(items));
     } else {
       // The new list gets a column of its own, its cards rising only when it is not the one shown.
-      items_ = std::move(items);
+      background::release(std::exchange(items_, std::move(items)));
       cardColumn_ = nullptr;
     }
   }

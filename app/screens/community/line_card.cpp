@@ -56,14 +56,23 @@ LineText::LineText(QString text, const LuxTextStyle& style, int maxLines, QWidge
 
 QStringList LineText::shownLines() const {
   QStringList out;
-  for (const WrappedText::Line& l : wrapText(text_, style_.font(), width(), style_.height, maxLines_).lines)
-    out << l.text;
+  for (const WrappedText::Line& l : wrappedAt(width()).lines) out << l.text;
   return out;
 }
 
+const WrappedText& LineText::wrappedAt(int width) const {
+  for (const Wrap& w : kept_)
+    if (w.text && w.width == width) return *w.text;
+  ++wraps_;
+  Wrap& slot = kept_[nextKept_];
+  nextKept_ = (nextKept_ + 1) % kept_.size();
+  slot = {width, std::make_shared<const WrappedText>(
+                     wrapText(text_, style_.font(), width, style_.height, maxLines_))};
+  return *slot.text;
+}
+
 int LineText::heightForWidth(int width) const {
-  return int(std::ceil(
-      wrapText(text_, style_.font(), std::max(1, width), style_.height, maxLines_).size().height()));
+  return int(std::ceil(wrappedAt(std::max(1, width)).size().height()));
 }
 
 QSize LineText::sizeHint() const { return {240, heightForWidth(240)}; }
@@ -74,9 +83,13 @@ void LineText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const QFont f = style_.font();
-  drawWrappedText(p, wrapText(text_, f, width(), style_.height, maxLines_), f, style_.color, QPointF(0, 0),
-                  width());
+  drawWrappedText(p, wrappedAt(width()), style_.font(), style_.color, QPointF(0, 0), width());
+}
+
+void LineText::changeEvent(QEvent* e) {
+  // The style's font starts from the application's: a new one wraps anew.
+  if (e->type() == QEvent::FontChange) kept_ = {};
+  QWidget::changeEvent(e);
 }
 
 namespace {

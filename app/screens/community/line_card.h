@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +16,8 @@
 #include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
+
+struct WrappedText;
 
 // The colour of every saved line.
 inline constexpr quint32 kSavedLineGold = 0xFFE9C46A;
@@ -38,14 +42,26 @@ class LineText : public QWidget {
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // How many times the text was wrapped anew (each wrap shapes all of it).
+  int wraps() const { return wraps_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  // The text wrapped at a width, kept: a layout asks a few widths many times over.
+  const WrappedText& wrappedAt(int width) const;
   QString text_;
   LuxTextStyle style_;
   int maxLines_;
+  struct Wrap {
+    int width;
+    std::shared_ptr<const WrappedText> text;
+  };
+  mutable std::array<Wrap, 4> kept_{};
+  mutable size_t nextKept_ = 0;
+  mutable int wraps_ = 0;
 };
 
 // What the cards of one lines list act on, kept by the list: whether it lists highlights, the

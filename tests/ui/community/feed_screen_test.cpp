@@ -335,6 +335,45 @@ TEST_F(FeedScreenTest, SearchWaitsForAPauseAndTheClearButtonReloadsWithNothing) 
   EXPECT_EQ(asText(json::at(feedBodies()[3], "keyword")), QString());
 }
 
+// A tab tapped while the typed text still waits for its pause loads that tab with that text, once:
+// the pause that ends later loads nothing more, so the new cards are built once and the field keeps
+// its text.
+TEST_F(FeedScreenTest, ATabTappedWhileATypedSearchWaitsLoadsOnceWithTheTypedText) {
+  feed = [](const Json& b) {
+    const bool top = asText(json::at(b, "tab")) == QLatin1String("top");
+    return answer(feedPage(top ? 500 : 1, 30, false));
+  };
+  open();
+  QLineEdit* field = page->searchField();
+  field->setFocus();
+  testsupport::typeText(field, u8("নদী"));
+  Clock::advance(FeedScreen::kSearchPauseMs / 2);
+  tapTab(2);
+  ASSERT_TRUE(waitFor([this]() { return feedBodies().size() == 2 && !page->isLoading(); }));
+  const QList<QPointer<FeedCard>> built = [this]() {
+    QList<QPointer<FeedCard>> out;
+    for (FeedCard* c : page->cards()) out << c;
+    return out;
+  }();
+  ASSERT_FALSE(built.isEmpty());
+  Clock::advance(FeedScreen::kSearchPauseMs);
+  testsupport::settle();
+  EXPECT_EQ(feedBodies().size(), 2);
+  EXPECT_EQ(asText(json::at(feedBodies()[1], "tab")), QStringLiteral("top"));
+  EXPECT_EQ(asText(json::at(feedBodies()[1], "keyword")), u8("নদী"));
+  EXPECT_FALSE(page->isLoading());
+  for (const QPointer<FeedCard>& c : built) EXPECT_TRUE(c && c->isVisibleTo(page));
+  EXPECT_EQ(asInt(json::at(*page->cards().first()->item(), "id")), 500);
+  EXPECT_EQ(field->text(), u8("নদী"));
+  // Typing on after the tap waits for its own pause again.
+  field->setFocus();
+  testsupport::typeText(field, u8("র"));
+  Clock::advance(FeedScreen::kSearchPauseMs);
+  ASSERT_TRUE(waitFor([this]() { return feedBodies().size() == 3 && !page->isLoading(); }));
+  EXPECT_EQ(asText(json::at(feedBodies()[2], "keyword")), u8("নদীর"));
+  EXPECT_EQ(asText(json::at(feedBodies()[2], "tab")), QStringLiteral("top"));
+}
+
 // Two hundred reviews: only the cards near the view are made, and the next page keeps every card
 // made so far (in the same column) while a typed search keeps the field's text and focus.
 TEST_F(FeedScreenTest, CardsAreMadeNearTheViewAndTheNextPageKeepsThem) {

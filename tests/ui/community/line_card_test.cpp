@@ -97,6 +97,46 @@ class LineCardTest : public ::testing::Test {
   QStringList removed;
 };
 
+// A paragraph keeps its wrap per width (a layout asks a few widths many times over, and every wrap
+// shapes the whole text): each width is wrapped once, and whatever width it was asked before, it
+// measures, lists and draws at a width as a paragraph that never saw another one.
+TEST(LineTextWrap, WrapsOncePerWidthAndAnswersAsAFreshParagraph) {
+  LuxTextStyle style;
+  style.color = QColor(0x22, 0x22, 0x22);
+  style.size = 14;
+  style.height = 1.7;
+  const QString passage = QStringLiteral(
+      "শেষ অধ্যায়টা পড়ে অনেকক্ষণ চুপ করে বসে ছিলাম। নদীর ওপারে যে আলো জ্বলে, সে আলো কারও জন্য "
+      "অপেক্ষা করে না, তবু আমরা দাঁড়িয়ে থাকি।");
+  const struct {
+    QString text;
+    int maxLines;
+  } cases[] = {{passage, 0}, {passage, 2}, {QStringLiteral("এক লাইন"), 0}};
+  const int widths[] = {300, 180, 420, 96, 260, 140};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxLines);
+    QWidget host;
+    auto* asked = new LineText(c.text, style, c.maxLines, &host);
+    for (int i = 0; i < 5; ++i) asked->heightForWidth(300);
+    for (int i = 0; i < 3; ++i) asked->heightForWidth(180);
+    asked->heightForWidth(300);
+    EXPECT_EQ(asked->wraps(), 2);
+    // More widths than it keeps, twice over: each answer is still that of a fresh paragraph.
+    for (int round = 0; round < 2; ++round) {
+      for (const int w : widths) {
+        LineText fresh(c.text, style, c.maxLines);
+        EXPECT_EQ(asked->heightForWidth(w), fresh.heightForWidth(w)) << w;
+      }
+    }
+    LineText fresh(c.text, style, c.maxLines, &host);
+    const int h = fresh.heightForWidth(300);
+    fresh.setGeometry(0, 0, 300, h);
+    asked->setGeometry(0, 0, 300, h);
+    EXPECT_EQ(asked->shownLines(), fresh.shownLines());
+    EXPECT_EQ(asked->grab().toImage(), fresh.grab().toImage());
+  }
+}
+
 TEST(LineCardDate, ReadsYearMonthDayByPositionAndGivesUpOnBadParts) {
   const struct {
     Json value;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -103,6 +104,43 @@ TEST_F(ScrollListTest, ARisingEntryTakesTheHeightOfItsNewContent) {
     EXPECT_EQ(slot->height(), 190);
     delete l;
   }
+}
+
+// A section's widget that tells which sizes it was given and how often its own hint was asked.
+class SizeProbe : public QWidget {
+ public:
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return w / 2; }
+  QSize sizeHint() const override {
+    ++hints;
+    return {120, 60};
+  }
+  mutable int hints = 0;
+  QList<QSize> sizes;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    sizes << e->size();
+    QWidget::resizeEvent(e);
+  }
+};
+
+// A widget added to a shown list is shown at its place: its first size is the one the list gives it,
+// never its own hint first (which, for a long column of rows, measures every row once more).
+TEST_F(ScrollListTest, AWidgetAddedToAShownListIsShownAtItsPlace) {
+  list->show();
+  testsupport::settle();
+  auto* head = new QLabel(QStringLiteral("শিরোনাম"));
+  head->setFixedHeight(40);
+  list->addWidget(head);
+  auto* probe = new SizeProbe;
+  list->addWidget(probe);
+  testsupport::settle();
+  const int width = list->viewport()->width();
+  EXPECT_EQ(probe->geometry(), QRect(0, 40, width, width / 2));
+  EXPECT_EQ(probe->hints, 0);
+  ASSERT_FALSE(probe->sizes.isEmpty());
+  EXPECT_EQ(probe->sizes.first(), QSize(width, width / 2));
 }
 
 TEST_F(ScrollListTest, ATallViewportIsFilledOnePageAtATimeAndPagingStopsAtTheEnd) {
