@@ -172,7 +172,7 @@ struct Ticker {
   }
   // A loop marked "animOwnRate" and slower than loops are served: it moves on its own ticks.
   static bool ownRate(const AnimDriver* d) {
-    return d->frameMs() > AnimDriver::kLoopFrameMs && d->property("animOwnRate").toBool();
+    return d->frameMs() > AnimDriver::kLoopFrameMs && d->hasOwnRateMark();
   }
   void tickAll() {
     const qint64 now = Clock::nowMs();
@@ -279,7 +279,15 @@ AnimDriver::~AnimDriver() { ticker().release(this); }
 
 void AnimDriver::setOwnRate(qint64 ms) {
   frameMs_ = ms;
-  setProperty("animOwnRate", ms > 0);
+  ownRateMark_ = ms > 0;
+  setProperty("animOwnRate", ownRateMark_);
+}
+
+bool AnimDriver::event(QEvent* e) {
+  if (e->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "animOwnRate")
+    ownRateMark_ = property("animOwnRate").toBool();
+  return QObject::event(e);
 }
 
 void AnimDriver::start(double from) {

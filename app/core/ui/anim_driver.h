@@ -56,6 +56,8 @@ class AnimDriver : public QObject {
   // step: the slow loops of a page then repaint together, one window update for all of them.
   static constexpr qint64 kSlowLoopFrameMs = 66;
   void setOwnRate(qint64 ms);
+  // Whether the driver carries the "animOwnRate" mark (set here or as a property by its owner).
+  bool hasOwnRateMark() const { return ownRateMark_; }
 
   // Off: ticks repaint nothing by themselves; the tick handler repaints what changed (a part of a
   // widget, or only after a move of a whole pixel).
@@ -90,6 +92,9 @@ class AnimDriver : public QObject {
   void advanceBy(qint64 ms);       // time passes only while shown
   void advanceShownBy(qint64 ms);  // called by the ticker, which has just found it shown
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
   void noteReader() const;
 
@@ -103,6 +108,9 @@ class AnimDriver : public QObject {
   bool running_ = false;
   bool repaint_ = true;
   bool sleeps_ = false;
+  // The mark as last set: the ticker asks it of every driver on every tick, and a property
+  // lookup by name each time cost more than the rest of the tick's bookkeeping.
+  bool ownRateMark_ = false;
   qint64 elapsed_ = 0;
   double startOffset_ = 0.0;
   mutable QList<QPointer<QWidget>> readers_;

@@ -677,11 +677,16 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
   const QRegion round = (e->region() & card) - HeroCarousel::cardMiddle(card);
   if (!round.isEmpty()) {
     p.save();
-    p.setClipRegion(round);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QBrush(shownGround()));
-    p.drawPath(heroCornerPieces(card, round));
+    // A few lines of one corner at a time: a whole corner's antialiased edge gives more spans than
+    // the raster engine fills on this thread, and waking its workers on every float step costs more
+    // than the fill. The pieces do not touch, so each pixel is filled as in one pass.
+    for (const QRect& band : bandsOf(round, dpr, kCornerBandLines)) {
+      p.setClipRect(band);
+      p.drawPath(heroCornerPieces(card, band));
+    }
     p.restore();
   }
   // The cover as it paints itself, over the corner too (its shadow reaches past the card's edge).

@@ -105,6 +105,8 @@ class HeroSlide : public QWidget {
  public:
   static inline const QString kReadNow = QStringLiteral("এখনই পড়ুন");
   static constexpr quint32 kMint = 0xFF6EE7B7;
+  // Device lines of the bands a corner is filled in (the raster engine shares out 96 spans and up).
+  static constexpr int kCornerBandLines = 16;
   HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidget* parent = nullptr);
   const Json& story() const { return story_; }
   QString address() const { return address_; }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -451,11 +452,15 @@ TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRe
     carousel->pager()->hide();
     testsupport::settle(3);
     QImage expected = window();
+    // The same ground filled through each corner's quarter disc alone, in one pass: the pixels the
+    // slide gives, to the colour level, however it cuts the fill up.
+    QImage piecewise = expected;
     carousel->pager()->show();
     testsupport::settle(3);
     const QRect squares[] = {QRect(at, QSize(k, k)), QRect(at + QPoint(card.width() - k, 0), QSize(k, k))};
-    {
-      QPainter p(&expected);
+    const auto fill = [&](QImage& onto,
+                          const std::function<QPainterPath(const QRect& sq, QPoint slideAt)>& shape) {
+      QPainter p(&onto);
       p.setRenderHint(QPainter::Antialiasing);
       for (const QRect& sq : squares)
         for (HeroSlide* s : inView) {
@@ -463,24 +468,40 @@ TEST_F(HeroCarouselTest, TheCardsTopCornersShowTheOutlineFilledWithTheGroundAtRe
           // As the slide paints: inside its own box (two slides may share a square in a turn).
           p.setClipRect(sq & QRect(at + s->pos(), s->size()));
           p.translate(at + s->pos());
-          QPainterPath outline;
-          outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(card.size())).translated(-s->pos()), k, k);
           p.setPen(Qt::NoPen);
           p.setBrush(QBrush(s->shownGround()));
-          p.drawPath(outline);
+          p.drawPath(shape(sq.translated(-at - s->pos()), s->pos()));
           p.restore();
         }
-    }
-    int apart = 0, checked = 0;
+    };
+    fill(expected, [&](const QRect&, QPoint slideAt) {
+      QPainterPath outline;
+      outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(card.size())).translated(-slideAt), k, k);
+      return outline;
+    });
+    fill(piecewise, [&](const QRect& sq, QPoint slideAt) {
+      // The quarter disc of the outline's arc in this square, closed along its inner sides.
+      const bool left = sq.left() + slideAt.x() < card.width() / 2;
+      const QPointF inner(left ? sq.right() + 1 : sq.left(), sq.bottom() + 1);
+      QPainterPath piece;
+      piece.moveTo(inner);
+      piece.arcTo(QRectF(left ? sq.left() : sq.right() + 1 - 2 * k, sq.top(), 2 * k, 2 * k), left ? 180 : 90,
+                  -90);
+      piece.closeSubpath();
+      return piece;
+    });
+    int apart = 0, apartFromPieces = 0, checked = 0;
     for (const QRect& sq : squares)
       for (int y = sq.top(); y <= sq.bottom(); ++y)
         for (int x = sq.left(); x <= sq.right(); ++x) {
           if (dots.contains(x, y)) continue;
           ++checked;
           apart += testsupport::near(shown.pixel(x, y), expected.pixel(x, y), 2) ? 0 : 1;
+          apartFromPieces += shown.pixel(x, y) == piecewise.pixel(x, y) ? 0 : 1;
         }
     EXPECT_GT(checked, 2 * k * k - 200);
     EXPECT_EQ(apart, 0);
+    EXPECT_EQ(apartFromPieces, 0);
   }
 }
 
