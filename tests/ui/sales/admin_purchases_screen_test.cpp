@@ -649,7 +649,11 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   EXPECT_EQ(page->txBox()->rows()[0], held[2].data());
   EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchase_check::TxHighlight*>()->markedText(), one);
   testsupport::settleAndReap();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
+  // The others wait hidden for a text that finds more again.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisible(), i == 2) << i;
+  }
 }
 
 // The key's frame is painted before the cards it lets in below the viewport are made: they come in
@@ -732,17 +736,21 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
     EXPECT_EQ(now[i]->findChild<purchase_check::StatusPill*>()->text(), cu("নিশ্চিত · চালু"));
     EXPECT_TRUE(now[i]->isVisibleTo(box));
   }
-  // Fewer found: the rows still needed stay, the others go; more found again: rows are made.
+  // Fewer found: the rows still needed stay, the others wait hidden; more found again: they show.
   testsupport::typeText(field, QStringLiteral("25"));
   testsupport::settleAndReap();
   ASSERT_EQ(box->rows().size(), 1);
   EXPECT_EQ(box->rows()[0], held[4].data());
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 4) << i;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisibleTo(box), i == 4) << i;
+  }
   QTest::keyClick(field, Qt::Key_Backspace);
   QTest::keyClick(field, Qt::Key_Backspace);
   testsupport::settle();
   ASSERT_EQ(box->rows().size(), 8);
   EXPECT_EQ(box->rows()[4], held[4].data());
+  for (QWidget* r : box->rows()) EXPECT_TRUE(std::find(held.cbegin(), held.cend(), r) != held.cend());
   EXPECT_EQ(box->rows()[0]->property("txid").toString(), QStringLiteral("ZB1021"));
   // The tap picks the purchase the row shows now.
   click(box->rows()[2]);
@@ -753,7 +761,7 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
 // The box makes its suggestion rows in a turn after it is shown, so the first key only fills them;
 // a text that finds nothing hides them with their frame, and the key that takes the letter back
 // shows the same rows again, their marks following the text, the field keeping focus and caret. A
-// text that finds fewer lets the rows it no longer needs go before the frame is painted.
+// text that finds fewer hides the rows it no longer needs before the frame is painted.
 TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
   ASSERT_NO_FATAL_FAILURE(openKaZb());
   TxCheckBox* box = page->txBox();
@@ -801,17 +809,70 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
     EXPECT_TRUE(back[i]->isVisible());
     EXPECT_EQ(back[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
   }
-  // A text that finds one of them: the rows no longer needed go at once, not after the frame's
-  // paint; a tap on the row left picks the purchase it shows.
+  // A text that finds one of them: the rows no longer needed leave at once (hidden, not after the
+  // frame's paint) and wait for a longer list; a tap on the row left picks the purchase it shows.
   const QString tx = back[3]->property("txid").toString();
   field->selectAll();
   testsupport::typeText(field, tx.toLower());
   ASSERT_EQ(box->rows().size(), 1);
   EXPECT_EQ(box->rows()[0], held[3].data());
-  for (int i = 0; i < held.size(); ++i) EXPECT_EQ(bool(held[i]), i == 3) << i;
+  for (int i = 0; i < held.size(); ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisibleTo(box), i == 3) << i;
+  }
   click(box->rows()[0]);
   EXPECT_EQ(page->exactTx(), tx);
   EXPECT_TRUE(box->rows().isEmpty());
+}
+
+// Keys that narrow the suggestions and take the letters back again show the rows the box already
+// had, each with the purchase and the mark of the text now: no row is made after the first eight.
+TEST_F(CentreTest, KeysThatWidenTheSuggestionsAgainShowTheRowsTheBoxHid) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  TxCheckBox* box = page->txBox();
+  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
+  ASSERT_TRUE(
+      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  QSet<QWidget*> ahead;
+  for (QWidget* w : madeRows()) ahead.insert(w);
+  QLineEdit* field = box->field();
+  field->setFocus();
+  // The ZB ids are ZB1004, ZB1008 … ZB1080: "zb10" finds the first eight, "zb100" two of them.
+  struct Step {
+    Qt::Key key;
+    QString text;
+    QStringList ids;
+  };
+  const QStringList eight = {QStringLiteral("ZB1004"), QStringLiteral("ZB1008"), QStringLiteral("ZB1012"),
+                             QStringLiteral("ZB1016"), QStringLiteral("ZB1020"), QStringLiteral("ZB1024"),
+                             QStringLiteral("ZB1028"), QStringLiteral("ZB1032")};
+  const QStringList two = {QStringLiteral("ZB1004"), QStringLiteral("ZB1008")};
+  const QList<Step> steps = {
+      {Qt::Key_Z, QStringLiteral("z"), {}},          {Qt::Key_B, QStringLiteral("zb"), {}},
+      {Qt::Key_1, QStringLiteral("zb1"), {}},        {Qt::Key_0, QStringLiteral("zb10"), eight},
+      {Qt::Key_0, QStringLiteral("zb100"), two},     {Qt::Key_Backspace, QStringLiteral("zb10"), eight},
+      {Qt::Key_0, QStringLiteral("zb100"), two},     {Qt::Key_Backspace, QStringLiteral("zb10"), eight},
+      {Qt::Key_Backspace, QStringLiteral("zb1"), {}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text.toStdString());
+    QTest::keyClick(field, step.key);
+    testsupport::settleAndReap();
+    EXPECT_EQ(field->text(), step.text);
+    EXPECT_TRUE(field->hasFocus());
+    for (QWidget* w : madeRows()) EXPECT_TRUE(ahead.contains(w)) << "a row made again";
+    const QList<QWidget*> rows = box->rows();
+    if (step.ids.isEmpty()) {
+      EXPECT_EQ(rows.size(), purchase_check::kMaxSuggestions);
+      continue;
+    }
+    QStringList shown;
+    for (QWidget* r : rows) {
+      EXPECT_TRUE(r->isVisible());
+      shown << r->property("txid").toString();
+      EXPECT_EQ(r->findChild<purchase_check::TxHighlight*>()->markedText(), step.text.toUpper());
+    }
+    EXPECT_EQ(shown, step.ids);
+  }
 }
 
 // A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
