@@ -24,6 +24,7 @@
 
 #include "core/json_fields.h"
 #include "core/ui/follow_theme.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -126,6 +127,7 @@ AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode
   measure_->setSingleShot(true);
   measure_->setInterval(0);
   connect(measure_, &QTimer::timeout, this, [this]() { measureAhead(); });
+  chipsAhead_ = new IdleSlices(this, [this]() { return makeChipCardsAhead(); });
   buildFrame();
   followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
@@ -561,6 +563,7 @@ void AdminPurchasesScreen::indexCounts() {
   kindsListed_ = false;
   toMeasure_.clear();
   measure_->start();
+  chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::syncCards() {
@@ -570,7 +573,6 @@ void AdminPurchasesScreen::syncCards() {
   for (const purchase_check::RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
   auto* column = static_cast<KeptColumn*>(results_.data());
   std::optional<QDateTime> now;
-  QPointer<AdminPurchasesScreen> self(this);
   int at = 1;  // after the chips
   int position = 0;
   for (const bool deleted : {false, true}) {
@@ -580,13 +582,7 @@ void AdminPurchasesScreen::syncCards() {
       if (want[i] && !items[i]) {
         // Made when it first comes near the view, rising only if it belongs to the list's entrance.
         if (!now) now = rvNowBd();
-        const purchase_check::RowRef ref{deleted, i};
-        items[i] = column->insertLazy(
-            at,
-            [self, ref, when = *now, position, rise = riseNext_]() -> QWidget* {
-              return self ? self->makeCard(ref, when, position, rise) : new QWidget;
-            },
-            [self, ref, when = *now](int width) { return self ? self->cardHeight(ref, when, width) : 0; });
+        items[i] = insertCard({deleted, i}, at, *now, position, riseNext_);
       }
       if (!items[i]) continue;
       column->setIn(items[i], want[i]);
@@ -618,6 +614,56 @@ void AdminPurchasesScreen::syncCards() {
   }
   column->changed();
 }
+
+KeptColumn::Item* AdminPurchasesScreen::insertCard(const purchase_check::RowRef& ref, int at,
+                                                   const QDateTime& now, int position, bool rise) {
+  QPointer<AdminPurchasesScreen> self(this);
+  return static_cast<KeptColumn*>(results_.data())
+      ->insertLazy(
+          at,
+          [self, ref, now, position, rise]() -> QWidget* {
+            return self ? self->makeCard(ref, now, position, rise) : new QWidget;
+          },
+          [self, ref, now](int width) { return self ? self->cardHeight(ref, now, width) : 0; });
+}
+
+bool AdminPurchasesScreen::makeChipCardsAhead() {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !list_ || !indexed_ || column->width() <= 0 || !exactTx_.isEmpty() ||
+      !searchText_.trimmed().isEmpty())
+    return false;
+  const int width = column->width();
+  const int room = list_->viewport()->height();
+  std::optional<QDateTime> now;
+  for (const purchase_check::FilterDef& f : purchase_check::filters()) {
+    if (f.key == filter_) continue;
+    int y = 0;
+    for (const purchase_check::RowRef& ref : purchase_check::_visibleRefs(
+             purchases_, purchaseFields_, deletedFields_, f.key, searchText_, exactTx_)) {
+      if (y >= room) break;
+      if (!now) now = rvNowBd();
+      KeptColumn::Item*& item = (ref.deleted ? deletedItems_ : purchaseItems_)[ref.index];
+      if (!item) {
+        // Its place among the items made so far, left out until a chip lets it in.
+        int at = 1;
+        for (int i = 0; i < purchaseItems_.size() && (ref.deleted || i < ref.index); ++i)
+          at += purchaseItems_[i] != nullptr;
+        for (int i = 0; ref.deleted && i < ref.index; ++i) at += deletedItems_[i] != nullptr;
+        item = insertCard(ref, at, *now, 0, false);
+        column->setIn(item, false);
+      }
+      if (!KeptColumn::widgetOf(item)) {
+        // One card a turn.
+        column->make(item);
+        return true;
+      }
+      y += cardHeight(ref, *now, width);
+    }
+  }
+  return false;
+}
+
+bool AdminPurchasesScreen::isMakingAhead() const { return chipsAhead_->isRunning(); }
 
 QList<QWidget*> AdminPurchasesScreen::cards() const {
   QList<QWidget*> out;
@@ -695,6 +741,7 @@ void AdminPurchasesScreen::onSearchEdited(const QString& text) {
   exactTx_.clear();
   if (wasExact) syncSummaries();
   redrawList();
+  if (text.trimmed().isEmpty()) chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::onPicked(const Json& row) {
@@ -715,6 +762,7 @@ void AdminPurchasesScreen::clearSearch() {
   if (txBox_) txBox_->setText(QString());
   syncSummaries();
   redrawList();
+  chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::copyTx(const QString& txid) {

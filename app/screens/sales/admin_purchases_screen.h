@@ -4,7 +4,8 @@
 // section (writers' books, public-domain books, audiobooks). Lists and counts come from the service
 // on every load; the page keeps nothing between runs. Only the newest load's reply is applied.
 // A card is made when a filter or search first lets its row through and kept until the next load:
-// a keystroke, a chip or a tile only hides and shows the cards made.
+// a keystroke, a chip or a tile only hides and shows the cards made. With no search, the cards the
+// other chips show first are made ahead between frames.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -28,6 +29,7 @@
 class QDateTime;
 class QLabel;
 class QTimer;
+class IdleSlices;
 class QVBoxLayout;
 class ScrollList;
 
@@ -63,6 +65,8 @@ class AdminPurchasesScreen : public Page {
 
   bool isLoading() const { return loading_; }
   bool isBusy() const { return busy_; }
+  // Whether the cards of the other chips are still being made ahead.
+  bool isMakingAhead() const;
   const QString& section() const { return section_; }
   const QString& filter() const { return filter_; }
   const QString& view() const { return view_; }
@@ -109,6 +113,12 @@ class AdminPurchasesScreen : public Page {
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
   QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);
+  // The row's item at position at, its card made by makeCard when it first comes near.
+  KeptColumn::Item* insertCard(const purchase_check::RowRef& ref, int at, const QDateTime& now, int position,
+                               bool rise);
+  // With no search, the cards each other chip shows first in a viewport, made ahead one a turn
+  // and left out: a tap then only lets them in. Answers whether more may be left.
+  bool makeChipCardsAhead();
   // The room of a card not made yet, at a width.
   int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
   // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
@@ -174,6 +184,7 @@ class AdminPurchasesScreen : public Page {
   QHash<QString, int> kindIds_;        // the kinds' numbers, as first seen
   QVector<int> rowKinds_;              // each purchase's kind number, -1 until read
   QTimer* measure_ = nullptr;
+  IdleSlices* chipsAhead_ = nullptr;
   bool kindsListed_ = false;
   QList<purchase_check::RowRef> toMeasure_;  // a row of each kind not measured yet
   QList<purchase_check::SearchFields> purchaseFields_;

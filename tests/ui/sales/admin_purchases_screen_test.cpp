@@ -875,6 +875,92 @@ TEST_F(CentreTest, KeysThatWidenTheSuggestionsAgainShowTheRowsTheBoxHid) {
   }
 }
 
+// With the search empty, the cards another chip shows first in the viewport are made between frames
+// after the load: its tap only lets them in, and its frame shows the chip's purchases in order.
+TEST_F(CentreTest, AChipShowsTheCardsMadeAheadForItAndMakesNoneInItsFrame) {
+  Json rows = Json::array();
+  const char* statuses[] = {"pending_review", "verified", "revoked", "verified"};
+  for (int i = 1; i <= 60; ++i)
+    rows.push_back(buy(i, statuses[i % 4], ("T" + std::to_string(100 + i)).c_str(),
+                       i % 5 ? Json::object() : Json{{"is_new", true}}));
+  Json deleted = Json::array();
+  for (int i = 61; i <= 70; ++i) deleted.push_back(buy(i, "verified", ("D" + std::to_string(i)).c_str()));
+  serve(listReply(rows, {{"deleted", deleted}}));
+  open(760, 1400);
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->list();
+  const int viewHeight = list->viewport()->height();
+  // The cards made so far, and the ids (or deleted ones' ids) in the viewport in order from the top.
+  const auto made = [this]() {
+    QSet<QWidget*> out;
+    for (const char* name : {"purchaseCard", "deletedCard"})
+      for (QWidget* c : results()->findChildren<QWidget*>(QString::fromLatin1(name))) out.insert(c);
+    return out;
+  };
+  const auto inView = [&]() {
+    QList<QPair<int, QWidget*>> out;
+    for (QWidget* c : made())
+      if (c->isVisibleTo(list->viewport())) {
+        const int top = c->mapTo(list->viewport(), QPoint()).y();
+        if (top + c->height() > 0 && top < viewHeight) out << qMakePair(top, c);
+      }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  };
+  struct Chip {
+    const char* key;
+    std::function<bool(int index)> shows;  // by place in the lists: purchases 0..59, deleted 60..69
+  };
+  const QList<Chip> chips = {
+      {"verified", [&](int i) { return i < 60 && rows[i]["status"] == "verified"; }},
+      {"revoked", [&](int i) { return i < 60 && rows[i]["status"] == "revoked"; }},
+      {"new", [&](int i) { return i < 60 && rows[i].value("is_new", false); }},
+      {"deleted", [](int i) { return i >= 60; }},
+      {"all", [](int i) { return i < 60; }},
+  };
+  for (const Chip& c : chips) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+    const QSet<QWidget*> before = made();
+    QWidget* tap = chip(c.key);
+    ASSERT_TRUE(tap);
+    QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
+    // What the tap's frame needs: the posted layouts, no later turns.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page->filter(), QString::fromLatin1(c.key));
+    const QList<QPair<int, QWidget*>> shown = inView();
+    ASSERT_FALSE(shown.isEmpty());
+    QList<qint64> want;
+    for (int i = 0; i < 70 && want.size() < shown.size(); ++i)
+      if (c.shows(i)) want << i + 1;
+    QList<qint64> ids;
+    for (const auto& [top, card] : shown) {
+      EXPECT_TRUE(before.contains(card)) << "made in the tap's frame: " << top;
+      const bool isDeleted = card->objectName() == QLatin1String("deletedCard");
+      // A deleted record's id is in its TxID (D61 …).
+      ids << (isDeleted ? text(card, "txText").mid(1).toLongLong()
+                        : card->property("purchaseId").toLongLong());
+    }
+    EXPECT_EQ(ids, want);
+    testsupport::settle();
+  }
+  // A search emptied again makes them ahead once more: a chip's tap after it makes none either.
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("t11"));
+  testsupport::settle();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  const QSet<QWidget*> before = made();
+  click(chip("revoked"));
+  for (const auto& [top, card] : inView()) {
+    EXPECT_TRUE(before.contains(card)) << top;
+    EXPECT_EQ(card->property("status").toString(), QStringLiteral("revoked"));
+  }
+}
+
 // A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
 // made yet the room of their new kind: the column's height stays when every card is made.
 TEST_F(CentreTest, AReloadGivesTheCardsNotMadeYetTheRoomOfTheirNewKind) {
