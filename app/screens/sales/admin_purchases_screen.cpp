@@ -371,6 +371,7 @@ void AdminPurchasesScreen::dropCards() {
   emptyKey_.clear();
   purchaseItems_.clear();
   deletedItems_.clear();
+  madeAhead_.clear();
   for (const QPointer<QWidget>& w : samples_)
     if (w) w->deleteLater();
   samples_.clear();
@@ -402,17 +403,21 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
   QList<purchase_check::SearchFields> fieldsBefore[2] = {std::move(purchaseFields_),
                                                          std::move(deletedFields_)};
   const QVector<KeptColumn::Item*> itemsBefore[2] = {purchaseItems_, deletedItems_};
-  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
+  // Only the cards on show and those made ahead for the chips are kept: those far from the viewport
+  // are made again if ever needed.
   QHash<int, std::pair<int, int>> shownFrom[2];
   QHash<QString, int> at[2];
   for (const int d : {0, 1}) {
     at[d].reserve(before[d].size());
     for (int i = 0; i < before[d].size(); ++i) {
       at[d].insert(keyOf(before[d][i], d), i);
-      QWidget* w = KeptColumn::widgetOf(itemsBefore[d].value(i));
-      if (w && !w->isHidden()) shownFrom[d].insert(i, madeFrom(before[d][i], d));
+      KeptColumn::Item* item = itemsBefore[d].value(i);
+      QWidget* w = KeptColumn::widgetOf(item);
+      if (w && (!w->isHidden() || madeAhead_.contains(item)))
+        shownFrom[d].insert(i, madeFrom(before[d][i], d));
     }
   }
+  const QSet<const KeptColumn::Item*> aheadBefore = std::exchange(madeAhead_, {});
   purchases_ = std::move(purchases);
   deletedRows_ = std::move(deleted);
   // A row that came back as it was keeps what was read of it.
@@ -445,6 +450,7 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
       const auto from = j < 0 ? shownFrom[d].cend() : shownFrom[d].constFind(j);
       if (from == shownFrom[d].cend() || *from != madeFrom(rows[i], d)) continue;
       items[i] = itemsBefore[d][j];
+      if (aheadBefore.contains(items[i])) madeAhead_.insert(items[i]);
       order.push_back(items[i]);
       purchase_check::_retime(KeptColumn::widgetOf(items[i]), rows[i], now);
     }
@@ -655,6 +661,7 @@ bool AdminPurchasesScreen::makeChipCardsAhead() {
       if (!KeptColumn::widgetOf(item)) {
         // One card a turn.
         column->make(item);
+        madeAhead_.insert(item);
         return true;
       }
       y += cardHeight(ref, *now, width);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -178,6 +179,7 @@ class AdminPurchasesScreen : public Page {
   // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.
   QVector<KeptColumn::Item*> purchaseItems_;
   QVector<KeptColumn::Item*> deletedItems_;
+  QSet<const KeptColumn::Item*> madeAhead_;  // the items makeChipCardsAhead made, kept across a reload
   // One hidden card of each kind, measured for the room of the cards not made yet.
   QHash<int, QPointer<QWidget>> samples_;
   QHash<quint64, int> sampleHeights_;  // by kind and width

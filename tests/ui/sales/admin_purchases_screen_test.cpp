@@ -961,6 +961,42 @@ TEST_F(CentreTest, AChipShowsTheCardsMadeAheadForItAndMakesNoneInItsFrame) {
   }
 }
 
+// A reload whose rows came back as they were keeps the cards made ahead for the chips (their times
+// told again): they are not deleted and made once more in the turns after it.
+TEST_F(CentreTest, AReloadKeepsTheCardsMadeAheadForTheChips) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 30; ++i)
+    rows.push_back(buy(i, i % 3 ? "pending_review" : "verified", ("V" + std::to_string(100 + i)).c_str()));
+  serve(listReply(rows));
+  open(760, 1400);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  // The verified cards waiting hidden for their chip.
+  const auto waiting = [this]() {
+    QList<QPointer<QWidget>> out;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (c->property("status") == QStringLiteral("verified") && !c->isVisibleTo(page->list()->content()))
+        out << c;
+    return out;
+  };
+  const QList<QPointer<QWidget>> before = waiting();
+  ASSERT_FALSE(before.isEmpty());
+  page->_load();
+  ASSERT_TRUE(loaded());
+  testsupport::settleAndReap();
+  for (const QPointer<QWidget>& c : before) EXPECT_TRUE(c);
+  // The chip shows them: its first cards are the ones kept.
+  click(chip("verified"));
+  const QList<QWidget*> shown = page->cards();
+  ASSERT_GE(shown.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i]->property("purchaseId").toLongLong(), 3 * (i + 1));
+    EXPECT_TRUE(std::find(before.cbegin(), before.cend(), shown[i]) != before.cend());
+    EXPECT_TRUE(shown[i]->isVisibleTo(page->list()->content()));
+  }
+}
+
 // A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not
 // made yet the room of their new kind: the column's height stays when every card is made.
 TEST_F(CentreTest, AReloadGivesTheCardsNotMadeYetTheRoomOfTheirNewKind) {
