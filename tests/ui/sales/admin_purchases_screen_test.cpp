@@ -765,9 +765,7 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
 TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
   ASSERT_NO_FATAL_FAILURE(openKaZb());
   TxCheckBox* box = page->txBox();
-  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
-  ASSERT_TRUE(
-      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  ASSERT_TRUE(rowsMadeAhead());
   EXPECT_TRUE(box->rows().isEmpty());
   auto* frame = box->findChild<QWidget*>(QStringLiteral("suggestions"));
   ASSERT_TRUE(frame);
@@ -830,9 +828,7 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
 TEST_F(CentreTest, KeysThatWidenTheSuggestionsAgainShowTheRowsTheBoxHid) {
   ASSERT_NO_FATAL_FAILURE(openKaZb());
   TxCheckBox* box = page->txBox();
-  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
-  ASSERT_TRUE(
-      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  ASSERT_TRUE(rowsMadeAhead());
   QSet<QWidget*> ahead;
   for (QWidget* w : madeRows()) ahead.insert(w);
   QLineEdit* field = box->field();
