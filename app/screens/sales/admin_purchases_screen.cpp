@@ -61,6 +61,7 @@ const QString kDeleteVerified =
     kWarn + QStringLiteral("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।");
 const QString kDeleteOrder = kCart + QStringLiteral("একসাথে কেনা অর্ডার — একই অর্ডারের ");
 const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে যাবে।");
+const QString kNothingFound = QStringLiteral("কিছু পাওয়া যায়নি");
 
 // A measured card's place among the samples' heights: its kind and the width.
 quint64 sampleKey(int kind, int width) { return quint64(quint32(kind)) << 32 | quint32(width); }
@@ -367,6 +368,7 @@ void AdminPurchasesScreen::dropCards() {
   filtersBox_ = nullptr;
   filterRow_ = nullptr;
   empty_ = nullptr;
+  emptyCards_.clear();
   filtersKey_.clear();
   emptyKey_.clear();
   purchaseItems_.clear();
@@ -455,10 +457,13 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
       purchase_check::_retime(KeptColumn::widgetOf(items[i]), rows[i], now);
     }
   }
-  // The empty card and the end stay after the cards.
-  for (const int pos : {column->count() - 2, column->count() - 1})
+  // The empty cards and the end stay after the cards.
+  QSet<const QWidget*> empties;
+  for (const QPointer<QWidget>& w : emptyCards_)
+    if (w) empties.insert(w);
+  for (int pos = 1; pos < column->count(); ++pos)
     if (KeptColumn::Item* item = column->item(pos);
-        pos > 0 && item && (pos == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
+        pos == column->count() - 1 || empties.contains(KeptColumn::widgetOf(item)))
       order.push_back(item);
   column->retain(order);
   // The old rows are let go in a turn of their own: freeing thousands is no part of this frame.
@@ -599,26 +604,35 @@ void AdminPurchasesScreen::syncCards() {
   // The empty card's look: the emoji and the text, or nothing while cards show.
   QString emoji, text;
   if (refs.isEmpty()) {
-    const bool pending = filter_ == QLatin1String("pending");
-    emoji = pending ? QStringLiteral("🎉") : QStringLiteral("🔍");
-    text = pending && searchText_.trimmed().isEmpty() ? QStringLiteral("যাচাই বাকি কিছু নেই")
-                                                      : QStringLiteral("কিছু পাওয়া যায়নি");
+    emoji = emptyEmoji();
+    text = filter_ == QLatin1String("pending") && searchText_.trimmed().isEmpty()
+               ? QStringLiteral("যাচাই বাকি কিছু নেই")
+               : kNothingFound;
   }
   const QString emptyKey = emoji + text;
   if (emptyKey != emptyKey_) {
     emptyKey_ = emptyKey;
-    if (empty_) {
-      // Left where it stands until deleted: out of the window it would walk the whole focus chain.
-      column->setIn(empty_, false);
-      empty_->deleteLater();
-    }
-    empty_ = nullptr;
-    if (!emptyKey.isEmpty()) {
-      empty_ = luxSideInset(emptyCard(colors_, emoji, text), 6, 6);
-      column->insert(column->count() - 1, empty_);
-    }
+    // Left out, not deleted: the key that takes a letter back most often brings it again.
+    if (empty_) column->setIn(empty_, false);
+    empty_ = emptyKey.isEmpty() ? nullptr : emptyCardFor(emoji, text);
+    if (empty_) column->setIn(empty_, true);
   }
   column->changed();
+}
+
+QString AdminPurchasesScreen::emptyEmoji() const {
+  return filter_ == QLatin1String("pending") ? QStringLiteral("🎉") : QStringLiteral("🔍");
+}
+
+QWidget* AdminPurchasesScreen::emptyCardFor(const QString& emoji, const QString& text) {
+  QPointer<QWidget>& card = emptyCards_[emoji + text];
+  if (!card) {
+    auto* column = static_cast<KeptColumn*>(results_.data());
+    card = luxSideInset(emptyCard(colors_, emoji, text), 6, 6);
+    // After the cards, before the end; left out until a filter or a search finds nothing.
+    column->setIn(column->insert(column->count() - 1, card), false);
+  }
+  return card;
 }
 
 KeptColumn::Item* AdminPurchasesScreen::insertCard(const purchase_check::RowRef& ref, int at,
@@ -635,9 +649,13 @@ KeptColumn::Item* AdminPurchasesScreen::insertCard(const purchase_check::RowRef&
 
 bool AdminPurchasesScreen::makeChipCardsAhead() {
   auto* column = static_cast<KeptColumn*>(results_.data());
-  if (!column || !list_ || !indexed_ || column->width() <= 0 || !exactTx_.isEmpty() ||
-      !searchText_.trimmed().isEmpty())
-    return false;
+  if (!column || !list_ || !indexed_ || column->width() <= 0) return false;
+  // First the card a key that finds nothing shows.
+  if (!emptyCards_.value(emptyEmoji() + kNothingFound)) {
+    emptyCardFor(emptyEmoji(), kNothingFound);
+    return true;
+  }
+  if (!exactTx_.isEmpty() || !searchText_.trimmed().isEmpty()) return false;
   const int width = column->width();
   const int room = list_->viewport()->height();
   std::optional<QDateTime> now;

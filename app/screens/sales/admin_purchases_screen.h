@@ -66,7 +66,7 @@ class AdminPurchasesScreen : public Page {
 
   bool isLoading() const { return loading_; }
   bool isBusy() const { return busy_; }
-  // Whether the cards of the other chips are still being made ahead.
+  // Whether the empty card and the cards of the other chips are still being made ahead.
   bool isMakingAhead() const;
   const QString& section() const { return section_; }
   const QString& filter() const { return filter_; }
@@ -117,9 +117,14 @@ class AdminPurchasesScreen : public Page {
   // The row's item at position at, its card made by makeCard when it first comes near.
   KeptColumn::Item* insertCard(const purchase_check::RowRef& ref, int at, const QDateTime& now, int position,
                                bool rise);
-  // With no search, the cards each other chip shows first in a viewport, made ahead one a turn
-  // and left out: a tap then only lets them in. Answers whether more may be left.
+  // The empty card a key that finds nothing shows, then, with no search, the cards each other chip
+  // shows first in a viewport, made ahead one a turn and left out: a key or a tap then only lets
+  // them in. Answers whether more may be left.
   bool makeChipCardsAhead();
+  // The empty card's emoji under the filter.
+  QString emptyEmoji() const;
+  // The empty card of this look in the column, made (left out) the first time it is asked for.
+  QWidget* emptyCardFor(const QString& emoji, const QString& text);
   // The room of a card not made yet, at a width.
   int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
   // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
@@ -176,6 +181,7 @@ class AdminPurchasesScreen : public Page {
   QString filtersKey_;           // what the chips in filtersBox_ show
   QPointer<QWidget> empty_;
   QString emptyKey_;
+  QHash<QString, QPointer<QWidget>> emptyCards_;  // by emoji and text, each made once per column
   // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.
   QVector<KeptColumn::Item*> purchaseItems_;
   QVector<KeptColumn::Item*> deletedItems_;

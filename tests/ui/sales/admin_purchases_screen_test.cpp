@@ -957,6 +957,49 @@ TEST_F(CentreTest, AChipShowsTheCardsMadeAheadForItAndMakesNoneInItsFrame) {
   }
 }
 
+// The card a key that finds nothing shows is made between frames after the load: the key's frame
+// only lets it in, a letter taken back leaves it out, and the next key that finds nothing shows the
+// same card again; a chip's look (its emoji) is a card of its own.
+TEST_F(CentreTest, AKeyThatFindsNothingShowsTheEmptyCardMadeAhead) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  const auto emptyCards = [this]() { return results()->findChildren<QWidget*>(QStringLiteral("emptyCard")); };
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  ASSERT_EQ(emptyCards().size(), 1);
+  QPointer<QWidget> ahead = emptyCards().first();
+  EXPECT_FALSE(ahead->isVisibleTo(page->list()->content()));
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  struct Step {
+    Qt::Key key;
+    bool nothing;
+  };
+  for (const Step& step : {Step{Qt::Key_Q, true}, Step{Qt::Key_Backspace, false}, Step{Qt::Key_Q, true}}) {
+    SCOPED_TRACE(step.nothing);
+    QTest::keyClick(field, step.key);
+    // What the key's frame needs: the posted layouts, no later turns.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(emptyCards().size(), 1);
+    EXPECT_EQ(ahead->isVisibleTo(page->list()->content()), step.nothing);
+    EXPECT_EQ(inList("emptyCard"), step.nothing ? ahead.data() : nullptr);
+    EXPECT_EQ(text(ahead, "emptyEmoji"), cu("🎉"));
+    EXPECT_EQ(text(ahead, "emptyText"), cu("কিছু পাওয়া যায়নি"));
+    EXPECT_EQ(shownIds().isEmpty(), step.nothing);
+  }
+  // Under another chip the same text has its own emoji; the chip finds no purchase either, so the
+  // letter taken back keeps that card.
+  click(chip("revoked"));
+  QPointer<QWidget> other = inList("emptyCard");
+  ASSERT_TRUE(other);
+  EXPECT_NE(other.data(), ahead.data());
+  EXPECT_EQ(text(other, "emptyEmoji"), cu("🔍"));
+  EXPECT_FALSE(ahead->isVisibleTo(page->list()->content()));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(inList("emptyCard"), other.data());
+  EXPECT_EQ(text(other, "emptyText"), cu("কিছু পাওয়া যায়নি"));
+}
+
 // A reload whose rows came back as they were keeps the cards made ahead for the chips (their times
 // told again): they are not deleted and made once more in the turns after it.
 TEST_F(CentreTest, AReloadKeepsTheCardsMadeAheadForTheChips) {
