@@ -24,6 +24,7 @@
 
 #include "core/json_fields.h"
 #include "core/ui/follow_theme.h"
+#include "core/ui/idle_slices.h"
 #include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -60,6 +61,7 @@ const QString kDeleteVerified =
     kWarn + QStringLiteral("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।");
 const QString kDeleteOrder = kCart + QStringLiteral("একসাথে কেনা অর্ডার — একই অর্ডারের ");
 const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে যাবে।");
+const QString kNothingFound = QStringLiteral("কিছু পাওয়া যায়নি");
 
 // A measured card's place among the samples' heights: its kind and the width.
 quint64 sampleKey(int kind, int width) { return quint64(quint32(kind)) << 32 | quint32(width); }
@@ -126,6 +128,7 @@ AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode
   measure_->setSingleShot(true);
   measure_->setInterval(0);
   connect(measure_, &QTimer::timeout, this, [this]() { measureAhead(); });
+  chipsAhead_ = new IdleSlices(this, [this]() { return makeChipCardsAhead(); });
   buildFrame();
   followTheme(this, colors_, [this]() { buildFrame(); });
   _load();
@@ -365,10 +368,12 @@ void AdminPurchasesScreen::dropCards() {
   filtersBox_ = nullptr;
   filterRow_ = nullptr;
   empty_ = nullptr;
+  emptyCards_.clear();
   filtersKey_.clear();
   emptyKey_.clear();
   purchaseItems_.clear();
   deletedItems_.clear();
+  madeAhead_.clear();
   for (const QPointer<QWidget>& w : samples_)
     if (w) w->deleteLater();
   samples_.clear();
@@ -400,17 +405,21 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
   QList<purchase_check::SearchFields> fieldsBefore[2] = {std::move(purchaseFields_),
                                                          std::move(deletedFields_)};
   const QVector<KeptColumn::Item*> itemsBefore[2] = {purchaseItems_, deletedItems_};
-  // Only the cards on show are kept: those far from the viewport are made again if ever needed.
+  // Only the cards on show and those made ahead for the chips are kept: those far from the viewport
+  // are made again if ever needed.
   QHash<int, std::pair<int, int>> shownFrom[2];
   QHash<QString, int> at[2];
   for (const int d : {0, 1}) {
     at[d].reserve(before[d].size());
     for (int i = 0; i < before[d].size(); ++i) {
       at[d].insert(keyOf(before[d][i], d), i);
-      QWidget* w = KeptColumn::widgetOf(itemsBefore[d].value(i));
-      if (w && !w->isHidden()) shownFrom[d].insert(i, madeFrom(before[d][i], d));
+      KeptColumn::Item* item = itemsBefore[d].value(i);
+      QWidget* w = KeptColumn::widgetOf(item);
+      if (w && (!w->isHidden() || madeAhead_.contains(item)))
+        shownFrom[d].insert(i, madeFrom(before[d][i], d));
     }
   }
+  const QSet<const KeptColumn::Item*> aheadBefore = std::exchange(madeAhead_, {});
   purchases_ = std::move(purchases);
   deletedRows_ = std::move(deleted);
   // A row that came back as it was keeps what was read of it.
@@ -443,14 +452,18 @@ void AdminPurchasesScreen::keepCards(QList<Json> purchases, QList<Json> deleted)
       const auto from = j < 0 ? shownFrom[d].cend() : shownFrom[d].constFind(j);
       if (from == shownFrom[d].cend() || *from != madeFrom(rows[i], d)) continue;
       items[i] = itemsBefore[d][j];
+      if (aheadBefore.contains(items[i])) madeAhead_.insert(items[i]);
       order.push_back(items[i]);
       purchase_check::_retime(KeptColumn::widgetOf(items[i]), rows[i], now);
     }
   }
-  // The empty card and the end stay after the cards.
-  for (const int pos : {column->count() - 2, column->count() - 1})
+  // The empty cards and the end stay after the cards.
+  QSet<const QWidget*> empties;
+  for (const QPointer<QWidget>& w : emptyCards_)
+    if (w) empties.insert(w);
+  for (int pos = 1; pos < column->count(); ++pos)
     if (KeptColumn::Item* item = column->item(pos);
-        pos > 0 && item && (pos == column->count() - 1 || (empty_ && KeptColumn::widgetOf(item) == empty_)))
+        pos == column->count() - 1 || empties.contains(KeptColumn::widgetOf(item)))
       order.push_back(item);
   column->retain(order);
   // The old rows are let go in a turn of their own: freeing thousands is no part of this frame.
@@ -561,6 +574,7 @@ void AdminPurchasesScreen::indexCounts() {
   kindsListed_ = false;
   toMeasure_.clear();
   measure_->start();
+  chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::syncCards() {
@@ -570,7 +584,6 @@ void AdminPurchasesScreen::syncCards() {
   for (const purchase_check::RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
   auto* column = static_cast<KeptColumn*>(results_.data());
   std::optional<QDateTime> now;
-  QPointer<AdminPurchasesScreen> self(this);
   int at = 1;  // after the chips
   int position = 0;
   for (const bool deleted : {false, true}) {
@@ -580,13 +593,7 @@ void AdminPurchasesScreen::syncCards() {
       if (want[i] && !items[i]) {
         // Made when it first comes near the view, rising only if it belongs to the list's entrance.
         if (!now) now = rvNowBd();
-        const purchase_check::RowRef ref{deleted, i};
-        items[i] = column->insertLazy(
-            at,
-            [self, ref, when = *now, position, rise = riseNext_]() -> QWidget* {
-              return self ? self->makeCard(ref, when, position, rise) : new QWidget;
-            },
-            [self, ref, when = *now](int width) { return self ? self->cardHeight(ref, when, width) : 0; });
+        items[i] = insertCard({deleted, i}, at, *now, position, riseNext_);
       }
       if (!items[i]) continue;
       column->setIn(items[i], want[i]);
@@ -597,27 +604,91 @@ void AdminPurchasesScreen::syncCards() {
   // The empty card's look: the emoji and the text, or nothing while cards show.
   QString emoji, text;
   if (refs.isEmpty()) {
-    const bool pending = filter_ == QLatin1String("pending");
-    emoji = pending ? QStringLiteral("🎉") : QStringLiteral("🔍");
-    text = pending && searchText_.trimmed().isEmpty() ? QStringLiteral("যাচাই বাকি কিছু নেই")
-                                                      : QStringLiteral("কিছু পাওয়া যায়নি");
+    emoji = emptyEmoji();
+    text = filter_ == QLatin1String("pending") && searchText_.trimmed().isEmpty()
+               ? QStringLiteral("যাচাই বাকি কিছু নেই")
+               : kNothingFound;
   }
   const QString emptyKey = emoji + text;
   if (emptyKey != emptyKey_) {
     emptyKey_ = emptyKey;
-    if (empty_) {
-      // Left where it stands until deleted: out of the window it would walk the whole focus chain.
-      column->setIn(empty_, false);
-      empty_->deleteLater();
-    }
-    empty_ = nullptr;
-    if (!emptyKey.isEmpty()) {
-      empty_ = luxSideInset(emptyCard(colors_, emoji, text), 6, 6);
-      column->insert(column->count() - 1, empty_);
-    }
+    // Left out, not deleted: the key that takes a letter back most often brings it again.
+    if (empty_) column->setIn(empty_, false);
+    empty_ = emptyKey.isEmpty() ? nullptr : emptyCardFor(emoji, text);
+    if (empty_) column->setIn(empty_, true);
   }
   column->changed();
 }
+
+QString AdminPurchasesScreen::emptyEmoji() const {
+  return filter_ == QLatin1String("pending") ? QStringLiteral("🎉") : QStringLiteral("🔍");
+}
+
+QWidget* AdminPurchasesScreen::emptyCardFor(const QString& emoji, const QString& text) {
+  QPointer<QWidget>& card = emptyCards_[emoji + text];
+  if (!card) {
+    auto* column = static_cast<KeptColumn*>(results_.data());
+    card = luxSideInset(emptyCard(colors_, emoji, text), 6, 6);
+    // After the cards, before the end; left out until a filter or a search finds nothing.
+    column->setIn(column->insert(column->count() - 1, card), false);
+  }
+  return card;
+}
+
+KeptColumn::Item* AdminPurchasesScreen::insertCard(const purchase_check::RowRef& ref, int at,
+                                                   const QDateTime& now, int position, bool rise) {
+  QPointer<AdminPurchasesScreen> self(this);
+  return static_cast<KeptColumn*>(results_.data())
+      ->insertLazy(
+          at,
+          [self, ref, now, position, rise]() -> QWidget* {
+            return self ? self->makeCard(ref, now, position, rise) : new QWidget;
+          },
+          [self, ref, now](int width) { return self ? self->cardHeight(ref, now, width) : 0; });
+}
+
+bool AdminPurchasesScreen::makeChipCardsAhead() {
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  if (!column || !list_ || !indexed_ || column->width() <= 0) return false;
+  // First the card a key that finds nothing shows.
+  if (!emptyCards_.value(emptyEmoji() + kNothingFound)) {
+    emptyCardFor(emptyEmoji(), kNothingFound);
+    return true;
+  }
+  if (!exactTx_.isEmpty() || !searchText_.trimmed().isEmpty()) return false;
+  const int width = column->width();
+  const int room = list_->viewport()->height();
+  std::optional<QDateTime> now;
+  for (const purchase_check::FilterDef& f : purchase_check::filters()) {
+    if (f.key == filter_) continue;
+    int y = 0;
+    for (const purchase_check::RowRef& ref : purchase_check::_visibleRefs(
+             purchases_, purchaseFields_, deletedFields_, f.key, searchText_, exactTx_)) {
+      if (y >= room) break;
+      if (!now) now = rvNowBd();
+      KeptColumn::Item*& item = (ref.deleted ? deletedItems_ : purchaseItems_)[ref.index];
+      if (!item) {
+        // Its place among the items made so far, left out until a chip lets it in.
+        int at = 1;
+        for (int i = 0; i < purchaseItems_.size() && (ref.deleted || i < ref.index); ++i)
+          at += purchaseItems_[i] != nullptr;
+        for (int i = 0; ref.deleted && i < ref.index; ++i) at += deletedItems_[i] != nullptr;
+        item = insertCard(ref, at, *now, 0, false);
+        column->setIn(item, false);
+      }
+      if (!KeptColumn::widgetOf(item)) {
+        // One card a turn.
+        column->make(item);
+        madeAhead_.insert(item);
+        return true;
+      }
+      y += cardHeight(ref, *now, width);
+    }
+  }
+  return false;
+}
+
+bool AdminPurchasesScreen::isMakingAhead() const { return chipsAhead_->isRunning(); }
 
 QList<QWidget*> AdminPurchasesScreen::cards() const {
   QList<QWidget*> out;
@@ -695,6 +766,7 @@ void AdminPurchasesScreen::onSearchEdited(const QString& text) {
   exactTx_.clear();
   if (wasExact) syncSummaries();
   redrawList();
+  if (text.trimmed().isEmpty()) chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::onPicked(const Json& row) {
@@ -715,6 +787,7 @@ void AdminPurchasesScreen::clearSearch() {
   if (txBox_) txBox_->setText(QString());
   syncSummaries();
   redrawList();
+  chipsAhead_->start();
 }
 
 void AdminPurchasesScreen::copyTx(const QString& txid) {

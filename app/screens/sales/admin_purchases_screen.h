@@ -4,11 +4,13 @@
 // section (writers' books, public-domain books, audiobooks). Lists and counts come from the service
 // on every load; the page keeps nothing between runs. Only the newest load's reply is applied.
 // A card is made when a filter or search first lets its row through and kept until the next load:
-// a keystroke, a chip or a tile only hides and shows the cards made.
+// a keystroke, a chip or a tile only hides and shows the cards made. With no search, the cards the
+// other chips show first are made ahead between frames.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -28,6 +30,7 @@
 class QDateTime;
 class QLabel;
 class QTimer;
+class IdleSlices;
 class QVBoxLayout;
 class ScrollList;
 
@@ -63,6 +66,8 @@ class AdminPurchasesScreen : public Page {
 
   bool isLoading() const { return loading_; }
   bool isBusy() const { return busy_; }
+  // Whether the empty card and the cards of the other chips are still being made ahead.
+  bool isMakingAhead() const;
   const QString& section() const { return section_; }
   const QString& filter() const { return filter_; }
   const QString& view() const { return view_; }
@@ -109,6 +114,17 @@ class AdminPurchasesScreen : public Page {
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
   QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);
+  // The row's item at position at, its card made by makeCard when it first comes near.
+  KeptColumn::Item* insertCard(const purchase_check::RowRef& ref, int at, const QDateTime& now, int position,
+                               bool rise);
+  // The empty card a key that finds nothing shows, then, with no search, the cards each other chip
+  // shows first in a viewport, made ahead one a turn and left out: a key or a tap then only lets
+  // them in. Answers whether more may be left.
+  bool makeChipCardsAhead();
+  // The empty card's emoji under the filter.
+  QString emptyEmoji() const;
+  // The empty card of this look in the column, made (left out) the first time it is asked for.
+  QWidget* emptyCardFor(const QString& emoji, const QString& text);
   // The room of a card not made yet, at a width.
   int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
   // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
@@ -165,15 +181,18 @@ class AdminPurchasesScreen : public Page {
   QString filtersKey_;           // what the chips in filtersBox_ show
   QPointer<QWidget> empty_;
   QString emptyKey_;
+  QHash<QString, QPointer<QWidget>> emptyCards_;  // by emoji and text, each made once per column
   // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.
   QVector<KeptColumn::Item*> purchaseItems_;
   QVector<KeptColumn::Item*> deletedItems_;
+  QSet<const KeptColumn::Item*> madeAhead_;  // the items makeChipCardsAhead made, kept across a reload
   // One hidden card of each kind, measured for the room of the cards not made yet.
   QHash<int, QPointer<QWidget>> samples_;
   QHash<quint64, int> sampleHeights_;  // by kind and width
   QHash<QString, int> kindIds_;        // the kinds' numbers, as first seen
   QVector<int> rowKinds_;              // each purchase's kind number, -1 until read
   QTimer* measure_ = nullptr;
+  IdleSlices* chipsAhead_ = nullptr;
   bool kindsListed_ = false;
   QList<purchase_check::RowRef> toMeasure_;  // a row of each kind not measured yet
   QList<purchase_check::SearchFields> purchaseFields_;

@@ -18,6 +18,7 @@
 #include "core/ui/flow_layout.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
+#include "core/ui/kept_text_line.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/sales/purchase_rows.h"
@@ -193,10 +194,11 @@ class FilterChip : public LuxInk {
     const QColor ink = selected_ ? QColor(Qt::white) : c_.textMuted();
     p.setFont(luxTextFont(12.5, 700));
     p.setPen(ink);
-    // The widths are measured when the texts are set: shaping them again on every paint is the
-    // most a chip's repaint costs.
+    // The widths are measured when the texts are set, and the lines laid out once: shaping them
+    // again on every paint (the label's emoji decoded from its picture each time) is the most a
+    // chip's repaint costs.
     const double lw = labelWidth_;
-    p.drawText(QRectF(14, 0, lw + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    labelLine_.draw(p, QRectF(14, 0, lw + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
     const QFont bf = luxTextFont(10.5, 800);
     const QRectF badge(14 + lw + 7, (height() - 20) / 2.0, badgeWidth_, 20);
     p.setPen(Qt::NoPen);
@@ -204,7 +206,7 @@ class FilterChip : public LuxInk {
     p.drawRoundedRect(badge, 10, 10);
     p.setFont(bf);
     p.setPen(ink);
-    p.drawText(badge, Qt::AlignCenter, count_);
+    countLine_.draw(p, badge, Qt::AlignCenter, count_);
     paintInk(p, ink);
   }
 
@@ -212,7 +214,9 @@ class FilterChip : public LuxInk {
   LuxColors c_;
   QString label_;
   double labelWidth_;
+  KeptTextLine labelLine_;
   QString count_;
+  KeptTextLine countLine_;
   double badgeWidth_ = 20;
   bool selected_ = false;
 };

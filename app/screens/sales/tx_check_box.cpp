@@ -368,9 +368,11 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     }
     rows << w;
   }
-  QList<QWidget*> spare;
+  QList<QPointer<QWidget>> spare;
   for (qsizetype i = 0; i < shown_.size(); ++i)
     if (!kept[i] && rows_.value(i)) spare << rows_.value(i);
+  for (const QPointer<QWidget>& w : std::exchange(idle_, {}))
+    if (w) spare << w;
   for (const qsizetype at : fresh) {
     if (spare.isEmpty()) {
       rows[at] = suggestionRow(suggestions[at], false);
@@ -378,10 +380,14 @@ void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions)
     }
     rows[at] = spare.takeFirst();
     fillRow(rows[at], suggestions[at]);
+    if (rows[at]->isHidden()) rows[at]->show();
   }
-  // Deleted now, not later: a deletion after the paint lays the box out and paints it again. None of
-  // them is the sender of what brought this list (a tap on a row picks it and empties the list).
-  for (QWidget* w : spare) delete w;
+  // Hidden, not deleted: a key that narrows the list is most often taken back, and the key that
+  // widens it again would make them anew.
+  for (const QPointer<QWidget>& w : spare) {
+    w->hide();
+    idle_ << w;
+  }
   shown_ = suggestions;
   if (rows == rows_) return;  // the same rows in the same order: nothing to lay out again
   auto* l = static_cast<QVBoxLayout*>(list_->layout());
@@ -406,6 +412,7 @@ void TxCheckBox::makeList() {
   list_ = frame;
   shown_.clear();
   rows_.clear();
+  idle_.clear();
 }
 
 void TxCheckBox::prepare() {

@@ -108,6 +108,7 @@ class TxCheckBox : public QWidget {
   QString chipTx_;                 // the id chip_ shows
   QList<Json> shown_;              // the suggestions shown, in order
   QList<QPointer<QWidget>> rows_;  // their rows
+  QList<QPointer<QWidget>> idle_;  // rows hidden in the frame until a longer list needs them
 };
 
 }  // namespace purchase_check

@@ -649,7 +649,11 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   EXPECT_EQ(page->txBox()->rows()[0], held[2].data());
   EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchase_check::TxHighlight*>()->markedText(), one);
   testsupport::settleAndReap();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
+  // The others wait hidden for a text that finds more again.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisible(), i == 2) << i;
+  }
 }
 
 // The key's frame is painted before the cards it lets in below the viewport are made: they come in
@@ -732,17 +736,21 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
     EXPECT_EQ(now[i]->findChild<purchase_check::StatusPill*>()->text(), cu("নিশ্চিত · চালু"));
     EXPECT_TRUE(now[i]->isVisibleTo(box));
   }
-  // Fewer found: the rows still needed stay, the others go; more found again: rows are made.
+  // Fewer found: the rows still needed stay, the others wait hidden; more found again: they show.
   testsupport::typeText(field, QStringLiteral("25"));
   testsupport::settleAndReap();
   ASSERT_EQ(box->rows().size(), 1);
   EXPECT_EQ(box->rows()[0], held[4].data());
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 4) << i;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisibleTo(box), i == 4) << i;
+  }
   QTest::keyClick(field, Qt::Key_Backspace);
   QTest::keyClick(field, Qt::Key_Backspace);
   testsupport::settle();
   ASSERT_EQ(box->rows().size(), 8);
   EXPECT_EQ(box->rows()[4], held[4].data());
+  for (QWidget* r : box->rows()) EXPECT_TRUE(std::find(held.cbegin(), held.cend(), r) != held.cend());
   EXPECT_EQ(box->rows()[0]->property("txid").toString(), QStringLiteral("ZB1021"));
   // The tap picks the purchase the row shows now.
   click(box->rows()[2]);
@@ -753,13 +761,11 @@ TEST_F(CentreTest, AKeyThatFindsOtherPurchasesShowsThemInTheRowsItHad) {
 // The box makes its suggestion rows in a turn after it is shown, so the first key only fills them;
 // a text that finds nothing hides them with their frame, and the key that takes the letter back
 // shows the same rows again, their marks following the text, the field keeping focus and caret. A
-// text that finds fewer lets the rows it no longer needs go before the frame is painted.
+// text that finds fewer hides the rows it no longer needs before the frame is painted.
 TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound) {
   ASSERT_NO_FATAL_FAILURE(openKaZb());
   TxCheckBox* box = page->txBox();
-  const auto madeRows = [box]() { return box->findChildren<QWidget*>(QStringLiteral("suggestionRow")); };
-  ASSERT_TRUE(
-      testsupport::waitRealTime([&]() { return madeRows().size() == purchase_check::kMaxSuggestions; }));
+  ASSERT_TRUE(rowsMadeAhead());
   EXPECT_TRUE(box->rows().isEmpty());
   auto* frame = box->findChild<QWidget*>(QStringLiteral("suggestions"));
   ASSERT_TRUE(frame);
@@ -801,17 +807,233 @@ TEST_F(CentreTest, TheSuggestionRowsAreMadeAheadAndWaitHiddenWhileNothingIsFound
     EXPECT_TRUE(back[i]->isVisible());
     EXPECT_EQ(back[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"));
   }
-  // A text that finds one of them: the rows no longer needed go at once, not after the frame's
-  // paint; a tap on the row left picks the purchase it shows.
+  // A text that finds one of them: the rows no longer needed leave at once (hidden, not after the
+  // frame's paint) and wait for a longer list; a tap on the row left picks the purchase it shows.
   const QString tx = back[3]->property("txid").toString();
   field->selectAll();
   testsupport::typeText(field, tx.toLower());
   ASSERT_EQ(box->rows().size(), 1);
   EXPECT_EQ(box->rows()[0], held[3].data());
-  for (int i = 0; i < held.size(); ++i) EXPECT_EQ(bool(held[i]), i == 3) << i;
+  for (int i = 0; i < held.size(); ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(held[i]->isVisibleTo(box), i == 3) << i;
+  }
   click(box->rows()[0]);
   EXPECT_EQ(page->exactTx(), tx);
   EXPECT_TRUE(box->rows().isEmpty());
+}
+
+// Keys that narrow the suggestions and take the letters back again show the rows the box already
+// had, each with the purchase and the mark of the text now: no row is made after the first eight.
+TEST_F(CentreTest, KeysThatWidenTheSuggestionsAgainShowTheRowsTheBoxHid) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  TxCheckBox* box = page->txBox();
+  ASSERT_TRUE(rowsMadeAhead());
+  QSet<QWidget*> ahead;
+  for (QWidget* w : madeRows()) ahead.insert(w);
+  QLineEdit* field = box->field();
+  field->setFocus();
+  // The ZB ids are ZB1004, ZB1008 … ZB1080: "zb10" finds the first eight, "zb100" two of them.
+  struct Step {
+    Qt::Key key;
+    QString text;
+    QStringList ids;
+  };
+  const QStringList eight = {QStringLiteral("ZB1004"), QStringLiteral("ZB1008"), QStringLiteral("ZB1012"),
+                             QStringLiteral("ZB1016"), QStringLiteral("ZB1020"), QStringLiteral("ZB1024"),
+                             QStringLiteral("ZB1028"), QStringLiteral("ZB1032")};
+  const QStringList two = {QStringLiteral("ZB1004"), QStringLiteral("ZB1008")};
+  const QList<Step> steps = {
+      {Qt::Key_Z, QStringLiteral("z"), {}},          {Qt::Key_B, QStringLiteral("zb"), {}},
+      {Qt::Key_1, QStringLiteral("zb1"), {}},        {Qt::Key_0, QStringLiteral("zb10"), eight},
+      {Qt::Key_0, QStringLiteral("zb100"), two},     {Qt::Key_Backspace, QStringLiteral("zb10"), eight},
+      {Qt::Key_0, QStringLiteral("zb100"), two},     {Qt::Key_Backspace, QStringLiteral("zb10"), eight},
+      {Qt::Key_Backspace, QStringLiteral("zb1"), {}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text.toStdString());
+    QTest::keyClick(field, step.key);
+    testsupport::settleAndReap();
+    EXPECT_EQ(field->text(), step.text);
+    EXPECT_TRUE(field->hasFocus());
+    for (QWidget* w : madeRows()) EXPECT_TRUE(ahead.contains(w)) << "a row made again";
+    const QList<QWidget*> rows = box->rows();
+    if (step.ids.isEmpty()) {
+      EXPECT_EQ(rows.size(), purchase_check::kMaxSuggestions);
+      continue;
+    }
+    QStringList shown;
+    for (QWidget* r : rows) {
+      EXPECT_TRUE(r->isVisible());
+      shown << r->property("txid").toString();
+      EXPECT_EQ(r->findChild<purchase_check::TxHighlight*>()->markedText(), step.text.toUpper());
+    }
+    EXPECT_EQ(shown, step.ids);
+  }
+}
+
+// With the search empty, the cards another chip shows first in the viewport are made between frames
+// after the load: its tap only lets them in, and its frame shows the chip's purchases in order.
+TEST_F(CentreTest, AChipShowsTheCardsMadeAheadForItAndMakesNoneInItsFrame) {
+  Json rows = Json::array();
+  const char* statuses[] = {"pending_review", "verified", "revoked", "verified"};
+  for (int i = 1; i <= 60; ++i)
+    rows.push_back(buy(i, statuses[i % 4], ("T" + std::to_string(100 + i)).c_str(),
+                       i % 5 ? Json::object() : Json{{"is_new", true}}));
+  Json deleted = Json::array();
+  for (int i = 61; i <= 70; ++i) deleted.push_back(buy(i, "verified", ("D" + std::to_string(i)).c_str()));
+  serve(listReply(rows, {{"deleted", deleted}}));
+  open(760, 1400);
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->list();
+  const int viewHeight = list->viewport()->height();
+  // The cards made so far, and the ids (or deleted ones' ids) in the viewport in order from the top.
+  const auto made = [this]() {
+    QSet<QWidget*> out;
+    for (const char* name : {"purchaseCard", "deletedCard"})
+      for (QWidget* c : results()->findChildren<QWidget*>(QString::fromLatin1(name))) out.insert(c);
+    return out;
+  };
+  const auto inView = [&]() {
+    QList<QPair<int, QWidget*>> out;
+    for (QWidget* c : made())
+      if (c->isVisibleTo(list->viewport())) {
+        const int top = c->mapTo(list->viewport(), QPoint()).y();
+        if (top + c->height() > 0 && top < viewHeight) out << qMakePair(top, c);
+      }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  };
+  struct Chip {
+    const char* key;
+    std::function<bool(int index)> shows;  // by place in the lists: purchases 0..59, deleted 60..69
+  };
+  const QList<Chip> chips = {
+      {"verified", [&](int i) { return i < 60 && rows[i]["status"] == "verified"; }},
+      {"revoked", [&](int i) { return i < 60 && rows[i]["status"] == "revoked"; }},
+      {"new", [&](int i) { return i < 60 && rows[i].value("is_new", false); }},
+      {"deleted", [](int i) { return i >= 60; }},
+      {"all", [](int i) { return i < 60; }},
+  };
+  for (const Chip& c : chips) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+    const QSet<QWidget*> before = made();
+    QWidget* tap = chip(c.key);
+    ASSERT_TRUE(tap);
+    QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
+    // What the tap's frame needs: the posted layouts, no later turns.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page->filter(), QString::fromLatin1(c.key));
+    const QList<QPair<int, QWidget*>> shown = inView();
+    ASSERT_FALSE(shown.isEmpty());
+    QList<qint64> want;
+    for (int i = 0; i < 70 && want.size() < shown.size(); ++i)
+      if (c.shows(i)) want << i + 1;
+    QList<qint64> ids;
+    for (const auto& [top, card] : shown) {
+      EXPECT_TRUE(before.contains(card)) << "made in the tap's frame: " << top;
+      const bool isDeleted = card->objectName() == QLatin1String("deletedCard");
+      // A deleted record's id is in its TxID (D61 …).
+      ids << (isDeleted ? text(card, "txText").mid(1).toLongLong()
+                        : card->property("purchaseId").toLongLong());
+    }
+    EXPECT_EQ(ids, want);
+    testsupport::settle();
+  }
+  // A search emptied again makes them ahead once more: a chip's tap after it makes none either.
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("t11"));
+  testsupport::settle();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  const QSet<QWidget*> before = made();
+  click(chip("revoked"));
+  for (const auto& [top, card] : inView()) {
+    EXPECT_TRUE(before.contains(card)) << top;
+    EXPECT_EQ(card->property("status").toString(), QStringLiteral("revoked"));
+  }
+}
+
+// The card a key that finds nothing shows is made between frames after the load: the key's frame
+// only lets it in, a letter taken back leaves it out, and the next key that finds nothing shows the
+// same card again; a chip's look (its emoji) is a card of its own.
+TEST_F(CentreTest, AKeyThatFindsNothingShowsTheEmptyCardMadeAhead) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb());
+  const auto emptyCards = [this]() { return results()->findChildren<QWidget*>(QStringLiteral("emptyCard")); };
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  ASSERT_EQ(emptyCards().size(), 1);
+  QPointer<QWidget> ahead = emptyCards().first();
+  EXPECT_FALSE(ahead->isVisibleTo(page->list()->content()));
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  struct Step {
+    Qt::Key key;
+    bool nothing;
+  };
+  for (const Step& step : {Step{Qt::Key_Q, true}, Step{Qt::Key_Backspace, false}, Step{Qt::Key_Q, true}}) {
+    SCOPED_TRACE(step.nothing);
+    QTest::keyClick(field, step.key);
+    // What the key's frame needs: the posted layouts, no later turns.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(emptyCards().size(), 1);
+    EXPECT_EQ(ahead->isVisibleTo(page->list()->content()), step.nothing);
+    EXPECT_EQ(inList("emptyCard"), step.nothing ? ahead.data() : nullptr);
+    EXPECT_EQ(text(ahead, "emptyEmoji"), cu("🎉"));
+    EXPECT_EQ(text(ahead, "emptyText"), cu("কিছু পাওয়া যায়নি"));
+    EXPECT_EQ(shownIds().isEmpty(), step.nothing);
+  }
+  // Under another chip the same text has its own emoji; the chip finds no purchase either, so the
+  // letter taken back keeps that card.
+  click(chip("revoked"));
+  QPointer<QWidget> other = inList("emptyCard");
+  ASSERT_TRUE(other);
+  EXPECT_NE(other.data(), ahead.data());
+  EXPECT_EQ(text(other, "emptyEmoji"), cu("🔍"));
+  EXPECT_FALSE(ahead->isVisibleTo(page->list()->content()));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(inList("emptyCard"), other.data());
+  EXPECT_EQ(text(other, "emptyText"), cu("কিছু পাওয়া যায়নি"));
+}
+
+// A reload whose rows came back as they were keeps the cards made ahead for the chips (their times
+// told again): they are not deleted and made once more in the turns after it.
+TEST_F(CentreTest, AReloadKeepsTheCardsMadeAheadForTheChips) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 30; ++i)
+    rows.push_back(buy(i, i % 3 ? "pending_review" : "verified", ("V" + std::to_string(100 + i)).c_str()));
+  serve(listReply(rows));
+  open(760, 1400);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !page->isMakingAhead(); }));
+  // The verified cards waiting hidden for their chip.
+  const auto waiting = [this]() {
+    QList<QPointer<QWidget>> out;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (c->property("status") == QStringLiteral("verified") && !c->isVisibleTo(page->list()->content()))
+        out << c;
+    return out;
+  };
+  const QList<QPointer<QWidget>> before = waiting();
+  ASSERT_FALSE(before.isEmpty());
+  page->_load();
+  ASSERT_TRUE(loaded());
+  testsupport::settleAndReap();
+  for (const QPointer<QWidget>& c : before) EXPECT_TRUE(c);
+  // The chip shows them: its first cards are the ones kept.
+  click(chip("verified"));
+  const QList<QWidget*> shown = page->cards();
+  ASSERT_GE(shown.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i]->property("purchaseId").toLongLong(), 3 * (i + 1));
+    EXPECT_TRUE(std::find(before.cbegin(), before.cend(), shown[i]) != before.cend());
+    EXPECT_TRUE(shown[i]->isVisibleTo(page->list()->content()));
+  }
 }
 
 // A reload that turns rows into cards of another kind (revoked cart orders, new) gives the cards not

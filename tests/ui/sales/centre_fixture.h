@@ -155,6 +155,15 @@ class CentreTest : public testsupport::AppPageTest {
     ASSERT_TRUE(loaded());
     ASSERT_TRUE(results());
   }
+  // The suggestion rows the check box made so far, shown or waiting hidden.
+  QList<QWidget*> madeRows() const {
+    return page->txBox()->findChildren<QWidget*>(QStringLiteral("suggestionRow"));
+  }
+  // Whether the box made its rows, in a turn after it showed.
+  bool rowsMadeAhead() const {
+    return testsupport::waitRealTime(
+        [this]() { return madeRows().size() == purchase_check::kMaxSuggestions; });
+  }
   // The list's column of cards.
   KeptColumn* results() const { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); }
   QWidget* chip(const char* key) const {
