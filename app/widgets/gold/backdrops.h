@@ -40,8 +40,10 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
-  // How often the aura may change its picture.
-  static constexpr qint64 kStepMs = 500;
+  // How often the aura may change its picture: about twice a second, on a whole number of the
+  // slow loops' 66 ms ticks, so that a step lands in a frame the page's pulses and bands paint
+  // anyway and the ticker keeps their step (a 500 ms step would bring it back to 33 ms ticks).
+  static constexpr qint64 kStepMs = 8 * 66;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }

@@ -308,6 +308,45 @@ TEST_F(CrmLuxWidgets, ShimmerBandLetsTapsThroughToThePanel) {
   EXPECT_NEAR(shimmer.t(), 0.5, 0.02);
 }
 
+// The aura's steps fall on ticks the page's slow loops (a live dot) move on anyway: the ticker
+// comes once per 66 ms step, never between, and a step adds no window frame of its own.
+TEST_F(CrmLuxWidgets, TheBackdropStepsInTheFramesOfThePagesSlowLoops) {
+  auto* holder = new QWidget;
+  auto* lay = new QVBoxLayout(holder);
+  lay->addWidget(new LuxPulse(QColor(Qt::green), 10), 0, Qt::AlignCenter);
+  LuxBackdrop backdrop(holder);
+  backdrop.resize(300, 200);
+  backdrop.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+  struct FrameCount : QObject {
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest) ++frames;
+      return false;
+    }
+  } count;
+  backdrop.installEventFilter(&count);
+  const auto over = [](qint64 ms) {
+    for (qint64 t = 0; t < ms; ++t) {
+      Clock::advance(1);
+      QCoreApplication::processEvents();
+    }
+  };
+  over(300);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  const int grounds = backdrop.groundsDrawn();
+  const double t0 = backdrop.t();
+  count.frames = 0;
+  const qint64 span = 40 * AnimDriver::kSlowLoopFrameMs;
+  over(span);
+  // The aura moved on meanwhile (its hairlines by whole pixels at least once a step)...
+  EXPECT_GT(backdrop.t(), t0 + 3.0 * LuxBackdrop::kStepMs / double(LuxBackdrop::kLoopMs));
+  EXPECT_GE(backdrop.groundsDrawn(), grounds);
+  // ...and the window drew no more frames than the dot's steps: one per tick at most.
+  EXPECT_GT(count.frames, 0);
+  EXPECT_LE(count.frames, int(span / AnimDriver::kSlowLoopFrameMs) + 1);
+}
+
 TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   ThemeNotifier::isDarkMode.set(true);
   LuxBackdrop backdrop(swatch(Qt::transparent, 10, 10));
