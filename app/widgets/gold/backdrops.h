@@ -4,6 +4,7 @@
 // owns one driver that ticks only while it is shown; loops that run for ever hold still when the
 // reduce-motion setting is on.
 #include <QImage>
+#include <QLinearGradient>
 #include <QPointer>
 #include <QRegion>
 #include <QSizeF>
@@ -31,6 +32,8 @@ struct AuraPainter {
   bool shouldRepaint(const AuraPainter& old) const;
   // The two parts of paint: the ground with its three soft blobs, and the hairlines over them.
   void paintGround(QPainter& p, QSizeF size) const;
+  // The ground's top-to-bottom gradient for a canvas of this height.
+  QLinearGradient groundGradient(double height) const;
   void paintLines(QPainter& p, QSizeF size) const;
 };
 
@@ -81,11 +84,6 @@ class LuxBackdrop : public PaintedWidget {
   AuraPainter groundFor_{-1, Lux(true)};
   QSize groundSize_;
   int groundSerial_ = 0;  // counts the grounds drawn
-  // The ground at full size with the hairlines of pictureFor_ over it, made only where a repaint
-  // needs it: what it shows of the current look so far.
-  QImage picture_;
-  AuraPainter pictureFor_{-1, Lux(true)};
-  QRegion pictureDone_;
 };
 
 // Shows the child fading in while it rises 22 into place over 700 ms, after a delay of

@@ -2,6 +2,7 @@
 // chips, buttons, the search field, the page frame, the staggered entrance and the looping effects.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPaintEvent>
@@ -345,6 +346,55 @@ TEST_F(CrmLuxWidgets, TheBackdropStepsInTheFramesOfThePagesSlowLoops) {
   // ...and the window drew no more frames than the dot's steps: one per tick at most.
   EXPECT_GT(count.frames, 0);
   EXPECT_LE(count.frames, int(span / AnimDriver::kSlowLoopFrameMs) + 1);
+}
+
+// What the aura puts in the window, whole and for a small repaint, is pixel for pixel its ground
+// drawn at a quarter of the size, enlarged without smoothing, with the hairlines over it: the
+// picture it once kept of itself and copied from.
+TEST_F(CrmLuxWidgets, TheAuraInTheWindowIsItsGroundEnlargedWithTheHairlinesOver) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    MotionSettings::disableAnimations.set(true);  // the loop at 0
+    LuxBackdrop backdrop(swatch(Qt::transparent, 10, 10));
+    backdrop.resize(322, 203);
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    backdrop.repaint();
+    const QSize size = backdrop.size();
+    const AuraPainter aura{0, Lux(dark)};
+    QImage small(int(std::ceil(size.width() * 0.25)), int(std::ceil(size.height() * 0.25)),
+                 QImage::Format_RGB32);
+    {
+      QPainter gp(&small);
+      gp.scale(0.25, 0.25);
+      // Under the last column and row, which the ground covers only in part (322 × 203 is no
+      // multiple of four), the ground's own gradient.
+      gp.fillRect(QRectF(0, 0, small.width() * 4, small.height() * 4), aura.groundGradient(size.height()));
+      paintInBands(
+          gp, QRectF(QPointF(0, 0), QSizeF(size)), [&](QPainter& q) { aura.paintGround(q, QSizeF(size)); },
+          64);
+    }
+    QImage want(size, QImage::Format_RGB32);
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x)
+        want.setPixel(x, y,
+                      small.pixel(std::min(small.width() - 1, x * small.width() / size.width()),
+                                  std::min(small.height() - 1, y * small.height() / size.height())));
+    {
+      QPainter lp(&want);
+      paintInBands(
+          lp, QRectF(want.rect()), [&](QPainter& q) { aura.paintLines(q, QSizeF(size)); }, 64);
+    }
+    const auto shown = [&backdrop]() {
+      return static_cast<const QImage*>(backdrop.backingStore()->paintDevice())
+          ->copy(QRect(QPoint(0, 0), backdrop.size()))
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(testsupport::pixelsApart(shown(), want, 0), 0) << (dark ? "dark" : "light");
+    // A small repaint (a pulse's step above the aura) puts back the same pixels.
+    backdrop.repaint(QRect(41, 37, 23, 19));
+    EXPECT_EQ(testsupport::pixelsApart(shown(), want, 0), 0) << (dark ? "dark" : "light");
+  }
 }
 
 TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
