@@ -51,6 +51,13 @@ void AuraPainter::paint(QPainter& p, QSizeF size) const {
   paintLines(p, size);
 }
 
+QLinearGradient AuraPainter::groundGradient(double height) const {
+  QLinearGradient ground(0, 0, 0, height);
+  ground.setColorAt(0, argb(lux.isDark ? 0xFF0B0A08 : 0xFFEAE3D3));
+  ground.setColorAt(1, argb(lux.isDark ? 0xFF16120C : 0xFFE0D5BE));
+  return ground;
+}
+
 void AuraPainter::paintGround(QPainter& p, QSizeF size) const {
   const double w = size.width();
   const double h = size.height();
@@ -59,10 +66,7 @@ void AuraPainter::paintGround(QPainter& p, QSizeF size) const {
   const bool dark = lux.isDark;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient ground(0, 0, 0, h);
-  ground.setColorAt(0, argb(dark ? 0xFF0B0A08 : 0xFFEAE3D3));
-  ground.setColorAt(1, argb(dark ? 0xFF16120C : 0xFFE0D5BE));
-  p.fillRect(QRectF(0, 0, w, h), ground);
+  p.fillRect(QRectF(0, 0, w, h), groundGradient(h));
 
   const double k = dark ? 1.0 : 0.7;
   const double a = 2 * kLuxPi * t;
@@ -172,7 +176,6 @@ void LuxBackdrop::follow() {
     changed = true;
   }
   if (changed) {
-    pictureDone_ = QRegion();
     // The middles of the opaque panels over the aura hide it: a step repaints only around them
     // (the gaps, the panels' rims and shadows), which spares every panel and its contents.
     update(QRegion(rect()) - LuxShadowCaster::coveredByOpaque(this));
@@ -202,7 +205,6 @@ void LuxBackdrop::resizeEvent(QResizeEvent* e) {
 void LuxBackdrop::paintEvent(QPaintEvent* e) {
   if (width() <= 0 || height() <= 0) return;
   const Lux lux = Lux::now();
-  const qreal dpr = devicePixelRatioF();
   const AuraPainter ground{groundT_, lux};
   if (ground_.isNull() || groundSize_ != size() || ground.shouldRepaint(groundFor_)) {
     constexpr double kScale = 0.25;
@@ -211,21 +213,16 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
     if (ground_.size() != small) ground_ = QImage(small, QImage::Format_RGB32);
     QPainter gp(&ground_);
     gp.scale(kScale, kScale);
+    // A width or height that is no multiple of four covers the small ground's last column or row
+    // only in part: under that part lies the ground's own gradient, not what the image held.
+    gp.fillRect(QRectF(0, 0, small.width() / kScale, small.height() / kScale),
+                ground.groundGradient(height()));
     // In bands too short for Qt to share them out to its paint threads (waking them costs more).
     paintInBands(
         gp, QRectF(rect()), [&](QPainter& q) { ground.paintGround(q, size()); }, 64);
     ++groundSerial_;
     groundFor_ = ground;
     groundSize_ = size();
-    pictureDone_ = QRegion();
-  }
-  const AuraPainter lines{lineT_, lux};
-  if (picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
-      pictureFor_.shouldRepaint(lines)) {
-    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
-    picture_.setDevicePixelRatio(dpr);
-    pictureFor_ = lines;
-    pictureDone_ = QRegion();
   }
   // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
   // panel repaints through it).
@@ -233,35 +230,21 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   // A repaint that lies wholly under them (a step of a small loop inside a panel) shows nothing
   // of the aura or of the shadows.
   if (todo.isEmpty()) return;
-  if (const QRegion need = todo - pictureDone_; !need.isEmpty()) {
-    // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
-    // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
-    // a blob cost more than all the rest of the page) and the hairlines over it, kept until the
-    // aura moves on: the repaints of the small loops above it copy their part. Only the parts a
-    // repaint shows are made: a step shows the gaps between the panels.
-    QPainter pp(&picture_);
-    for (const QRect& r : need) {
-      paintEnlarged(pp, rect(), ground_, r);
-      pp.save();
-      pp.setClipRect(r);
-      paintInBands(
-          pp, QRectF(r), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
-      pp.restore();
-    }
-    pictureDone_ |= need;
-  }
+  // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so the
+  // four-pixel steps do not show; a smoothed enlargement of the whole window on every step of a
+  // blob cost more than all the rest of the page) and the hairlines over it, straight into the
+  // window's pixels. The enlargement writes each pixel once, as a copy would: a picture of the
+  // aura kept between steps added a second pass over every pixel a step shows (the gaps between
+  // the panels), and the small loops' repaints above it cost no more without it.
+  const AuraPainter lines{lineT_, lux};
   QPainter p(this);
-  // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
   for (const QRect& r : todo) {
-    const QRect part = r & rect();
-    const auto copy = [&](QPainter& q) {
-      q.drawImage(part, picture_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
-    };
-    // (A short piece, the rim of a panel beside a small loop, needs no band's clip of its own.)
-    if (part.height() * dpr <= 64)
-      copy(p);
-    else
-      paintInBands(p, QRectF(part), copy, 64);
+    paintEnlarged(p, rect(), ground_, r);
+    p.save();
+    p.setClipRect(r);
+    paintInBands(
+        p, QRectF(r), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
+    p.restore();
   }
   // The shadows too only where they show: under a panel's middle they were blended for nothing.
   p.setClipRegion(todo);

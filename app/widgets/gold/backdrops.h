@@ -4,6 +4,7 @@
 // owns one driver that ticks only while it is shown; loops that run for ever hold still when the
 // reduce-motion setting is on.
 #include <QImage>
+#include <QLinearGradient>
 #include <QPointer>
 #include <QRegion>
 #include <QSizeF>
@@ -31,6 +32,8 @@ struct AuraPainter {
   bool shouldRepaint(const AuraPainter& old) const;
   // The two parts of paint: the ground with its three soft blobs, and the hairlines over them.
   void paintGround(QPainter& p, QSizeF size) const;
+  // The ground's top-to-bottom gradient for a canvas of this height.
+  QLinearGradient groundGradient(double height) const;
   void paintLines(QPainter& p, QSizeF size) const;
 };
 
@@ -40,8 +43,10 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
-  // How often the aura may change its picture.
-  static constexpr qint64 kStepMs = 500;
+  // How often the aura may change its picture: about twice a second, on a whole number of the
+  // slow loops' 66 ms ticks, so that a step lands in a frame the page's pulses and bands paint
+  // anyway and the ticker keeps their step (a 500 ms step would bring it back to 33 ms ticks).
+  static constexpr qint64 kStepMs = 8 * 66;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
@@ -79,11 +84,6 @@ class LuxBackdrop : public PaintedWidget {
   AuraPainter groundFor_{-1, Lux(true)};
   QSize groundSize_;
   int groundSerial_ = 0;  // counts the grounds drawn
-  // The ground at full size with the hairlines of pictureFor_ over it, made only where a repaint
-  // needs it: what it shows of the current look so far.
-  QImage picture_;
-  AuraPainter pictureFor_{-1, Lux(true)};
-  QRegion pictureDone_;
 };
 
 // Shows the child fading in while it rises 22 into place over 700 ms, after a delay of

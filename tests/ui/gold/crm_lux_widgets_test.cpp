@@ -2,6 +2,7 @@
 // chips, buttons, the search field, the page frame, the staggered entrance and the looping effects.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPaintEvent>
@@ -308,6 +309,94 @@ TEST_F(CrmLuxWidgets, ShimmerBandLetsTapsThroughToThePanel) {
   EXPECT_EQ(taps, 1);
   Clock::advance(2600);
   EXPECT_NEAR(shimmer.t(), 0.5, 0.02);
+}
+
+// The aura's steps fall on ticks the page's slow loops (a live dot) move on anyway: the ticker
+// comes once per 66 ms step, never between, and a step adds no window frame of its own.
+TEST_F(CrmLuxWidgets, TheBackdropStepsInTheFramesOfThePagesSlowLoops) {
+  auto* holder = new QWidget;
+  auto* lay = new QVBoxLayout(holder);
+  lay->addWidget(new LuxPulse(QColor(Qt::green), 10), 0, Qt::AlignCenter);
+  LuxBackdrop backdrop(holder);
+  backdrop.resize(300, 200);
+  backdrop.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+  struct FrameCount : QObject {
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest) ++frames;
+      return false;
+    }
+  } count;
+  backdrop.installEventFilter(&count);
+  const auto over = [](qint64 ms) {
+    for (qint64 t = 0; t < ms; ++t) {
+      Clock::advance(1);
+      QCoreApplication::processEvents();
+    }
+  };
+  over(300);
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
+  const int grounds = backdrop.groundsDrawn();
+  const double t0 = backdrop.t();
+  count.frames = 0;
+  const qint64 span = 40 * AnimDriver::kSlowLoopFrameMs;
+  over(span);
+  // The aura moved on meanwhile (its hairlines by whole pixels at least once a step)...
+  EXPECT_GT(backdrop.t(), t0 + 3.0 * LuxBackdrop::kStepMs / double(LuxBackdrop::kLoopMs));
+  EXPECT_GE(backdrop.groundsDrawn(), grounds);
+  // ...and the window drew no more frames than the dot's steps: one per tick at most.
+  EXPECT_GT(count.frames, 0);
+  EXPECT_LE(count.frames, int(span / AnimDriver::kSlowLoopFrameMs) + 1);
+}
+
+// What the aura puts in the window, whole and for a small repaint, is pixel for pixel its ground
+// drawn at a quarter of the size, enlarged without smoothing, with the hairlines over it: the
+// picture it once kept of itself and copied from.
+TEST_F(CrmLuxWidgets, TheAuraInTheWindowIsItsGroundEnlargedWithTheHairlinesOver) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    MotionSettings::disableAnimations.set(true);  // the loop at 0
+    LuxBackdrop backdrop(swatch(Qt::transparent, 10, 10));
+    backdrop.resize(322, 203);
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    backdrop.repaint();
+    const QSize size = backdrop.size();
+    const AuraPainter aura{0, Lux(dark)};
+    QImage small(int(std::ceil(size.width() * 0.25)), int(std::ceil(size.height() * 0.25)),
+                 QImage::Format_RGB32);
+    {
+      QPainter gp(&small);
+      gp.scale(0.25, 0.25);
+      // Under the last column and row, which the ground covers only in part (322 × 203 is no
+      // multiple of four), the ground's own gradient.
+      gp.fillRect(QRectF(0, 0, small.width() * 4, small.height() * 4), aura.groundGradient(size.height()));
+      paintInBands(
+          gp, QRectF(QPointF(0, 0), QSizeF(size)), [&](QPainter& q) { aura.paintGround(q, QSizeF(size)); },
+          64);
+    }
+    QImage want(size, QImage::Format_RGB32);
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x)
+        want.setPixel(x, y,
+                      small.pixel(std::min(small.width() - 1, x * small.width() / size.width()),
+                                  std::min(small.height() - 1, y * small.height() / size.height())));
+    {
+      QPainter lp(&want);
+      paintInBands(
+          lp, QRectF(want.rect()), [&](QPainter& q) { aura.paintLines(q, QSizeF(size)); }, 64);
+    }
+    const auto shown = [&backdrop]() {
+      return static_cast<const QImage*>(backdrop.backingStore()->paintDevice())
+          ->copy(QRect(QPoint(0, 0), backdrop.size()))
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(testsupport::pixelsApart(shown(), want, 0), 0) << (dark ? "dark" : "light");
+    // A small repaint (a pulse's step above the aura) puts back the same pixels.
+    backdrop.repaint(QRect(41, 37, 23, 19));
+    EXPECT_EQ(testsupport::pixelsApart(shown(), want, 0), 0) << (dark ? "dark" : "light");
+  }
 }
 
 TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
