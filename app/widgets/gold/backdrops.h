@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "palette.h"
@@ -40,8 +41,10 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
-  // How often the aura may change its picture.
-  static constexpr qint64 kStepMs = 500;
+  // How often the aura may change its picture: a whole number of the slow loops' steps, so its
+  // steps fall on the ticks and frames of the pulses and bands above it (at 500 ms each step was a
+  // window frame of its own, and the ticker came every 33 ms to find it).
+  static constexpr qint64 kStepMs = 8 * AnimDriver::kSlowLoopFrameMs;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/clock.h"
@@ -496,6 +497,61 @@ TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
   EXPECT_EQ(LuxPulse::stepAt(0), 0);
   EXPECT_EQ(LuxPulse::stepAt(0.999), LuxPulse::kSteps - 1);
   EXPECT_DOUBLE_EQ(LuxPulse::stepT(LuxPulse::stepAt(0.5)), 0.5);
+}
+
+TEST_F(CrmLuxWidgets, TheAurasStepsFallInTheFramesOfThePulseAboveIt) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QVBoxLayout(content);
+  auto* pulse = new LuxPulse(Qt::green, 12);
+  lay->addWidget(pulse);
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(400, 300);
+  backdrop.show();
+  runFrames(1000);
+  // When each painted: the backdrop with how much of it (a step of the aura repaints far more than
+  // the pulse's box), the pulse with the step of its loop it showed.
+  struct PaintTimes : QObject {
+    std::function<qint64()> what;
+    std::vector<std::pair<qint64, qint64>> at;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        qint64 n = 0;
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) n += qint64(r.width()) * r.height();
+        at.emplace_back(Clock::nowMs(), what ? what() : n);
+      }
+      return false;
+    }
+  } ground, dot;
+  dot.what = [pulse]() { return qint64(LuxPulse::stepAt(pulse->t())); };
+  backdrop.installEventFilter(&ground);
+  pulse->installEventFilter(&dot);
+  // On a clock of whole milliseconds, as the program's runs: a tick comes when it is due.
+  for (qint64 t = 0; t < 4 * LuxBackdrop::kStepMs + 100; ++t) {
+    QCoreApplication::processEvents();
+    Clock::advance(1);
+  }
+  QCoreApplication::processEvents();
+  backdrop.removeEventFilter(&ground);
+  pulse->removeEventFilter(&dot);
+  int auraSteps = 0;
+  for (const auto& [ms, px] : ground.at) {
+    if (px <= 2 * pulse->width() * pulse->height()) continue;
+    ++auraSteps;
+    // Each step of the aura comes in a frame that moves the pulse on: no window frame of its own
+    // (the pulse paints in every frame the aura repaints under it, a new step of its loop or not).
+    const auto it =
+        std::find_if(dot.at.begin(), dot.at.end(), [ms = ms](const auto& d) { return d.first == ms; });
+    ASSERT_NE(it, dot.at.end()) << "aura step at " << ms;
+    ASSERT_NE(it, dot.at.begin());
+    EXPECT_NE(it->second, std::prev(it)->second) << "aura step at " << ms << " between the pulse's steps";
+  }
+  // (The hairlines drift 3⅓ pixels a second: every step moves them.)
+  EXPECT_GE(auraSteps, 3);
+  // The ticker comes only on the pulse's steps.
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
 }
 
 TEST_F(CrmLuxWidgets, KeptLetteringAndIconButtonsShowWhatTheyAreSetTo) {
