@@ -462,6 +462,55 @@ static QWidget* keptPanelPage(QWidget* beside, CountingSwatch* swatch) {
   return content;
 }
 
+// A note is see-through over the aura: the aura's steps composite a kept picture of it, which
+// shows what a straight draw shows.
+TEST_F(CrmLuxWidgets, ANoteLiesOnTheAuraAsAKeptPictureThatMatchesAStraightDraw) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* note = new LuxNote(u8("একটা গল্প একাধিক ক্যাটাগরিতে থাকলে প্রতিটাতেই গোনা হয়।"),
+                           QStringLiteral("auto_awesome"), QColor(Qt::yellow));
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(30, 30, 30, 30);
+  lay->addWidget(note);
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(480, 260);
+  backdrop.show();
+  runFrames(400);
+  auto* kept = qobject_cast<KeptPictureEffect*>(note->graphicsEffect());
+  ASSERT_NE(kept, nullptr);
+  testsupport::PaintCounter paints;
+  note->installEventFilter(&paints);
+  const double t0 = backdrop.t();
+  const int reused = kept->picturesReused();
+  runFrames(4 * LuxBackdrop::kStepMs);
+  note->removeEventFilter(&paints);
+  EXPECT_NE(backdrop.t(), t0);
+  EXPECT_GT(kept->picturesReused(), reused);
+  EXPECT_EQ(paints.paints, 0);
+  // The same moment drawn straight: the clock stands while the effect is off.
+  const auto windowNow = [&backdrop]() {
+    QCoreApplication::processEvents();
+    return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage fromPicture = windowNow();
+  kept->setEnabled(false);
+  note->repaint();
+  const QImage straight = windowNow();
+  ASSERT_EQ(fromPicture.size(), straight.size());
+  const QRect box = QRect(note->mapTo(&backdrop, QPoint(0, 0)), note->size()) & straight.rect();
+  int off = 0, inked = 0;
+  const QRgb ground = straight.pixel(box.topLeft() + QPoint(0, box.height() - 1));
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      inked += near(straight.pixel(x, y), QColor::fromRgb(ground), 40) ? 0 : 1;
+      off += near(fromPicture.pixel(x, y), QColor::fromRgb(straight.pixel(x, y)), 2) ? 0 : 1;
+    }
+  EXPECT_GT(inked, 300);  // its rim, icon and lines are there
+  EXPECT_EQ(off, 0);
+}
+
 TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
   ThemeNotifier::isDarkMode.set(true);
   QWidget page;
