@@ -24,6 +24,7 @@
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -462,53 +463,67 @@ static QWidget* keptPanelPage(QWidget* beside, CountingSwatch* swatch) {
   return content;
 }
 
-// A note is see-through over the aura: the aura's steps composite a kept picture of it, which
-// shows what a straight draw shows.
-TEST_F(CrmLuxWidgets, ANoteLiesOnTheAuraAsAKeptPictureThatMatchesAStraightDraw) {
+// A note and a list's scroll bar are see-through over the aura: the aura's steps composite kept
+// pictures of them, which show what a straight draw shows.
+TEST_F(CrmLuxWidgets, SeeThroughPartsLieOnTheAuraAsKeptPicturesThatMatchAStraightDraw) {
   ThemeNotifier::isDarkMode.set(true);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
   auto* note = new LuxNote(u8("একটা গল্প একাধিক ক্যাটাগরিতে থাকলে প্রতিটাতেই গোনা হয়।"),
                            QStringLiteral("auto_awesome"), QColor(Qt::yellow));
-  auto* lay = new QVBoxLayout(content);
-  lay->setContentsMargins(30, 30, 30, 30);
-  lay->addWidget(note);
-  lay->addStretch(1);
-  LuxBackdrop backdrop(content);
-  backdrop.resize(480, 260);
+  auto* column = new QWidget;
+  column->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(30, 30, 30, 30);
+  col->addWidget(note);
+  col->addSpacing(900);  // taller than the list: its bar shows
+  auto* list = new ScrollList;
+  list->setFrameShape(QFrame::NoFrame);
+  list->addWidget(column);
+  LuxBackdrop backdrop(list);
+  backdrop.resize(480, 300);
   backdrop.show();
   runFrames(400);
-  auto* kept = qobject_cast<KeptPictureEffect*>(note->graphicsEffect());
-  ASSERT_NE(kept, nullptr);
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QList<QWidget*> parts{note, bar};
+  QList<KeptPictureEffect*> kept;
   testsupport::PaintCounter paints;
-  note->installEventFilter(&paints);
+  int reused = 0;
+  for (QWidget* w : parts) {
+    auto* fx = qobject_cast<KeptPictureEffect*>(w->graphicsEffect());
+    ASSERT_NE(fx, nullptr) << w->metaObject()->className();
+    kept << fx;
+    reused += fx->picturesReused();
+    w->installEventFilter(&paints);
+  }
   const double t0 = backdrop.t();
-  const int reused = kept->picturesReused();
   runFrames(4 * LuxBackdrop::kStepMs);
-  note->removeEventFilter(&paints);
+  for (QWidget* w : parts) w->removeEventFilter(&paints);
   EXPECT_NE(backdrop.t(), t0);
-  EXPECT_GT(kept->picturesReused(), reused);
+  EXPECT_GT(kept[0]->picturesReused() + kept[1]->picturesReused(), reused);
   EXPECT_EQ(paints.paints, 0);
-  // The same moment drawn straight: the clock stands while the effect is off.
+  // The same moment drawn straight: the clock stands while the effects are off.
   const auto windowNow = [&backdrop]() {
     QCoreApplication::processEvents();
     return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   };
-  const QImage fromPicture = windowNow();
-  kept->setEnabled(false);
-  note->repaint();
+  const QImage fromPictures = windowNow();
+  for (KeptPictureEffect* fx : kept) fx->setEnabled(false);
+  for (QWidget* w : parts) w->repaint();
   const QImage straight = windowNow();
-  ASSERT_EQ(fromPicture.size(), straight.size());
-  const QRect box = QRect(note->mapTo(&backdrop, QPoint(0, 0)), note->size()) & straight.rect();
-  int off = 0, inked = 0;
-  const QRgb ground = straight.pixel(box.topLeft() + QPoint(0, box.height() - 1));
-  for (int y = box.top(); y <= box.bottom(); ++y)
-    for (int x = box.left(); x <= box.right(); ++x) {
-      inked += near(straight.pixel(x, y), QColor::fromRgb(ground), 40) ? 0 : 1;
-      off += near(fromPicture.pixel(x, y), QColor::fromRgb(straight.pixel(x, y)), 2) ? 0 : 1;
-    }
-  EXPECT_GT(inked, 300);  // its rim, icon and lines are there
-  EXPECT_EQ(off, 0);
+  ASSERT_EQ(fromPictures.size(), straight.size());
+  for (QWidget* w : parts) {
+    const QRect box = QRect(w->mapTo(&backdrop, QPoint(0, 0)), w->size()) & straight.rect();
+    int off = 0, inked = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        // Against the aura as it shows beside the part.
+        const QRgb ground = straight.pixel(std::max(0, box.left() - 3), y);
+        inked += near(straight.pixel(x, y), QColor::fromRgb(ground), 30) ? 0 : 1;
+        off += near(fromPictures.pixel(x, y), QColor::fromRgb(straight.pixel(x, y)), 2) ? 0 : 1;
+      }
+    EXPECT_GT(inked, 60) << w->metaObject()->className();  // its rim, icon and lines, or its handle
+    EXPECT_EQ(off, 0) << w->metaObject()->className();
+  }
 }
 
 TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
