@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/clock.h"
@@ -335,17 +336,25 @@ TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   EXPECT_TRUE((AuraPainter{0.6, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
 }
 
-TEST_F(CrmLuxWidgets, ALivelyWidgetAboveTheAuraRebuildsNoGround) {
-  ThemeNotifier::isDarkMode.set(true);
+// A dark backdrop of 400 × 300, shown, with one pulse at the top of its see-through content.
+static std::unique_ptr<LuxBackdrop> auraUnderAPulse(LuxPulse** pulse) {
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   auto* lay = new QVBoxLayout(content);
-  auto* pulse = new LuxPulse(Qt::green, 12);
-  lay->addWidget(pulse);
+  *pulse = new LuxPulse(Qt::green, 12);
+  lay->addWidget(*pulse);
   lay->addStretch(1);
-  LuxBackdrop backdrop(content);
-  backdrop.resize(400, 300);
-  backdrop.show();
+  auto backdrop = std::make_unique<LuxBackdrop>(content);
+  backdrop->resize(400, 300);
+  backdrop->show();
+  return backdrop;
+}
+
+TEST_F(CrmLuxWidgets, ALivelyWidgetAboveTheAuraRebuildsNoGround) {
+  ThemeNotifier::isDarkMode.set(true);
+  LuxPulse* pulse = nullptr;
+  const std::unique_ptr<LuxBackdrop> shown = auraUnderAPulse(&pulse);
+  LuxBackdrop& backdrop = *shown;
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::processEvents();
     Clock::advance(16);
@@ -565,15 +574,9 @@ TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
 
 TEST_F(CrmLuxWidgets, TheAurasStepsFallInTheFramesOfThePulseAboveIt) {
   ThemeNotifier::isDarkMode.set(true);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* lay = new QVBoxLayout(content);
-  auto* pulse = new LuxPulse(Qt::green, 12);
-  lay->addWidget(pulse);
-  lay->addStretch(1);
-  LuxBackdrop backdrop(content);
-  backdrop.resize(400, 300);
-  backdrop.show();
+  LuxPulse* pulse = nullptr;
+  const std::unique_ptr<LuxBackdrop> shown = auraUnderAPulse(&pulse);
+  LuxBackdrop& backdrop = *shown;
   runFrames(1000);
   // When each painted: the backdrop with how much of it (a step of the aura repaints far more than
   // the pulse's box), the pulse with the step of its loop it showed.
