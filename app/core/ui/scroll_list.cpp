@@ -118,6 +118,11 @@ ScrollList::ScrollList(QWidget* parent)
       "margin:2px 2px}"
       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;border:none;background:none}"
       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+  // See-through over the backdrop: a backdrop that moves under it (a console's aura) composites a
+  // kept picture of the bar instead of running the style sheet's paint again.
+  auto* kept = new KeptPictureEffect(verticalScrollBar());
+  kept->setStraightThroughPixmap(true);
+  verticalScrollBar()->setGraphicsEffect(kept);
 }
 
 ScrollList::~ScrollList() = default;

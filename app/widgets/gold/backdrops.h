@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "palette.h"
@@ -43,10 +44,10 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
-  // How often the aura may change its picture: about twice a second, on a whole number of the
-  // slow loops' 66 ms ticks, so that a step lands in a frame the page's pulses and bands paint
-  // anyway and the ticker keeps their step (a 500 ms step would bring it back to 33 ms ticks).
-  static constexpr qint64 kStepMs = 8 * 66;
+  // How often the aura may change its picture: a whole number of the slow loops' steps, so its
+  // steps fall on the ticks and frames of the pulses and bands above it (at 500 ms each step was a
+  // window frame of its own, and the ticker came every 33 ms to find it).
+  static constexpr qint64 kStepMs = 8 * AnimDriver::kSlowLoopFrameMs;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }

@@ -677,6 +677,11 @@ void LuxBadge::paintEvent(QPaintEvent*) {
 LuxNote::LuxNote(const QString& text, const QString& icon, const QColor& color, QWidget* parent)
     : PaintedWidget(parent), text_(text, luxFont(11.4), 1.55), icon_(icon), color_(color) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  // See-through over the aura: each of its steps only composites a kept picture of the note
+  // (its tinted box and wrapped lines cost more than the rest of the step).
+  auto* kept = new KeptPictureEffect(this);
+  kept->setStraightThroughPixmap(true);
+  setGraphicsEffect(kept);
 }
 
 void LuxNote::setText(const QString& text) {

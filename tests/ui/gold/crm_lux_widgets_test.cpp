@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/clock.h"
@@ -26,6 +28,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/scroll_list.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -424,17 +427,25 @@ TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   EXPECT_TRUE((AuraPainter{0.6, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
 }
 
-TEST_F(CrmLuxWidgets, ALivelyWidgetAboveTheAuraRebuildsNoGround) {
-  ThemeNotifier::isDarkMode.set(true);
+// A dark backdrop of 400 × 300, shown, with one pulse at the top of its see-through content.
+static std::unique_ptr<LuxBackdrop> auraUnderAPulse(LuxPulse** pulse) {
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   auto* lay = new QVBoxLayout(content);
-  auto* pulse = new LuxPulse(Qt::green, 12);
-  lay->addWidget(pulse);
+  *pulse = new LuxPulse(Qt::green, 12);
+  lay->addWidget(*pulse);
   lay->addStretch(1);
-  LuxBackdrop backdrop(content);
-  backdrop.resize(400, 300);
-  backdrop.show();
+  auto backdrop = std::make_unique<LuxBackdrop>(content);
+  backdrop->resize(400, 300);
+  backdrop->show();
+  return backdrop;
+}
+
+TEST_F(CrmLuxWidgets, ALivelyWidgetAboveTheAuraRebuildsNoGround) {
+  ThemeNotifier::isDarkMode.set(true);
+  LuxPulse* pulse = nullptr;
+  const std::unique_ptr<LuxBackdrop> shown = auraUnderAPulse(&pulse);
+  LuxBackdrop& backdrop = *shown;
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::processEvents();
     Clock::advance(16);
@@ -552,6 +563,69 @@ static QWidget* keptPanelPage(QWidget* beside, CountingSwatch* swatch) {
   return content;
 }
 
+// A note and a list's scroll bar are see-through over the aura: the aura's steps composite kept
+// pictures of them, which show what a straight draw shows.
+TEST_F(CrmLuxWidgets, SeeThroughPartsLieOnTheAuraAsKeptPicturesThatMatchAStraightDraw) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* note = new LuxNote(u8("একটা গল্প একাধিক ক্যাটাগরিতে থাকলে প্রতিটাতেই গোনা হয়।"),
+                           QStringLiteral("auto_awesome"), QColor(Qt::yellow));
+  auto* column = new QWidget;
+  column->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(30, 30, 30, 30);
+  col->addWidget(note);
+  col->addSpacing(900);  // taller than the list: its bar shows
+  auto* list = new ScrollList;
+  list->setFrameShape(QFrame::NoFrame);
+  list->addWidget(column);
+  LuxBackdrop backdrop(list);
+  backdrop.resize(480, 300);
+  backdrop.show();
+  runFrames(400);
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QList<QWidget*> parts{note, bar};
+  QList<KeptPictureEffect*> kept;
+  testsupport::PaintCounter paints;
+  int reused = 0;
+  for (QWidget* w : parts) {
+    auto* fx = qobject_cast<KeptPictureEffect*>(w->graphicsEffect());
+    ASSERT_NE(fx, nullptr) << w->metaObject()->className();
+    kept << fx;
+    reused += fx->picturesReused();
+    w->installEventFilter(&paints);
+  }
+  const double t0 = backdrop.t();
+  runFrames(4 * LuxBackdrop::kStepMs);
+  for (QWidget* w : parts) w->removeEventFilter(&paints);
+  EXPECT_NE(backdrop.t(), t0);
+  EXPECT_GT(kept[0]->picturesReused() + kept[1]->picturesReused(), reused);
+  EXPECT_EQ(paints.paints, 0);
+  // The same moment drawn straight: the clock stands while the effects are off.
+  const auto windowNow = [&backdrop]() {
+    QCoreApplication::processEvents();
+    return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage fromPictures = windowNow();
+  for (KeptPictureEffect* fx : kept) fx->setEnabled(false);
+  for (QWidget* w : parts) w->repaint();
+  const QImage straight = windowNow();
+  ASSERT_EQ(fromPictures.size(), straight.size());
+  for (QWidget* w : parts) {
+    const QRect box = QRect(w->mapTo(&backdrop, QPoint(0, 0)), w->size()) & straight.rect();
+    int off = 0, inked = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        // Against the aura as it shows beside the part.
+        const QRgb ground = straight.pixel(std::max(0, box.left() - 3), y);
+        inked += near(straight.pixel(x, y), QColor::fromRgb(ground), 30) ? 0 : 1;
+        off += near(fromPictures.pixel(x, y), QColor::fromRgb(straight.pixel(x, y)), 2) ? 0 : 1;
+      }
+    EXPECT_GT(inked, 60) << w->metaObject()->className();  // its rim, icon and lines, or its handle
+    EXPECT_EQ(off, 0) << w->metaObject()->className();
+  }
+}
+
 TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
   ThemeNotifier::isDarkMode.set(true);
   QWidget page;
@@ -587,6 +661,55 @@ TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
   EXPECT_EQ(LuxPulse::stepAt(0), 0);
   EXPECT_EQ(LuxPulse::stepAt(0.999), LuxPulse::kSteps - 1);
   EXPECT_DOUBLE_EQ(LuxPulse::stepT(LuxPulse::stepAt(0.5)), 0.5);
+}
+
+TEST_F(CrmLuxWidgets, TheAurasStepsFallInTheFramesOfThePulseAboveIt) {
+  ThemeNotifier::isDarkMode.set(true);
+  LuxPulse* pulse = nullptr;
+  const std::unique_ptr<LuxBackdrop> shown = auraUnderAPulse(&pulse);
+  LuxBackdrop& backdrop = *shown;
+  runFrames(1000);
+  // When each painted: the backdrop with how much of it (a step of the aura repaints far more than
+  // the pulse's box), the pulse with the step of its loop it showed.
+  struct PaintTimes : QObject {
+    std::function<qint64()> what;
+    std::vector<std::pair<qint64, qint64>> at;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        qint64 n = 0;
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) n += qint64(r.width()) * r.height();
+        at.emplace_back(Clock::nowMs(), what ? what() : n);
+      }
+      return false;
+    }
+  } ground, dot;
+  dot.what = [pulse]() { return qint64(LuxPulse::stepAt(pulse->t())); };
+  backdrop.installEventFilter(&ground);
+  pulse->installEventFilter(&dot);
+  // On a clock of whole milliseconds, as the program's runs: a tick comes when it is due.
+  for (qint64 t = 0; t < 4 * LuxBackdrop::kStepMs + 100; ++t) {
+    QCoreApplication::processEvents();
+    Clock::advance(1);
+  }
+  QCoreApplication::processEvents();
+  backdrop.removeEventFilter(&ground);
+  pulse->removeEventFilter(&dot);
+  int auraSteps = 0;
+  for (const auto& [ms, px] : ground.at) {
+    if (px <= 2 * pulse->width() * pulse->height()) continue;
+    ++auraSteps;
+    // Each step of the aura comes in a frame that moves the pulse on: no window frame of its own
+    // (the pulse paints in every frame the aura repaints under it, a new step of its loop or not).
+    const auto it =
+        std::find_if(dot.at.begin(), dot.at.end(), [ms = ms](const auto& d) { return d.first == ms; });
+    ASSERT_NE(it, dot.at.end()) << "aura step at " << ms;
+    ASSERT_NE(it, dot.at.begin());
+    EXPECT_NE(it->second, std::prev(it)->second) << "aura step at " << ms << " between the pulse's steps";
+  }
+  // (The hairlines drift 3⅓ pixels a second: every step moves them.)
+  EXPECT_GE(auraSteps, 3);
+  // The ticker comes only on the pulse's steps.
+  EXPECT_EQ(AnimDriver::tickerIntervalMs(), AnimDriver::kSlowLoopFrameMs);
 }
 
 TEST_F(CrmLuxWidgets, KeptLetteringAndIconButtonsShowWhatTheyAreSetTo) {
