@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <QToolButton>
@@ -909,6 +910,86 @@ TEST_F(UsersPageTest, AReloadMakesOnlyWhatChangedUnderItsLoadingView) {
     EXPECT_FALSE(kept.contains(now));
     EXPECT_EQ(json::at(now->face()->row(), c.key), c.value);
   }
+}
+
+// What the window paints frame by frame from a moment on: which frame each widget watched was painted
+// in, and the window as the first frame after the page's load left it.
+class UsersFrames : public QObject {
+ public:
+  UsersFrames(QWidget* window, UserManagementScreen* page) : window_(window), page_(page) {
+    window->installEventFilter(this);
+  }
+  void watch(QWidget* w) { w->installEventFilter(this); }
+  int frame = 0;
+  int firstAfterLoad = -1;
+  QHash<QObject*, QList<int>> paintedIn;
+  QImage afterLoad;  // the window as the first frame after the load left it
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == window_ && e->type() == QEvent::UpdateRequest) {
+      if (firstAfterLoad >= 0 && frame == firstAfterLoad && afterLoad.isNull())
+        afterLoad =
+            window_->screen()->grabWindow(window_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      ++frame;
+      if (firstAfterLoad < 0 && page_ && !page_->isLoading()) firstAfterLoad = frame;
+    } else if (o != window_ && e->type() == QEvent::Paint) {
+      paintedIn[o] << frame;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<UserManagementScreen> page_;
+};
+
+// A reload through the refresh button: the tiles that come back unchanged from under the loading view
+// are shown from the pictures they had. The frame that shows them draws no face and shows them as they
+// were; between frames after it each face is drawn once more, a few a frame (so that Qt shares the
+// pictures again and sees what changes in a tile from then on).
+TEST_F(UsersPageTest, TilesBackFromTheLoadingViewShowTheirPicturesAndAreDrawnAgainBetweenFrames) {
+  openSixtyReadersAt(60);
+  ScrollList* list = page->tabList(0);
+  const QRect view(list->viewport()->mapTo(app.get(), QPoint()), list->viewport()->size());
+  QList<UserTile*> shown;
+  for (UserTile* t : page->tiles(0))
+    if (QRect(t->mapTo(app.get(), QPoint()), t->size()).intersects(view)) shown << t;
+  ASSERT_GE(shown.size(), 3);
+  const auto areaOf = [&](UserTile* t) { return QRect(t->mapTo(app.get(), QPoint()), t->size()) & view; };
+  const auto windowImage = [this]() {
+    return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = windowImage();
+  UsersFrames frames(app.get(), page);
+  for (UserTile* t : shown) frames.watch(t->face());
+
+  listDelayMs = 300;
+  click(page->refreshButton());
+  ASSERT_TRUE(page->loadingView());
+  ASSERT_TRUE(loaded());
+  listDelayMs = 0;
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    for (UserTile* t : shown)
+      if (frames.paintedIn.value(t->face()).isEmpty()) return false;
+    return true;
+  }));
+  ASSERT_GE(frames.firstAfterLoad, 0);
+  QHash<int, int> facesInFrame;
+  for (UserTile* t : shown) {
+    SCOPED_TRACE(asInt(json::at(t->face()->row(), "id")));
+    EXPECT_EQ(page->tiles(0).count(t), 1);  // the same tile
+    for (const int f : frames.paintedIn.value(t->face())) {
+      EXPECT_NE(f, frames.firstAfterLoad);
+      ++facesInFrame[f];
+    }
+  }
+  // Spread over frames (the test's pump may run two turns a frame).
+  for (auto it = facesInFrame.cbegin(); it != facesInFrame.cend(); ++it) EXPECT_LE(it.value(), 2) << it.key();
+  ASSERT_FALSE(frames.afterLoad.isNull());
+  for (UserTile* t : shown)
+    EXPECT_EQ(testsupport::pixelsApart(frames.afterLoad.copy(areaOf(t)), before.copy(areaOf(t)), 2), 0)
+        << asInt(json::at(t->face()->row(), "id"));
 }
 
 TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes) {
