@@ -493,6 +493,7 @@ KeptPictureEffect::KeptPictureEffect(QObject* parent) : QGraphicsEffect(parent) 
 void KeptPictureEffect::dropPicture() {
   picture_ = QPixmap();
   heldOverShow_ = false;
+  heldOverHide_ = false;
   update();
 }
 
@@ -532,6 +533,7 @@ void KeptPictureEffect::setKeptOverHiding(bool on) {
   if (on == overHiding_) return;
   overHiding_ = on;
   heldOverShow_ = false;
+  heldOverHide_ = false;
   if (QObject* w = parent(); w && w->isWidgetType()) {
     if (on)
       w->installEventFilter(this);
@@ -545,11 +547,15 @@ bool KeptPictureEffect::eventFilter(QObject* watched, QEvent* e) {
     // Qt marks the widget and everything in it for repaint after the show, which drops its copy of
     // the picture: the picture still held when the show began is what the widget shows.
     if (e->type() == QEvent::Show)
-      heldOverShow_ = !isStale(picture_.devicePixelRatio());
+      heldOverShow_ = std::exchange(heldOverHide_, false) || !isStale(picture_.devicePixelRatio());
     else if (e->type() == QEvent::Hide)
       heldOverShow_ = false;
   }
   return QGraphicsEffect::eventFilter(watched, e);
+}
+
+void KeptPictureEffect::aboutToHide() {
+  if (overHiding_) heldOverHide_ = !isStale(picture_.devicePixelRatio());
 }
 
 void KeptPictureEffect::redraw() { update(); }

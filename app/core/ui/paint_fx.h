@@ -74,10 +74,13 @@ class KeptPictureEffect : public QGraphicsEffect {
   // the picture it had when a parent hid it then still shows it, and the frame that shows it again
   // copies that picture (a list coming back from a loading view would draw each card anew in that
   // frame). Qt drops its copy on the show, so a change made later would go unseen: the widget is
-  // drawn anew a few turns after, between frames, one such widget a turn. Hidden itself, or with
-  // this off (the default), the widget is drawn anew when shown.
+  // drawn anew a few turns after, between frames, one such widget a turn. Hidden itself without
+  // aboutToHide(), or with this off (the default), the widget is drawn anew when shown.
   void setKeptOverHiding(bool on);
   bool keptOverHiding() const { return overHiding_; }
+  // Kept over hiding, an owner that hides the widget itself says so just before: Qt drops its copy
+  // of the picture as the widget hides, and the picture then still held is what it shows.
+  void aboutToHide();
   // Whether a picture is kept and still shows the widget as it is.
   bool hasPicture() const;
   // Pictures made and pictures reused so far (for tests and benchmarks).
@@ -114,6 +117,7 @@ class KeptPictureEffect : public QGraphicsEffect {
   bool overHiding_ = false;
   // Shown again with the picture it had when hidden: the first draw since copies it.
   bool heldOverShow_ = false;
+  bool heldOverHide_ = false;  // the picture held as the widget itself hid (aboutToHide)
   QPixmap picture_;
   QSize pictureOf_;  // the widget's size when the picture was made (a hidden resize tells no one)
   QPoint offset_;

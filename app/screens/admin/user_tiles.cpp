@@ -425,6 +425,13 @@ UserTile::UserTile(const LuxColors& colors, UserTileFace* face, std::function<vo
   if (auto* kept = qobject_cast<KeptPictureEffect*>(graphicsEffect())) kept->setKeptOverHiding(true);
 }
 
+void UserTile::setVisible(bool visible) {
+  // A search that leaves the row out and lets it in again shows it from its picture too.
+  if (!visible && isVisible())
+    if (auto* kept = qobject_cast<KeptPictureEffect*>(graphicsEffect())) kept->aboutToHide();
+  LuxGlass::setVisible(visible);
+}
+
 // ---- pills ------------------------------------------------------------------------------------------
 
 namespace {

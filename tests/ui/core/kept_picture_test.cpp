@@ -153,7 +153,11 @@ TEST(KeptPictureTest, ACardKeptOverHidingComesBackFromItsPictureAndStillShowsEac
     const char* name;
     bool kept;
     bool shadow;
-  } cases[] = {{"kept", true, false}, {"kept, with a shadow", true, true}, {"the default", false, false}};
+    bool itself;  // the card hides itself (saying so first), not its holder
+  } cases[] = {{"kept", true, false, false},
+               {"kept, with a shadow", true, true, false},
+               {"kept, hiding itself", true, false, true},
+               {"the default", false, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KeptScene s(c.shadow ? shadowOnTheRight() : new KeptPictureEffect);
@@ -171,10 +175,19 @@ TEST(KeptPictureTest, ACardKeptOverHidingComesBackFromItsPictureAndStillShowsEac
       keptFrame(&s.top);
     }
     ASSERT_TRUE(s.fx->hasPicture());
-    const auto hideAndShow = [&s, holder]() {
-      holder->hide();
+    const auto hide = [&s, &c, holder]() {
+      if (c.itself) {
+        s.fx->aboutToHide();
+        s.card->hide();
+      } else {
+        holder->hide();
+      }
       keptFrame(&s.top);
-      holder->show();
+    };
+    const auto show = [&s, &c, holder]() { (c.itself ? static_cast<QWidget*>(s.card) : holder)->show(); };
+    const auto hideAndShow = [&]() {
+      hide();
+      show();
     };
     const auto shows = [&s](QPoint at, const QColor& colour) {
       return QColor(keptFrame(&s.top).pixel(at)).name() == QColor(colour).name();
@@ -194,11 +207,10 @@ TEST(KeptPictureTest, ACardKeptOverHidingComesBackFromItsPictureAndStillShowsEac
     EXPECT_TRUE(shows(swatch, Qt::yellow));
 
     // Changed while hidden, as the owner says.
-    holder->hide();
-    keptFrame(&s.top);
+    hide();
     s.swatch->colour = Qt::green;
     s.fx->dropPicture();
-    holder->show();
+    show();
     EXPECT_TRUE(shows(swatch, Qt::green));
 
     // Changed as it comes back, before its first frame.
@@ -208,10 +220,9 @@ TEST(KeptPictureTest, ACardKeptOverHidingComesBackFromItsPictureAndStillShowsEac
     EXPECT_TRUE(testsupport::pumpUntil([&]() { return shows(swatch, Qt::blue); }));
 
     // Resized while hidden: the swatch lies outside the card now.
-    holder->hide();
-    keptFrame(&s.top);
+    hide();
     s.card->resize(150, 100);
-    holder->show();
+    show();
     EXPECT_TRUE(shows(swatch, Qt::black));
     EXPECT_TRUE(shows(QPoint(165, 50), Qt::blue));
   }
