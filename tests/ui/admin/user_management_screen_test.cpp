@@ -110,6 +110,16 @@ class UsersPageTest : public testsupport::AppPageTest {
     page->searchField(0)->field()->setFocus();
     return many;
   }
+  // n readers served and the page open, loaded: odd ids' e-mails begin "kazi", even ids' "rina".
+  bool openKaziAndRina(int n) {
+    Json many = Json::array();
+    for (int i = 1; i <= n; ++i)
+      many.push_back(person(i, "পাঠক", "reader",
+                            {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
+    serve(many);
+    open();
+    return loaded();
+  }
   QString snack() const {
     return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
   }
@@ -704,13 +714,7 @@ TEST_F(UsersPageTest, ClosingDuringARoleChangeShowsNothing) {
 // Three hundred users: a key lets tiles in or leaves them out without making again or deleting the
 // tiles made; a reload keeps the typed search, its focus and the place.
 TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
-  Json many = Json::array();
-  for (int i = 1; i <= 300; ++i)
-    many.push_back(person(i, "পাঠক", "reader",
-                          {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
-  serve(many);
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(openKaziAndRina(300));
   ScrollList* list = page->tabList(0);
   list->setOffset(600);
   testsupport::settle();
@@ -1003,13 +1007,7 @@ TEST_F(UsersPageTest, TilesBackFromTheLoadingViewShowTheirPicturesAndAreDrawnAga
 
 // A search that leaves rows out and lets them in again: the tiles come back from their pictures too.
 TEST_F(UsersPageTest, RowsASearchLetsInAgainComeBackFromTheirPictures) {
-  Json many = Json::array();
-  for (int i = 1; i <= 60; ++i)
-    many.push_back(person(i, "পাঠক", "reader",
-                          {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
-  serve(many);
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(openKaziAndRina(60));
   ScrollList* list = page->tabList(0);
   const QRect view(list->viewport()->mapTo(app.get(), QPoint()), list->viewport()->size());
   QList<UserTile*> left;  // in view, and left out by the search
