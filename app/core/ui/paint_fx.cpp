@@ -3,6 +3,9 @@
 #include <QWidget>
 
 #include <QCache>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -18,11 +21,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <functional>
 #include <numbers>
 #include <vector>
 
 #include "../clock.h"
+#include "idle_slices.h"
 #include "paint.h"
 
 namespace {
@@ -487,8 +492,73 @@ KeptPictureEffect::KeptPictureEffect(QObject* parent) : QGraphicsEffect(parent) 
 
 void KeptPictureEffect::dropPicture() {
   picture_ = QPixmap();
+  heldOverShow_ = false;
+  heldOverHide_ = false;
   update();
 }
+
+// Widgets drawn from a picture Qt no longer shares, after a show (see setKeptOverHiding): each is
+// repainted for a new picture, one a turn between frames, so that a change from then on is seen.
+class KeptPictureRedraws {
+ public:
+  static void add(KeptPictureEffect* effect) {
+    auto& queue = instance();
+    if (!queue.effects_.contains(effect)) queue.effects_ << effect;
+    if (!queue.slices_)
+      queue.slices_ = new IdleSlices(QCoreApplication::instance(), [] { return instance().next(); });
+    queue.slices_->start();
+  }
+
+ private:
+  static KeptPictureRedraws& instance() {
+    static KeptPictureRedraws queue;
+    return queue;
+  }
+  bool next() {
+    while (!effects_.isEmpty()) {
+      const QPointer<KeptPictureEffect> effect = effects_.takeFirst();
+      auto* w = effect ? qobject_cast<QWidget*>(effect->parent()) : nullptr;
+      // One that was drawn anew meanwhile, or went, needs nothing.
+      if (!w || !w->isVisible() || effect->picture_.isNull() || !effect->picture_.isDetached()) continue;
+      effect->redraw();
+      break;
+    }
+    return !effects_.isEmpty();
+  }
+  QList<QPointer<KeptPictureEffect>> effects_;
+  QPointer<IdleSlices> slices_;
+};
+
+void KeptPictureEffect::setKeptOverHiding(bool on) {
+  if (on == overHiding_) return;
+  overHiding_ = on;
+  heldOverShow_ = false;
+  heldOverHide_ = false;
+  if (QObject* w = parent(); w && w->isWidgetType()) {
+    if (on)
+      w->installEventFilter(this);
+    else
+      w->removeEventFilter(this);
+  }
+}
+
+bool KeptPictureEffect::eventFilter(QObject* watched, QEvent* e) {
+  if (overHiding_ && watched == parent()) {
+    // Qt marks the widget and everything in it for repaint after the show, which drops its copy of
+    // the picture: the picture still held when the show began is what the widget shows.
+    if (e->type() == QEvent::Show)
+      heldOverShow_ = std::exchange(heldOverHide_, false) || !isStale(picture_.devicePixelRatio());
+    else if (e->type() == QEvent::Hide)
+      heldOverShow_ = false;
+  }
+  return QGraphicsEffect::eventFilter(watched, e);
+}
+
+void KeptPictureEffect::aboutToHide() {
+  if (overHiding_) heldOverHide_ = !isStale(picture_.devicePixelRatio());
+}
+
+void KeptPictureEffect::redraw() { update(); }
 
 void KeptPictureEffect::setKeepsPictures(bool on) {
   if (on == keeps_) return;
@@ -604,11 +674,14 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
     return;
   }
   const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-  if (!isStale(dpr)) {
+  const bool held = std::exchange(heldOverShow_, false) && !picture_.isNull() &&
+                    qFuzzyCompare(picture_.devicePixelRatio(), dpr) && w->size() == pictureOf_;
+  if (held || !isStale(dpr)) {
     ++usesOfPicture_;
     ++reused_;
     wastedInARow_ = 0;
     drawExposedPicture(painter, offset_, picture_);
+    if (held && picture_.isDetached()) KeptPictureRedraws::add(this);
     return;
   }
   if (!picture_.isNull() && usesOfPicture_ == 0) {
@@ -629,6 +702,7 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   ++picturesInPaint;
   picture_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, QGraphicsEffect::NoPad);
   --picturesInPaint;
+  pictureOf_ = w->size();
   usesOfPicture_ = 0;
   ++made_;
   if (!picture_.isNull()) drawExposedPicture(painter, offset_, picture_);

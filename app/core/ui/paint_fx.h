@@ -70,6 +70,17 @@ class KeptPictureEffect : public QGraphicsEffect {
   explicit KeptPictureEffect(QObject* parent = nullptr);
   // The widget changed in a way that asks for no repaint of its own: the next draw paints it anew.
   void dropPicture();
+  // On, the owner promises that the widget changes while hidden only as it says with dropPicture():
+  // the picture it had when a parent hid it then still shows it, and the frame that shows it again
+  // copies that picture (a list coming back from a loading view would draw each card anew in that
+  // frame). Qt drops its copy on the show, so a change made later would go unseen: the widget is
+  // drawn anew a few turns after, between frames, one such widget a turn. Hidden itself without
+  // aboutToHide(), or with this off (the default), the widget is drawn anew when shown.
+  void setKeptOverHiding(bool on);
+  bool keptOverHiding() const { return overHiding_; }
+  // Kept over hiding, an owner that hides the widget itself says so just before: Qt drops its copy
+  // of the picture as the widget hides, and the picture then still held is what it shows.
+  void aboutToHide();
   // Whether a picture is kept and still shows the widget as it is.
   bool hasPicture() const;
   // Pictures made and pictures reused so far (for tests and benchmarks).
@@ -87,10 +98,14 @@ class KeptPictureEffect : public QGraphicsEffect {
  protected:
   void draw(QPainter* painter) override;
   void sourceChanged(ChangeFlags flags) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   // Draws the widget, from the kept picture when it still holds.
   void drawKeptSource(QPainter* painter);
+  // Repaints the widget for a new picture of it (no more than the widget needs).
+  virtual void redraw();
 
  private:
+  friend class KeptPictureRedraws;
   bool isStale(qreal dpr) const;
   void drawStraight(QPainter* painter);
 
@@ -99,7 +114,12 @@ class KeptPictureEffect : public QGraphicsEffect {
   bool isTall() const;
   bool straightThroughPixmap_ = false;
   bool keeps_ = true;
+  bool overHiding_ = false;
+  // Shown again with the picture it had when hidden: the first draw since copies it.
+  bool heldOverShow_ = false;
+  bool heldOverHide_ = false;  // the picture held as the widget itself hid (aboutToHide)
   QPixmap picture_;
+  QSize pictureOf_;  // the widget's size when the picture was made (a hidden resize tells no one)
   QPoint offset_;
   int usesOfPicture_ = 0;
   int wastedInARow_ = 0;  // pictures dropped before their first reuse, in a row
@@ -145,6 +165,7 @@ class BoxShadowEffect : public KeptPictureEffect {
 
  protected:
   void draw(QPainter* painter) override;
+  void redraw() override { updateInside(); }
 
  private:
   struct KeptShadow {

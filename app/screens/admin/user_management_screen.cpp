@@ -133,6 +133,15 @@ UserManagementScreen::UserManagementScreen() {
       }
     return false;
   });
+  // The tabs a load has not filled yet, one a turn after the frame that shows the tab in view: a
+  // queued call would share that frame's turn.
+  staleAhead_ = new IdleSlices(this, [this]() {
+    // Only while no load is out: the load fills every tab again.
+    const int tab = loading_ ? -1 : int(stale_.indexOf(true));
+    if (tab < 0) return false;
+    fillTab(tab, true);
+    return stale_.contains(true);
+  });
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
   _loadUsers();
@@ -304,19 +313,7 @@ void UserManagementScreen::fillIfStale(int tab) {
 }
 
 void UserManagementScreen::fillStaleLater() {
-  if (staleQueued_ || !stale_.contains(true)) return;
-  staleQueued_ = true;
-  QPointer<UserManagementScreen> self(this);
-  QTimer::singleShot(0, this, [self]() {
-    if (!self) return;
-    self->staleQueued_ = false;
-    // Only while no load is out: the load fills every tab again.
-    if (self->loading_) return;
-    const int tab = int(self->stale_.indexOf(true));
-    if (tab < 0) return;
-    self->fillTab(tab, true);
-    self->fillStaleLater();
-  });
+  if (stale_.contains(true)) staleAhead_->start();
 }
 
 QWidget* UserManagementScreen::emptyCard(const QString& text) const {

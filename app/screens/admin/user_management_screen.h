@@ -80,7 +80,7 @@ class UserManagementScreen : public Page {
   static QString tailText(int found, const QString& query);
   void fillAll();
   void fillIfStale(int tab);
-  // The next tab the last load has not filled, in a later turn.
+  // The tabs the last load has not filled, one a turn from the next on.
   void fillStaleLater();
   QWidget* emptyCard(const QString& text) const;
   UserTile* makeTile(const Json& row, int index);
@@ -91,13 +91,13 @@ class UserManagementScreen : public Page {
 
   static constexpr int kSearchAheadRows = 250;
   IdleSlices* searchAhead_ = nullptr;
+  IdleSlices* staleAhead_ = nullptr;
   bool loading_ = true;
   InFlight changing_;  // users whose role or tick change is out or not yet shown
   QList<Json> users_;
   QStringList searches_;
   int current_ = 0;
   QVector<bool> stale_;  // per tab: not filled since the last load
-  bool staleQueued_ = false;
 
   QPointer<QWidget> ambient_;
   QPointer<QStackedLayout> bodyStack_;

@@ -289,6 +289,10 @@ UserTileFace::UserTileFace(const LuxColors& colors, const Json& row, std::functi
     ImageCache::instance().load(url, QSize(userPictureWidth(kAvatar), 0), this, [this](const QImage& img) {
       picture_ = img;
       update();
+      // The tile keeps its picture while hidden (see UserTile), and this changes it.
+      if (auto* kept =
+              parentWidget() ? qobject_cast<KeptPictureEffect*>(parentWidget()->graphicsEffect()) : nullptr)
+        kept->dropPicture();
     });
 }
 
@@ -415,6 +419,17 @@ UserTile::UserTile(const LuxColors& colors, UserTileFace* face, std::function<vo
                parent),
       face_(face) {
   setObjectName(QStringLiteral("userTile"));
+  // Every load hides the tiles under the loading view, and the tiles that come back unchanged are
+  // shown again as they were: the frame that shows them copies their pictures. Hidden, a tile
+  // changes only when its face's picture comes, and the face says so.
+  if (auto* kept = qobject_cast<KeptPictureEffect*>(graphicsEffect())) kept->setKeptOverHiding(true);
+}
+
+void UserTile::setVisible(bool visible) {
+  // A search that leaves the row out and lets it in again shows it from its picture too.
+  if (!visible && isVisible())
+    if (auto* kept = qobject_cast<KeptPictureEffect*>(graphicsEffect())) kept->aboutToHide();
+  LuxGlass::setVisible(visible);
 }
 
 // ---- pills ------------------------------------------------------------------------------------------

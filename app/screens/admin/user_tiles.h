@@ -141,6 +141,7 @@ class UserTile : public LuxGlass {
   UserTile(const LuxColors& colors, UserTileFace* face, std::function<void()> onTap,
            QWidget* parent = nullptr);
   UserTileFace* face() const { return face_; }
+  void setVisible(bool visible) override;
 
  private:
   UserTileFace* face_;

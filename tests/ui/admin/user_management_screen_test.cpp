@@ -2,6 +2,7 @@
 // per-tab search, flags, the summary card, tiles, the role sheet and the verify switch, failed loads,
 // the pill strip following a swipe, closing mid-request, renders; then the sample service's road.
 #include <algorithm>
+#include <functional>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QPair>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/page.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -106,6 +109,16 @@ class UsersPageTest : public testsupport::AppPageTest {
     testsupport::settle();
     page->searchField(0)->field()->setFocus();
     return many;
+  }
+  // n readers served and the page open, loaded: odd ids' e-mails begin "kazi", even ids' "rina".
+  bool openKaziAndRina(int n) {
+    Json many = Json::array();
+    for (int i = 1; i <= n; ++i)
+      many.push_back(person(i, "পাঠক", "reader",
+                            {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
+    serve(many);
+    open();
+    return loaded();
   }
   QString snack() const {
     return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
@@ -701,13 +714,7 @@ TEST_F(UsersPageTest, ClosingDuringARoleChangeShowsNothing) {
 // Three hundred users: a key lets tiles in or leaves them out without making again or deleting the
 // tiles made; a reload keeps the typed search, its focus and the place.
 TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
-  Json many = Json::array();
-  for (int i = 1; i <= 300; ++i)
-    many.push_back(person(i, "পাঠক", "reader",
-                          {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
-  serve(many);
-  open();
-  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(openKaziAndRina(300));
   ScrollList* list = page->tabList(0);
   list->setOffset(600);
   testsupport::settle();
@@ -909,6 +916,124 @@ TEST_F(UsersPageTest, AReloadMakesOnlyWhatChangedUnderItsLoadingView) {
     EXPECT_FALSE(kept.contains(now));
     EXPECT_EQ(json::at(now->face()->row(), c.key), c.value);
   }
+}
+
+// What the window paints frame by frame: which frame each widget watched was painted in, the first
+// frame once `ready` holds, and the window as that frame left it.
+class UsersFrames : public QObject {
+ public:
+  UsersFrames(QWidget* window, std::function<bool()> ready) : window_(window), ready_(std::move(ready)) {
+    window->installEventFilter(this);
+  }
+  void watch(QWidget* w) { w->installEventFilter(this); }
+  int frame = 0;
+  int first = -1;
+  QHash<QObject*, QList<int>> paintedIn;
+  QImage firstLeft;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == window_ && e->type() == QEvent::UpdateRequest) {
+      if (first >= 0 && frame == first && firstLeft.isNull())
+        firstLeft =
+            window_->screen()->grabWindow(window_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      ++frame;
+      if (first < 0 && ready_()) first = frame;
+    } else if (o != window_ && e->type() == QEvent::Paint) {
+      paintedIn[o] << frame;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<bool()> ready_;
+};
+
+// The tiles of `shown` are shown in `frames.first` as in `before`, none of their faces drawn in it;
+// each face is drawn in a later frame, a few a frame.
+void expectShownFromTheirPictures(UsersFrames& frames, const QList<UserTile*>& shown, const QImage& before,
+                                  const std::function<QRect(UserTile*)>& areaOf) {
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    for (UserTile* t : shown)
+      if (frames.paintedIn.value(t->face()).isEmpty()) return false;
+    return true;
+  }));
+  ASSERT_GE(frames.first, 0);
+  QHash<int, int> facesInFrame;
+  for (UserTile* t : shown)
+    for (const int f : frames.paintedIn.value(t->face())) {
+      EXPECT_NE(f, frames.first) << asInt(json::at(t->face()->row(), "id"));
+      ++facesInFrame[f];
+    }
+  // Spread over frames (the test's pump may run two turns a frame).
+  for (auto it = facesInFrame.cbegin(); it != facesInFrame.cend(); ++it) EXPECT_LE(it.value(), 2) << it.key();
+  ASSERT_FALSE(frames.firstLeft.isNull());
+  for (UserTile* t : shown)
+    EXPECT_EQ(testsupport::pixelsApart(frames.firstLeft.copy(areaOf(t)), before.copy(areaOf(t)), 2), 0)
+        << asInt(json::at(t->face()->row(), "id"));
+}
+
+// A reload through the refresh button: the tiles that come back unchanged from under the loading view
+// are shown from the pictures they had. The frame that shows them draws no face and shows them as they
+// were; between frames after it each face is drawn once more, a few a frame (so that Qt shares the
+// pictures again and sees what changes in a tile from then on).
+TEST_F(UsersPageTest, TilesBackFromTheLoadingViewShowTheirPicturesAndAreDrawnAgainBetweenFrames) {
+  openSixtyReadersAt(60);
+  ScrollList* list = page->tabList(0);
+  const QRect view(list->viewport()->mapTo(app.get(), QPoint()), list->viewport()->size());
+  QList<UserTile*> shown;
+  for (UserTile* t : page->tiles(0))
+    if (QRect(t->mapTo(app.get(), QPoint()), t->size()).intersects(view)) shown << t;
+  ASSERT_GE(shown.size(), 3);
+  const auto areaOf = [&](UserTile* t) { return QRect(t->mapTo(app.get(), QPoint()), t->size()) & view; };
+  const auto windowImage = [this]() {
+    return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = windowImage();
+  bool clicked = false;
+  UsersFrames frames(app.get(), [&]() { return clicked && !page->isLoading(); });
+  for (UserTile* t : shown) frames.watch(t->face());
+
+  listDelayMs = 300;
+  click(page->refreshButton());
+  clicked = true;
+  ASSERT_TRUE(page->loadingView());
+  ASSERT_TRUE(loaded());
+  listDelayMs = 0;
+  for (UserTile* t : shown) EXPECT_EQ(page->tiles(0).count(t), 1);  // the same tiles
+  expectShownFromTheirPictures(frames, shown, before, areaOf);
+}
+
+// A search that leaves rows out and lets them in again: the tiles come back from their pictures too.
+TEST_F(UsersPageTest, RowsASearchLetsInAgainComeBackFromTheirPictures) {
+  ASSERT_TRUE(openKaziAndRina(60));
+  ScrollList* list = page->tabList(0);
+  const QRect view(list->viewport()->mapTo(app.get(), QPoint()), list->viewport()->size());
+  QList<UserTile*> left;  // in view, and left out by the search
+  for (UserTile* t : page->tiles(0))
+    if (QRect(t->mapTo(app.get(), QPoint()), t->size()).intersects(view) &&
+        asInt(json::at(t->face()->row(), "id")) % 2 == 0)
+      left << t;
+  ASSERT_GE(left.size(), 2);
+  const auto areaOf = [&](UserTile* t) { return QRect(t->mapTo(app.get(), QPoint()), t->size()) & view; };
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    for (UserTile* t : left)
+      if (!static_cast<KeptPictureEffect*>(t->graphicsEffect())->hasPicture()) return false;
+    return true;
+  }));
+  const QImage before =
+      app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  QLineEdit* field = page->searchField(0)->field();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_K);
+  testsupport::settle();
+  for (UserTile* t : left) ASSERT_FALSE(t->isVisible());
+  UsersFrames frames(app.get(), []() { return true; });
+  for (UserTile* t : left) frames.watch(t->face());
+  QTest::keyClick(field, Qt::Key_Backspace);
+  for (UserTile* t : left) EXPECT_TRUE(t->isVisible());
+  expectShownFromTheirPictures(frames, left, before, areaOf);
 }
 
 TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes) {

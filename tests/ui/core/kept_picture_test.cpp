@@ -143,6 +143,91 @@ TEST(KeptPictureTest, ARepaintFromBelowCompositesThePictureAndAChangeInsideShows
   }
 }
 
+// A card hidden and shown again (a list under a loading view, a row a search left out and lets in
+// again). Kept over hiding, the frame that shows it copies its picture; a change made while it was
+// hidden shows as its owner says, and a change made as it comes back or later shows too, within a
+// few turns. Not kept over hiding (the default), the show draws it anew.
+TEST(KeptPictureTest, ACardKeptOverHidingComesBackFromItsPictureAndStillShowsEachChange) {
+  testsupport::Isolation iso;
+  const struct {
+    const char* name;
+    bool kept;
+    bool shadow;
+    bool itself;  // the card hides itself (saying so first), not its holder
+  } cases[] = {{"kept", true, false, false},
+               {"kept, with a shadow", true, true, false},
+               {"kept, hiding itself", true, false, true},
+               {"the default", false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptScene s(c.shadow ? shadowOnTheRight() : new KeptPictureEffect);
+    s.fx->setKeptOverHiding(c.kept);
+    // What hides the card is a see-through holder around it, as a loading view hides a list.
+    auto* holder = new QWidget(&s.top);
+    holder->setGeometry(s.top.rect());
+    s.card->setParent(holder);
+    s.card->show();
+    holder->show();
+    // The move drew it straight for a while: a picture again once it rests.
+    for (int i = 0; i < 50 && !s.fx->hasPicture(); ++i) {
+      Clock::advance(100);
+      s.repaintBelow(Qt::black);
+      keptFrame(&s.top);
+    }
+    ASSERT_TRUE(s.fx->hasPicture());
+    const auto hide = [&s, &c, holder]() {
+      if (c.itself) {
+        s.fx->aboutToHide();
+        s.card->hide();
+      } else {
+        holder->hide();
+      }
+      keptFrame(&s.top);
+    };
+    const auto show = [&s, &c, holder]() { (c.itself ? static_cast<QWidget*>(s.card) : holder)->show(); };
+    const auto hideAndShow = [&]() {
+      hide();
+      show();
+    };
+    const auto shows = [&s](QPoint at, const QColor& colour) {
+      return QColor(keptFrame(&s.top).pixel(at)).name() == QColor(colour).name();
+    };
+    const QPoint swatch(180, 50);
+
+    const int paints = s.swatch->paints;
+    hideAndShow();
+    EXPECT_TRUE(shows(swatch, Qt::red));
+    EXPECT_EQ(s.swatch->paints == paints, c.kept);
+    // Kept, it is drawn anew between frames, for a picture Qt shares again.
+    if (c.kept) {
+      EXPECT_TRUE(testsupport::pumpUntil([&s]() { return s.fx->hasPicture(); }));
+    }
+    s.swatch->colour = Qt::yellow;
+    s.swatch->update();
+    EXPECT_TRUE(shows(swatch, Qt::yellow));
+
+    // Changed while hidden, as the owner says.
+    hide();
+    s.swatch->colour = Qt::green;
+    s.fx->dropPicture();
+    show();
+    EXPECT_TRUE(shows(swatch, Qt::green));
+
+    // Changed as it comes back, before its first frame.
+    hideAndShow();
+    s.swatch->colour = Qt::blue;
+    s.swatch->update();
+    EXPECT_TRUE(testsupport::pumpUntil([&]() { return shows(swatch, Qt::blue); }));
+
+    // Resized while hidden: the swatch lies outside the card now.
+    hide();
+    s.card->resize(150, 100);
+    show();
+    EXPECT_TRUE(shows(swatch, Qt::black));
+    EXPECT_TRUE(shows(QPoint(165, 50), Qt::blue));
+  }
+}
+
 TEST(KeptPictureTest, ACardThatChangesOnEveryRepaintIsDrawnStraightAndNeverStale) {
   testsupport::Isolation iso;
   KeptScene s(new KeptPictureEffect);
