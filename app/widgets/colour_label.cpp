@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "core/ui/kept_label.h"
+
 QString colourRule(const QColor& c) {
   return QStringLiteral("color: rgba(%1,%2,%3,%4); background: transparent")
       .arg(c.red())
@@ -11,7 +13,8 @@ QString colourRule(const QColor& c) {
 }
 
 QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap) {
-  auto* l = new QLabel(text);
+  // Kept: a page repaints its labels far more often than their texts change.
+  auto* l = new KeptLabel(text);
   l->setTextFormat(Qt::PlainText);
   l->setFont(font);
   l->setStyleSheet(colourRule(colour));

@@ -82,12 +82,13 @@ class GradientPill : public QWidget {
     p.fillPath(boxOutline(box, box.height() / 2), c_.grad(box));
     p.setFont(luxTextFont(9.5, 800));
     p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, text_);
+    line_.draw(p, box, Qt::AlignCenter, text_);
   }
 
  private:
   LuxColors c_;
   QString text_;
+  KeptTextLine line_;
 };
 
 // "🕰️ <date, time> · <how long ago>" for a stamp of at least 16 characters, else "".
@@ -291,7 +292,7 @@ void StatusPill::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
   p.setFont(luxTextFont(small_ ? 9.8 : 10.8, 700));
   p.setPen(ink_);
-  p.drawText(box, Qt::AlignCenter, text_);
+  line_.draw(p, box, Qt::AlignCenter, text_);
 }
 
 StatusPill* _statusPill(const LuxColors& c, const QString& status, bool small) {
@@ -371,8 +372,12 @@ void ActionButton::paintEvent(QPaintEvent*) {
   }
   p.setFont(luxTextFont(12.5, 700));
   p.setPen(ink);
-  const QFontMetricsF fm(p.font());
-  p.drawText(box, Qt::AlignCenter, fm.elidedText(label_, Qt::ElideRight, std::max(0.0, box.width() - 8)));
+  const double room = std::max(0.0, box.width() - 8);
+  if (room != cutWidth_) {
+    cutWidth_ = room;
+    cut_ = QFontMetricsF(p.font()).elidedText(label_, Qt::ElideRight, room);
+  }
+  line_.draw(p, box, Qt::AlignCenter, cut_);
   paintInk(p, ink);
 }
 

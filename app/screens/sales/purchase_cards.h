@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "core/ui/kept_text_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/press_pick.h"
@@ -40,6 +41,7 @@ class StatusPill : public QWidget {
   QString text_;
   QColor colour_, fill_, border_, ink_;
   bool small_;
+  KeptTextLine line_;
 };
 
 // The status table's pill (absent statuses are the caller's to resolve).
@@ -71,6 +73,10 @@ class ActionButton : public LuxInk {
   QString label_;
   QColor colour_;
   bool filled_;
+  // The label cut to the last width it was drawn in, and its layout.
+  double cutWidth_ = -1;
+  QString cut_;
+  KeptTextLine line_;
 };
 ActionButton* _btn(const LuxColors& c, const QString& label, const QColor& colour,
                    std::function<void()> onTap, bool filled);

@@ -153,12 +153,15 @@ void TxField::paintEvent(QPaintEvent* e) {
   if (!text().isEmpty()) return;
   QPainter p(this);
   const QFont f = luxTextFont(13);
-  const QFontMetricsF fm(f);
   const double left = cursorRect().left() + 3;
   const QRectF box(left, 0, std::max(0.0, width() - left - 10), height());
+  if (box.width() != hintWidth_) {
+    hintWidth_ = box.width();
+    hintCut_ = QFontMetricsF(f).elidedText(hint_, Qt::ElideRight, box.width());
+  }
   p.setFont(f);
   p.setPen(c_.textMuted());
-  p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(hint_, Qt::ElideRight, box.width()));
+  hintLine_.draw(p, box, Qt::AlignLeft | Qt::AlignVCenter, hintCut_);
 }
 
 // ---- highlight -------------------------------------------------------------------------------------

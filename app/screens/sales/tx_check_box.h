@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/json.h"
+#include "core/ui/kept_text_line.h"
 #include "widgets/lux/lux_ui.h"
 
 class QAction;
@@ -32,6 +33,11 @@ class TxField : public QLineEdit {
  private:
   LuxColors c_;
   QString hint_;
+  // The hint cut to the last width it was drawn in, and its layout: the caret's blink repaints the
+  // empty field.
+  double hintWidth_ = -1;
+  QString hintCut_;
+  KeptTextLine hintLine_;
 };
 
 // A transaction id in one line of monospace with one run marked.

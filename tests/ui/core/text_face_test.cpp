@@ -79,11 +79,17 @@ TEST(KeptTextLine, DrawsWhatDrawTextDraws) {
       {"আইডি ১২৩", QRectF(9, 10, 120, 24), Qt::AlignLeft | Qt::AlignVCenter},
       {"reader 42", QRectF(0.5, 0, 200, 20), Qt::AlignLeft | Qt::AlignTop},
       {"🔍", QRectF(20, 5, 60, 50), Qt::AlignHCenter | Qt::AlignBottom},
-      // Left to drawText: too narrow, a trailing space, a line break, placed at the right.
+      // Too narrow (clipped as drawText clips), placed at the right; left to drawText: a trailing
+      // space, a line break.
       {"👤 moderator", QRectF(0, 0, 30, 24), Qt::AlignLeft | Qt::AlignVCenter},
       {"👤 moderator ", QRectF(0, 0, 200, 24), Qt::AlignLeft | Qt::AlignVCenter},
       {"দুই\nলাইন", QRectF(0, 0, 200, 60), Qt::AlignLeft | Qt::AlignTop},
       {"৪২", QRectF(0, 0, 200, 24), Qt::AlignRight | Qt::AlignVCenter},
+      // Wrapping: on one line, and broken by the width.
+      {"🕰️ ১৮ ডিসেম্বর · ২ দিন আগে", QRectF(4, 6, 210, 40),
+       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap},
+      {"রুমা হক · শেষ ট্রেনের যাত্রী", QRectF(0, 0, 200, 50), Qt::AlignCenter | Qt::TextWordWrap},
+      {"রুমা হক · শেষ ট্রেনের যাত্রী", QRectF(0, 0, 90, 58), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap},
   };
   for (const QFont& font : {fonts::textPx(13, 700), fonts::textPx(11.5, 700)})
     for (const QColor& ground : {QColor(Qt::transparent), QColor::fromRgba(0xFF1B1830)})

@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "core/clock.h"
+#include "core/ui/kept_label.h"
+#include "core/ui/kept_text_line.h"
 #include "core/ui/kept_column.h"
 #include "core/ui/scroll_list.h"
 
@@ -869,6 +871,78 @@ TEST_F(CentreTest, KeysThatWidenTheSuggestionsAgainShowTheRowsTheBoxHid) {
     }
     EXPECT_EQ(shown, step.ids);
   }
+}
+
+// A key that brings back what an earlier key showed repaints it from the layouts its labels kept: the
+// frame shapes no text, and every label it paints draws from a kept line. The window is wide enough
+// for each card's time on one line.
+TEST_F(CentreTest, AKeysRepaintShapesNoTextAnEarlierKeyShowed) {
+  ASSERT_NO_FATAL_FAILURE(openKaZb(1280));
+  TxCheckBox* box = page->txBox();
+  ASSERT_TRUE(rowsMadeAhead());
+  QLineEdit* field = box->field();
+  field->setFocus();
+  // The labels of the box and the cards a paint reaches that QLabel itself draws, shaping their texts
+  // again.
+  struct LabelPaints : QObject {
+    QList<QWidget*> within;
+    QStringList straight;
+    int kept = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint)
+        if (auto* l = qobject_cast<QLabel*>(o);
+            l &&
+            std::any_of(within.cbegin(), within.cend(), [l](QWidget* w) { return w->isAncestorOf(l); })) {
+          if (dynamic_cast<KeptLabel*>(l))
+            ++kept;
+          else
+            straight << l->objectName() + u'=' + l->text();
+        }
+      return false;
+    }
+  } paints;
+  // The key's frame: its posted layouts, then the whole window painted.
+  const auto frame = [&](Qt::Key key) {
+    QTest::keyClick(field, key);
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    page->window()->repaint();
+  };
+  // The ZB ids are ZB1004, ZB1008 … ZB1080: "zb10" shows the first eight, "zb100" two of them.
+  for (const Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace}) {
+    frame(key);
+    testsupport::settleAndReap();
+    page->window()->repaint();
+  }
+  struct Step {
+    Qt::Key key;
+    const char* text;
+    int rows;
+  };
+  paints.within = {box, results()};
+  qApp->installEventFilter(&paints);
+  for (const Step& step : {Step{Qt::Key_0, "zb100", 2}, Step{Qt::Key_Backspace, "zb10", 8}}) {
+    SCOPED_TRACE(step.text);
+    paints.straight.clear();
+    paints.kept = 0;
+    const int shaped = KeptTextLine::textsShaped();
+    frame(step.key);
+    EXPECT_EQ(KeptTextLine::textsShaped(), shaped);
+    EXPECT_EQ(paints.straight, QStringList());
+    EXPECT_GT(paints.kept, 0);
+    EXPECT_EQ(field->text(), QString::fromLatin1(step.text));
+    const QList<QWidget*> rows = box->rows();
+    ASSERT_EQ(rows.size(), step.rows);
+    for (QWidget* r : rows) {
+      EXPECT_TRUE(r->property("txid").toString().startsWith(QString::fromLatin1(step.text).toUpper()));
+      EXPECT_FALSE(text(r, "suggestionSub").isEmpty());
+    }
+    const QList<qint64> ids = shownIds();
+    ASSERT_FALSE(ids.isEmpty());
+    for (const qint64 id : ids) EXPECT_EQ(id % 4, 0) << id;
+    EXPECT_TRUE(text(card(ids.front()), "timeLine").startsWith(cu("🕰️ ")));
+    testsupport::settleAndReap();
+  }
+  qApp->removeEventFilter(&paints);
 }
 
 // With the search empty, the cards another chip shows first in the viewport are made between frames

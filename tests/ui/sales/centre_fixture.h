@@ -145,13 +145,14 @@ class CentreTest : public testsupport::AppPageTest {
     ASSERT_TRUE(loaded());
     click(chip("all"));
   }
-  // Eighty pending purchases, every fourth id ZB…, the others KA…, shown in the default window.
-  void openKaZb() {
+  // Eighty pending purchases, every fourth id ZB…, the others KA…, shown in the default window (or
+  // one as wide as asked).
+  void openKaZb(int width = 760) {
     Json rows = Json::array();
     for (int i = 1; i <= 80; ++i)
       rows.push_back(buy(i, "pending_review", ((i % 4 ? "KA" : "ZB") + std::to_string(1000 + i)).c_str()));
     serve(listReply(rows));
-    open();
+    open(width);
     ASSERT_TRUE(loaded());
     ASSERT_TRUE(results());
   }
