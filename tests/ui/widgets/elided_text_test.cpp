@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "widgets/elided_line.h"
@@ -168,10 +171,14 @@ TEST(ElidedText, TheClampedTextWrapsOncePerWidthAndAnswersAsAFreshOne) {
     for (int i = 0; i < 3; ++i) asked->heightForWidth(180);
     asked->heightForWidth(300);
     EXPECT_EQ(asked->wraps(), 2);
-    // More widths than it keeps, twice over, then a new text (a long one for a short one).
+    // More widths than it keeps, on and back, then a new text (a long one for a short one) first at
+    // the widths it kept last.
+    int round = 0;
     for (const QString& text : {c.text, c.text, c.text == shortText ? kLong : shortText}) {
       asked->setText(text);
-      for (const int w : widths) {
+      std::vector<int> order(std::begin(widths), std::end(widths));
+      if (round++ % 2 == 1) std::reverse(order.begin(), order.end());
+      for (const int w : order) {
         LineClampedText fresh(text, font, Qt::black, c.maxLines);
         EXPECT_EQ(asked->heightForWidth(w), fresh.heightForWidth(w)) << w;
         asked->resize(w, asked->heightForWidth(w));
