@@ -1,5 +1,6 @@
 #include "widgets/line_clamped_text.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -30,12 +31,14 @@ LineClampedText::LineClampedText(const QString& text, const QFont& font, const Q
 void LineClampedText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  kept_.clear();
   updateGeometry();
   update();
 }
 
-WrappedText LineClampedText::wrapped(int w) const {
-  return wrapText(text_, font_, std::max(fit_.narrowest, w), lineHeight_, maxLines_);
+const WrappedText& LineClampedText::wrapped(int w) const {
+  const int width = std::max(fit_.narrowest, w);
+  return kept_.at(width, [&]() { return wrapText(text_, font_, width, lineHeight_, maxLines_); });
 }
 
 QStringList LineClampedText::shownLines() const {
@@ -70,6 +73,12 @@ QSize LineClampedText::minimumSizeHint() const {
 void LineClampedText::resizeEvent(QResizeEvent*) {
   // The least height follows the width: the row asks again.
   if (fit_.least == ClampFit::Least::atWidth) updateGeometry();
+}
+
+void LineClampedText::changeEvent(QEvent* e) {
+  // A font left partly unset resolves against the application's: a new one wraps anew.
+  if (e->type() == QEvent::FontChange) kept_.clear();
+  QWidget::changeEvent(e);
 }
 
 void LineClampedText::paintEvent(QPaintEvent*) {

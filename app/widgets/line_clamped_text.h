@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-struct WrappedText;
+#include "core/ui/kept_wraps.h"
 
 // How the paragraph sizes itself in its row. The default suits a page's text; a kit whose cards
 // were laid out on other hints passes its own, so its rows keep their geometry.
@@ -41,6 +41,8 @@ class LineClampedText : public QWidget {
   QStringList shownLines() const;
   // Whether text is left over at the current width (the last line ends in an ellipsis).
   bool isClamped() const;
+  // How many times the text was wrapped anew for its lines.
+  int wraps() const { return kept_.wraps(); }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
@@ -49,9 +51,10 @@ class LineClampedText : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
-  WrappedText wrapped(int w) const;
+  const WrappedText& wrapped(int w) const;
   QString text_;
   QFont font_;
   QColor colour_;
@@ -59,4 +62,6 @@ class LineClampedText : public QWidget {
   double lineHeight_;
   Qt::Alignment align_;
   ClampFit fit_;
+  // The wraps at the widths a layout asks, over and over.
+  mutable KeptWraps kept_;
 };

@@ -25,6 +25,8 @@ struct KeptColumn::Item {
   // The height last measured, for the width it was measured at (-1: none).
   int measuredFor = -1;
   int measured = 0;
+  int at = 0;            // its position
+  bool showing = false;  // the last placing showed it
 };
 
 KeptColumn::KeptColumn(ScrollList* list, QWidget* parent) : QWidget(parent) {
@@ -57,7 +59,9 @@ KeptColumn::Item* KeptColumn::insert(int at, QWidget* w) {
   w->hide();
   Item* raw = item.get();
   byWidget_.insert(w, raw);
-  items_.insert(items_.begin() + std::clamp(at, 0, count()), std::move(item));
+  const int pos = std::clamp(at, 0, count());
+  items_.insert(items_.begin() + pos, std::move(item));
+  renumber(pos);
   return raw;
 }
 
@@ -66,14 +70,28 @@ KeptColumn::Item* KeptColumn::insertLazy(int at, Maker make, Height height) {
   item->make = std::move(make);
   item->height = std::move(height);
   Item* raw = item.get();
-  items_.insert(items_.begin() + std::clamp(at, 0, count()), std::move(item));
+  const int pos = std::clamp(at, 0, count());
+  items_.insert(items_.begin() + pos, std::move(item));
+  renumber(pos);
   return raw;
+}
+
+void KeptColumn::renumber(int from) {
+  for (int i = from; i < count(); ++i) items_[size_t(i)]->at = i;
+  dirtyFrom(from);
+}
+
+void KeptColumn::dirtyFrom(int from) const {
+  validTo_ = std::min(validTo_, from);
+  others_ = {};
 }
 
 void KeptColumn::clearItems() {
   std::vector<std::unique_ptr<Item>> gone;
   gone.swap(items_);
   byWidget_.clear();
+  shown_.clear();
+  renumber(0);
   // Left where they stand until deleted: out of the window they would walk its whole focus chain.
   for (const auto& item : gone)
     if (item->w) {
@@ -97,6 +115,8 @@ void KeptColumn::retain(const std::vector<Item*>& order) {
   items_.clear();
   for (std::unique_ptr<Item>& item : kept)
     if (item) items_.push_back(std::move(item));
+  renumber(0);
+  std::erase_if(shown_, [&at](const Item* item) { return !at.contains(item); });
   for (const auto& item : gone)
     if (item->w) {
       byWidget_.remove(item->w.data());
@@ -165,6 +185,7 @@ QWidget* KeptColumn::make(Item* item) {
       item->w = w;
       byWidget_.insert(w, item);
       item->measuredFor = -1;
+      dirtyFrom(item->at);
     }
   }
   return item->w;
@@ -173,7 +194,9 @@ QWidget* KeptColumn::make(Item* item) {
 KeptColumn::Item* KeptColumn::find(const QWidget* w) const { return byWidget_.value(w, nullptr); }
 
 void KeptColumn::setIn(Item* item, bool in) {
-  if (item) item->in = in;
+  if (!item || item->in == in) return;
+  item->in = in;
+  dirtyFrom(item->at);
 }
 
 void KeptColumn::setIn(QWidget* w, bool in) { setIn(find(w), in); }
@@ -193,30 +216,69 @@ void KeptColumn::changed() {
   updateGeometry();
 }
 
-int KeptColumn::heightOf(Item& item, int width) const {
-  if (item.measuredFor == width) return item.measured;
+int KeptColumn::measure(const Item& item, int width) {
   int h = 0;
   if (item.w)
     h = item.w->hasHeightForWidth() ? item.w->heightForWidth(width) : item.w->sizeHint().height();
   else if (!item.made && item.height)
     h = item.height(width);
-  item.measured = std::max(0, h);
+  return std::max(0, h);
+}
+
+int KeptColumn::heightOf(Item& item, int width) const {
+  if (item.measuredFor == width) return item.measured;
+  item.measured = measure(item, width);
   item.measuredFor = width;
   return item.measured;
 }
 
+void KeptColumn::mendTops(int width) const {
+  if (width != topsWidth_) {
+    topsWidth_ = width;
+    validTo_ = 0;
+  }
+  const int n = count();
+  tops_.resize(size_t(n) + 1);
+  validTo_ = std::min(validTo_, n);
+  for (int i = validTo_; i < n; ++i) {
+    Item& item = *items_[size_t(i)];
+    tops_[size_t(i) + 1] = tops_[size_t(i)] + (item.in ? heightOf(item, width) : 0);
+  }
+  validTo_ = n;
+}
+
 int KeptColumn::heightForWidth(int width) const {
+  if (width == topsWidth_ || width == this->width() || topsWidth_ < 0) {
+    mendTops(width);
+    return tops_.back();
+  }
+  // Another width (a layout trying one): summed once until anything changes, leaving what the items
+  // keep for their own width alone.
+  for (const auto& [w, total] : others_)
+    if (w == width && width > 0) return total;
   int h = 0;
   for (const auto& item : items_)
-    if (item->in) h += heightOf(*item, width);
+    if (item->in) h += item->measuredFor == width ? item->measured : measure(*item, width);
+  others_[nextOther_] = {width, h};
+  nextOther_ = (nextOther_ + 1) % others_.size();
   return h;
 }
 
 bool KeptColumn::event(QEvent* e) {
   if (e->type() == QEvent::LayoutRequest) {
-    // A made item may have grown or shrunk: measured again (a maker's height stays as told).
-    for (const auto& item : items_)
-      if (item->w) item->measuredFor = -1;
+    // A made item may have grown or shrunk: measured again (a maker's height stays as told); the
+    // tops move from the first one that did.
+    for (Item* item : std::as_const(byWidget_)) {
+      if (!item->w) continue;
+      if (item->in && item->measuredFor == topsWidth_ && topsWidth_ >= 0) {
+        const int was = item->measured;
+        item->measuredFor = -1;
+        if (heightOf(*item, topsWidth_) != was) dirtyFrom(item->at);
+      } else {
+        item->measuredFor = -1;
+        if (item->in) dirtyFrom(item->at);
+      }
+    }
     place();
   }
   if (e->type() == QEvent::ChildRemoved) {
@@ -224,6 +286,7 @@ bool KeptColumn::event(QEvent* e) {
     if (Item* item = byWidget_.take(gone)) {
       item->in = false;
       item->w = nullptr;
+      dirtyFrom(item->at);
     }
   }
   return QWidget::event(e);
@@ -264,15 +327,18 @@ void KeptColumn::place() {
   if (aheadTurn_) spent.start();
   bool waiting = false;
   const int w = width();
-  int y = 0;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    Item& item = *items_[i];
-    if (!item.in) {
-      if (item.w && !item.w->isHidden()) item.w->hide();
-      continue;
-    }
-    int h = heightOf(item, w);
-    const bool near = y + h > top && y <= bottom;
+  mendTops(w);
+  const int n = count();
+  for (Item* item : shown_) item->showing = false;
+  std::vector<Item*> shown;
+  // The first item whose bottom lies below the reach's top: those above are out of reach.
+  int i = int(std::upper_bound(tops_.begin() + 1, tops_.end(), top) - tops_.begin()) - 1;
+  int y = tops_[size_t(i)];
+  bool moved = false;  // an item made here took other room than told: the tops below it move
+  for (; i < n && y <= bottom; ++i) {
+    Item& item = *items_[size_t(i)];
+    int h = item.in ? heightOf(item, w) : 0;
+    const bool near = item.in && y + h > top;
     if (near && !item.made) {
       const bool now =
           !makeAheadLater_ || y <= viewBottom || (aheadTurn_ && spent.elapsed() < kAheadBudgetMs);
@@ -283,12 +349,26 @@ void KeptColumn::place() {
         waiting = true;
       }
     }
+    if (tops_[size_t(i) + 1] != y + h) {
+      tops_[size_t(i) + 1] = y + h;
+      moved = true;
+    }
     const QRect r(0, y, w, h);
     y += h;
-    if (!item.w) continue;
-    if (near && item.w->geometry() != r) item.w->setGeometry(r);
-    if (near == item.w->isHidden()) item.w->setVisible(near);
+    if (!item.w || !near) continue;
+    if (item.w->geometry() != r) item.w->setGeometry(r);
+    if (item.w->isHidden()) item.w->show();
+    item.showing = true;
+    shown.push_back(&item);
   }
+  // Making an item marks its tops as moved; they moved only if it took other room than told.
+  validTo_ = moved ? i : n;
+  if (moved) mendTops(w);
+  // Those shown before and now out of reach, or left out.
+  for (Item* item : shown_)
+    if (!item->showing && item->w && !item->w->isHidden()) item->w->hide();
+  shown_.swap(shown);
+  y = tops_.back();
   placing_ = false;
   // A made item taller or shorter than told moves what follows it: the list learns the new height.
   if (y != height()) updateGeometry();

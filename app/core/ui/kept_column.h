@@ -4,14 +4,18 @@
 // or deleting any; an item left out takes no room. Of the items let in only those within the list's
 // overscan of the viewport are shown, and an item given as a maker is made the first time it comes
 // that near, so a list of thousands makes and shows a screenful. It has no layout on purpose: a widget
-// shown in a QBoxLayout of a thousand lays out all of them again.
+// shown in a QBoxLayout of a thousand lays out all of them again. The tops of the items are kept for
+// the width and mended from the first item that changed, so a relayout that changed nothing near the
+// top walks only the items near the viewport.
 #include <QBasicTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -89,13 +93,30 @@ class KeptColumn : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The item's height at a width, not kept (a made item's asked again).
+  static int measure(const Item& item, int width);
+  // As measure, kept in the item for the width.
   int heightOf(Item& item, int width) const;
+  // The tops from position `from` on may have moved.
+  void dirtyFrom(int from) const;
+  // Positions renumbered from `from` on (after an insert or a retain).
+  void renumber(int from);
+  // The tops of every item at width (tops_[i]: the top of item i; tops_[count()]: the total).
+  void mendTops(int width) const;
   void place();
   Item* find(const QWidget* w) const;
 
   QPointer<ScrollList> list_;
   std::vector<std::unique_ptr<Item>> items_;
   QHash<const QObject*, Item*> byWidget_;  // keyed as QObject: a leaving child is no QWidget any more
+  mutable std::vector<int> tops_{0};
+  mutable int topsWidth_ = -1;  // the width tops_ hold for (-1: none)
+  mutable int validTo_ = 0;     // tops_[0..validTo_] hold
+  // The totals at other widths a layout tried, until anything changes: {width, total}.
+  mutable std::array<std::pair<int, int>, 4> others_{};
+  mutable size_t nextOther_ = 0;
+  // The items placing showed: the next placing hides those that left the viewport's reach.
+  std::vector<Item*> shown_;
   // The widgets between it and the list's content: a move of any of them moves it too.
   QList<QPointer<QWidget>> watched_;
   bool placing_ = false;

@@ -61,14 +61,7 @@ QStringList LineText::shownLines() const {
 }
 
 const WrappedText& LineText::wrappedAt(int width) const {
-  for (const Wrap& w : kept_)
-    if (w.text && w.width == width) return *w.text;
-  ++wraps_;
-  Wrap& slot = kept_[nextKept_];
-  nextKept_ = (nextKept_ + 1) % kept_.size();
-  slot = {width, std::make_shared<const WrappedText>(
-                     wrapText(text_, style_.font(), width, style_.height, maxLines_))};
-  return *slot.text;
+  return kept_.at(width, [&]() { return wrapText(text_, style_.font(), width, style_.height, maxLines_); });
 }
 
 int LineText::heightForWidth(int width) const {
@@ -88,7 +81,7 @@ void LineText::paintEvent(QPaintEvent*) {
 
 void LineText::changeEvent(QEvent* e) {
   // The style's font starts from the application's: a new one wraps anew.
-  if (e->type() == QEvent::FontChange) kept_ = {};
+  if (e->type() == QEvent::FontChange) kept_.clear();
   QWidget::changeEvent(e);
 }
 

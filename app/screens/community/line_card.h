@@ -15,9 +15,8 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
+#include "core/ui/kept_wraps.h"
 #include "widgets/lux/lux_ui.h"
-
-struct WrappedText;
 
 // The colour of every saved line.
 inline constexpr quint32 kSavedLineGold = 0xFFE9C46A;
@@ -43,7 +42,7 @@ class LineText : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   // How many times the text was wrapped anew (each wrap shapes all of it).
-  int wraps() const { return wraps_; }
+  int wraps() const { return kept_.wraps(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -55,13 +54,7 @@ class LineText : public QWidget {
   QString text_;
   LuxTextStyle style_;
   int maxLines_;
-  struct Wrap {
-    int width;
-    std::shared_ptr<const WrappedText> text;
-  };
-  mutable std::array<Wrap, 4> kept_{};
-  mutable size_t nextKept_ = 0;
-  mutable int wraps_ = 0;
+  mutable KeptWraps kept_;
 };
 
 // What the cards of one lines list act on, kept by the list: whether it lists highlights, the

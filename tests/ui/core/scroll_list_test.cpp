@@ -7,10 +7,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
 #include "support/test_support.h"
@@ -511,6 +516,161 @@ TEST_F(ScrollListTest, ClosedWhileRefreshingTouchesNothingAfterwards) {
 }
 
 // ---- pager --------------------------------------------------------------------------------------
+
+// A kept row of a height of its own, which it may change while shown.
+class KeptRow : public QWidget {
+ public:
+  explicit KeptRow(int h) : h_(h) {}
+  void setRowHeight(int h) {
+    h_ = h;
+    updateGeometry();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int) const override { return h_; }
+
+ private:
+  int h_;
+};
+
+// A long kept column answers as a straight sum over its rows after every change: the room it takes,
+// where each shown row stands, which rows are shown (those in the viewport's reach, made) and the
+// scroll place. The rows are told one height and take another once made, so a row made near the
+// viewport moves every row under it.
+TEST_F(ScrollListTest, AKeptColumnAnswersAsAStraightSumAfterEveryChange) {
+  auto* column = new KeptColumn(list);
+  std::map<const KeptColumn::Item*, int> told;
+  int next = 0;
+  const auto lazy = [&](int at) {
+    const int n = next++;
+    const int t = 20 + (n * 7) % 40;
+    KeptColumn::Item* item = column->insertLazy(
+        at, [n, t]() { return new KeptRow(t + (n % 5 == 0 ? 15 : 0)); }, [t](int) { return t; });
+    told[item] = t;
+    return item;
+  };
+  for (int i = 0; i < 2000; ++i) lazy(column->count());
+  column->changed();
+  list->addWidget(column);
+  list->show();
+  const auto total = [&]() {
+    int y = 0;
+    for (int p = 0; p < column->count(); ++p) {
+      KeptColumn::Item* item = column->item(p);
+      if (!column->isIn(item)) continue;
+      QWidget* made = KeptColumn::widgetOf(item);
+      y += made ? made->heightForWidth(column->width()) : told.at(item);
+    }
+    return y;
+  };
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return column->height() == total(); }));
+  list->setOffset(30000);
+  const int place = 30000;
+  // The rows shown are those a straight walk finds within the reach, each at its straight top.
+  const auto expectStraight = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return column->height() == total(); }))
+        << column->height() << " against " << total();
+    EXPECT_EQ(list->offset(), place);
+    const int w = column->width();
+    EXPECT_EQ(column->heightForWidth(w), total());
+    const int top = list->offset() - ScrollList::kOverscan;
+    const int bottom = top + list->viewport()->height() + 2 * ScrollList::kOverscan;
+    int y = 0, shown = 0;
+    for (int p = 0; p < column->count(); ++p) {
+      KeptColumn::Item* item = column->item(p);
+      QWidget* made = KeptColumn::widgetOf(item);
+      const bool in = column->isIn(item);
+      const int h = !in ? 0 : made ? made->heightForWidth(w) : told.at(item);
+      const bool near = in && y + h > top && y <= bottom;
+      if (near) {
+        ++shown;
+        ASSERT_TRUE(made) << p;
+        EXPECT_FALSE(made->isHidden()) << p;
+        EXPECT_EQ(made->geometry(), QRect(0, y, w, h)) << p;
+      } else if (made) {
+        EXPECT_TRUE(made->isHidden()) << p;
+      }
+      y += h;
+    }
+    EXPECT_GT(shown, 10);
+  };
+  expectStraight("scrolled to the middle");
+  const auto firstShown = [&]() {
+    for (int p = 0; p < column->count(); ++p)
+      if (QWidget* w = KeptColumn::widgetOf(column->item(p)); w && !w->isHidden()) return p;
+    return -1;
+  };
+  const auto drop = [&](std::vector<int> positions) {
+    std::vector<KeptColumn::Item*> order;
+    for (int p = 0; p < column->count(); ++p)
+      if (std::find(positions.begin(), positions.end(), p) == positions.end())
+        order.push_back(column->item(p));
+    column->retain(order);
+    column->changed();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"a row inserted at the top",
+       [&]() {
+         lazy(0);
+         column->changed();
+       }},
+      {"a row inserted above the shown ones",
+       [&]() {
+         lazy(firstShown() - 3);
+         column->changed();
+       }},
+      {"a row inserted among the shown ones",
+       [&]() {
+         lazy(firstShown() + 4);
+         column->changed();
+       }},
+      {"a made row inserted among the shown ones",
+       [&]() {
+         column->insert(firstShown() + 2, new KeptRow(77));
+         column->changed();
+       }},
+      {"rows removed at the top, above and among the shown ones",
+       [&]() {
+         drop({0, 1, firstShown() - 1, firstShown() + 3});
+       }},
+      {"a shown row grows",
+       [&]() {
+         static_cast<KeptRow*>(KeptColumn::widgetOf(column->item(firstShown() + 5)))->setRowHeight(140);
+       }},
+      {"a shown row shrinks",
+       [&]() {
+         static_cast<KeptRow*>(KeptColumn::widgetOf(column->item(firstShown() + 1)))->setRowHeight(8);
+       }},
+      {"every third row left out",
+       [&]() {
+         for (int p = 0; p < column->count(); p += 3) column->setIn(column->item(p), false);
+         column->changed();
+       }},
+      {"a row above let back in",
+       [&]() {
+         column->setIn(column->item(firstShown() - 2 - (firstShown() - 2) % 3), true);
+         column->changed();
+       }},
+      {"every row let back in",
+       [&]() {
+         for (int p = 0; p < column->count(); ++p) column->setIn(column->item(p), true);
+         column->changed();
+       }},
+      {"the last row removed", [&]() { drop({column->count() - 1}); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    expectStraight(step.name);
+  }
+  // Scrolled on through rows never made, and back.
+  list->setOffset(place + 1500);
+  testsupport::settle();
+  list->setOffset(place);
+  expectStraight("scrolled away and back");
+}
 
 class SwipePagerTest : public ::testing::Test {
  protected:

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "widgets/elided_line.h"
@@ -146,5 +149,42 @@ TEST(ElidedText, TheClampedTextsLeastHeightFollowsItsFit) {
       EXPECT_EQ(text->height(), text->heightForWidth(w));
     }
     EXPECT_TRUE(text->isClamped());
+  }
+}
+
+// A clamped text keeps its wraps per width (a layout asks a few widths many times over, and each wrap
+// shapes the whole text): each width is wrapped once, and at any width, after any other, and after
+// a new text, it measures and lists its lines as a fresh one.
+TEST(ElidedText, TheClampedTextWrapsOncePerWidthAndAnswersAsAFreshOne) {
+  const QFont font = luxTextFont(13);
+  const QString shortText = QStringLiteral("এক লাইন");
+  const struct {
+    QString text;
+    int maxLines;
+  } cases[] = {{kLong + kLong, 0}, {kLong + kLong, 2}, {shortText, 3}};
+  const int widths[] = {300, 180, 420, 96, 260, 140, 5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxLines);
+    QWidget host;
+    auto* asked = new LineClampedText(c.text, font, Qt::black, c.maxLines, 1.35, Qt::AlignLeft, &host);
+    for (int i = 0; i < 5; ++i) asked->heightForWidth(300);
+    for (int i = 0; i < 3; ++i) asked->heightForWidth(180);
+    asked->heightForWidth(300);
+    EXPECT_EQ(asked->wraps(), 2);
+    // More widths than it keeps, on and back, then a new text (a long one for a short one) first at
+    // the widths it kept last.
+    int round = 0;
+    for (const QString& text : {c.text, c.text, c.text == shortText ? kLong : shortText}) {
+      asked->setText(text);
+      std::vector<int> order(std::begin(widths), std::end(widths));
+      if (round++ % 2 == 1) std::reverse(order.begin(), order.end());
+      for (const int w : order) {
+        LineClampedText fresh(text, font, Qt::black, c.maxLines);
+        EXPECT_EQ(asked->heightForWidth(w), fresh.heightForWidth(w)) << w;
+        asked->resize(w, asked->heightForWidth(w));
+        fresh.resize(w, fresh.heightForWidth(w));
+        EXPECT_EQ(asked->shownLines(), fresh.shownLines()) << w;
+      }
+    }
   }
 }
