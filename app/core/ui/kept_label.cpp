@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 
-bool KeptLabel::drawsOneLine() const {
+bool KeptLabel::drawsPlainText() const {
   // An empty text is no text label (a picture), and draws nothing as one.
   const QString& t = text();
   return !t.isEmpty() && textFormat() == Qt::PlainText && isEnabled() && !buddy() &&
@@ -13,7 +13,7 @@ bool KeptLabel::drawsOneLine() const {
 }
 
 void KeptLabel::paintEvent(QPaintEvent* e) {
-  if (!drawsOneLine()) {
+  if (!drawsPlainText()) {
     QLabel::paintEvent(e);
     return;
   }

@@ -1,9 +1,9 @@
 #pragma once
-// A QLabel that draws a one-line plain text from a kept layout: a label is repainted far more often
+// A QLabel that draws its plain text from a kept layout: a label is repainted far more often
 // than its text changes (a key in the list above it, a glow behind it), and each QLabel paint shapes
 // its text again, decoding a colour emoji's picture each time. Anything a kept line cannot draw as
-// QLabel would (rich or selectable text, a frame's indent, a mnemonic, right to left, disabled, more
-// than one line) is QLabel's own paint.
+// QLabel would (rich or selectable text, a frame's indent, a mnemonic, right to left, disabled) is
+// QLabel's own paint.
 #include <QLabel>
 
 #include "core/ui/kept_text_line.h"
@@ -17,7 +17,7 @@ class KeptLabel : public QLabel {
 
  private:
   // Whether QLabel's paint is a plain drawText in the foreground colour.
-  bool drawsOneLine() const;
+  bool drawsPlainText() const;
 
   KeptTextLine line_;
 };
